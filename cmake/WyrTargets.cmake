@@ -1,0 +1,32 @@
+# Warning options per target, never in global flags.
+function(wyr_warnings target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+    if(WYR_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# Qt targets: text reaches widgets only through our Windows-1252 codec.
+function(wyr_qt_target target)
+    wyr_warnings(${target})
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# A test that runs its binary from a fresh temporary folder of its own, with the named data files
+# copied beside it, so that ApplicationDir is that folder and nothing is written beside the build.
+#   wyr_isolated_test(NAME name TARGET target [FILES file...] [QT])
+function(wyr_isolated_test)
+    cmake_parse_arguments(T "QT" "NAME;TARGET" "FILES" ${ARGN})
+    add_test(NAME ${T_NAME}
+        COMMAND ${CMAKE_COMMAND}
+            -DEXE=$<TARGET_FILE:${T_TARGET}>
+            "-DFILES=${T_FILES}"
+            -DWORK=${CMAKE_BINARY_DIR}/testrun/${T_NAME}
+            -P ${PROJECT_SOURCE_DIR}/cmake/RunIsolated.cmake)
+    if(T_QT)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+    endif()
+endfunction()

@@ -1,0 +1,126 @@
+#include "Prompts.h"
+
+#include "Codec.h"
+#include "VTNErrors.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+TDesktopPrompts g_desktop;
+TPrompts* g_prompts = nullptr;
+
+// "Text (*.ext)|*.ext" pairs become Qt's "Text (*.ext)" filters.
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out.append(parts.at(i));
+    return out.join(QStringLiteral(";;"));
+}
+
+QString ProposedName(const TFileDialogSpec& spec)
+{
+    return spec.FileName.contains(QLatin1Char('*')) ? QString() : spec.FileName;
+}
+} // namespace
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("VTN wyr file builder");
+}
+
+TPrompts& Prompts()
+{
+    return g_prompts ? *g_prompts : g_desktop;
+}
+
+void SetPrompts(TPrompts* prompts)
+{
+    g_prompts = prompts;
+}
+
+void TDesktopPrompts::ShowError(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message + QLatin1Char('.'),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDesktopPrompts::ShowMessage(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    dlg.setDefaultSuffix(spec.DefaultExt);
+    dlg.selectFile(ProposedName(spec));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(spec.DefaultExt);
+    dlg.selectFile(ProposedName(spec));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+int TDesktopPrompts::ExecModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void TDesktopPrompts::OpenWithShell(const QString& target)
+{
+    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target)
+                                                            : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}
+
+void TDesktopPrompts::Beep()
+{
+    QApplication::beep();
+}
+
+void OpenWithShell(const std::string& target)
+{
+    Prompts().OpenWithShell(ToQ(target));
+}
+
+void Guarded(QWidget* parent, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EVTNAbort&) {
+    } catch (const EVTNError& e) {
+        Prompts().ShowError(parent, ToQ(e.what()));
+    } catch (const std::exception& e) {
+        // A failure of the platform itself (memory, say) still must not cross the event loop.
+        Prompts().ShowError(parent, ToQ(e.what()));
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Every message box, question, file dialog, modal dialog and shell call of the program goes
+// through one interface, so tests can answer them without ever waiting on a modal window.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+// The application title that captions the message boxes.
+QString ApplicationTitle();
+
+struct TFileDialogSpec
+{
+    QString FileName;   // proposed name, such as "*.wyr" or "mycomp.wyr"
+    QString Filter;     // in the "Text (*.ext)|*.ext" form of the system
+    QString DefaultExt; // "wyr", "sql"
+};
+
+class TPrompts
+{
+public:
+    virtual ~TPrompts() = default;
+    // Error box: the message followed by a full stop, error icon, OK, the application title.
+    virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // Plain message with an OK button, titled with the application title.
+    virtual void ShowMessage(QWidget* parent, const QString& message) = 0;
+    // "Confirm", question icon, Yes and No; true only for Yes.
+    virtual bool Confirm(QWidget* parent, const QString& question) = 0;
+    // Full name of the chosen file, or an empty string when the user cancelled.
+    virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
+    virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
+    // Shows a modal dialog and gives its result (QDialog::Accepted or Rejected).
+    virtual int ExecModal(QDialog& dialog) = 0;
+    // Hands a file or an address to the desktop's default program; returns at once.
+    virtual void OpenWithShell(const QString& target) = 0;
+    virtual void Beep() = 0;
+};
+
+TPrompts& Prompts();
+// Replaces the prompts (tests); nullptr restores the real ones. Not owned.
+void SetPrompts(TPrompts* prompts);
+
+// The real prompts: Qt's message boxes and file dialogs.
+class TDesktopPrompts : public TPrompts
+{
+public:
+    void ShowError(QWidget* parent, const QString& message) override;
+    void ShowMessage(QWidget* parent, const QString& message) override;
+    bool Confirm(QWidget* parent, const QString& question) override;
+    QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
+    QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
+    int ExecModal(QDialog& dialog) override;
+    void OpenWithShell(const QString& target) override;
+    void Beep() override;
+};
+
+void OpenWithShell(const std::string& target);
+
+// Runs one user action: an EVTNError is shown in the error box, an EVTNAbort ends it silently.
+// Nothing thrown ever crosses Qt's event loop.
+void Guarded(QWidget* parent, const std::function<void()>& action);

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The running program's folder, ending with the path separator. Every file kept beside the
+// program is found as ApplicationDir() + its name.
+std::string ApplicationDir();
+
+// Deletes the file; says nothing when it is missing or cannot be deleted.
+void EraseFile(const std::string& fileName);
+
+// Writes the bytes to a temporary file in the target's folder that then replaces the target in
+// one step, so a failed save never leaves a half-written file or loses the old one.
+// Throws EVTNError("Unable to write to " + fileName) and removes the temporary file on failure.
+void WriteFileAtomically(const std::string& fileName, const std::string& bytes);
+
+// The reference data file beside the program.
+std::string ReferenceFileName();

@@ -1,0 +1,61 @@
+#pragma once
+// The upload description record and its WYR file.
+#include "Authors.h"
+#include "Compilers.h"
+#include "FileLists.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TVTNInfoBaseClass
+{
+public:
+    virtual ~TVTNInfoBaseClass();
+    TVTNInfoBaseClass(const TVTNInfoBaseClass&) = delete;
+    TVTNInfoBaseClass& operator=(const TVTNInfoBaseClass&) = delete;
+
+    void Clear();
+    void LoadFromFile(const std::string& fileName);   // does not clear first
+    void ImportInfFile(const std::string& fileName);  // does not clear first
+    // Writes the whole WYR layout into the named file, replacing it in one step.
+    void SaveToFile(const std::string& fileName) const;
+    void ComputeSiteDir();
+
+    std::unique_ptr<TVTNAuthorList> Authors;
+    std::unique_ptr<TVTNCompilerBaseList> Compilers;
+    TVTNFileGroupList Groups;
+    TVTNFilePlatformList Platforms;
+    std::string FileName;
+    std::string ReplaceFile;
+    std::vector<std::string> Description;
+    std::string Note;
+    std::string AdditionalInfo;
+    bool Freeware = true;
+    bool FullSource = false;
+    bool Support = false;
+    std::string Category;
+    std::string Version;
+    std::string Group;
+    std::string Platform;
+    std::string SiteDir;
+
+protected:
+    // The subclasses choose the list classes (C++ calls no virtual function from a constructor).
+    TVTNInfoBaseClass(std::unique_ptr<TVTNAuthorList> authors,
+                      std::unique_ptr<TVTNCompilerBaseList> compilers);
+};
+
+class TVTNInfoClass : public TVTNInfoBaseClass
+{
+public:
+    TVTNInfoClass();
+
+protected:
+    TVTNInfoClass(std::unique_ptr<TVTNAuthorList> authors,
+                  std::unique_ptr<TVTNCompilerBaseList> compilers);
+};
+
+// The one-line form of a note in a WYR file, which can hold no line break.
+std::string EncodeNote(const std::string& note);
+std::string DecodeNote(const std::string& value);

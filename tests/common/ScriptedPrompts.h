@@ -1,0 +1,74 @@
+#pragma once
+// Prompts for widget tests: every box, question, file dialog and modal dialog is answered from
+// a script and recorded, so no test ever waits on a modal window.
+#include "Prompts.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class TScriptedPrompts : public TPrompts
+{
+public:
+    TScriptedPrompts() { SetPrompts(this); }
+    ~TScriptedPrompts() override { SetPrompts(nullptr); }
+
+    void ShowError(QWidget*, const QString& message) override { Errors.append(message + QLatin1Char('.')); }
+    void ShowMessage(QWidget*, const QString& message) override { Messages.append(message); }
+    bool Confirm(QWidget*, const QString& question) override
+    {
+        Questions.append(question);
+        if (ConfirmAnswers.empty()) {
+            Unexpected.append(QStringLiteral("question: ") + question);
+            return false;
+        }
+        bool a = ConfirmAnswers.front();
+        ConfirmAnswers.pop_front();
+        return a;
+    }
+    QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, OpenSpecs); }
+    QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, SaveSpecs); }
+    int ExecModal(QDialog& dialog) override
+    {
+        DialogTitles.append(dialog.windowTitle());
+        if (DialogHandlers.empty()) {
+            Unexpected.append(QStringLiteral("dialog: ") + dialog.windowTitle());
+            return QDialog::Rejected;
+        }
+        auto handler = std::move(DialogHandlers.front());
+        DialogHandlers.pop_front();
+        return handler(dialog);
+    }
+    void OpenWithShell(const QString& target) override { ShellTargets.append(target); }
+    void Beep() override { ++Beeps; }
+
+    // Answers, consumed in order.
+    std::deque<bool> ConfirmAnswers;
+    std::deque<QString> FileAnswers; // an empty string stands for Cancel
+    std::deque<std::function<int(QDialog&)>> DialogHandlers;
+
+    // What was shown.
+    QStringList Errors;   // with the full stop the error box appends
+    QStringList Messages;
+    QStringList Questions;
+    QStringList DialogTitles;
+    QStringList ShellTargets;
+    QList<TFileDialogSpec> OpenSpecs;
+    QList<TFileDialogSpec> SaveSpecs;
+    QStringList Unexpected; // prompts that had no scripted answer
+    int Beeps = 0;
+
+private:
+    QString NextFile(const TFileDialogSpec& spec, QList<TFileDialogSpec>& specs)
+    {
+        specs.append(spec);
+        if (FileAnswers.empty()) {
+            Unexpected.append(QStringLiteral("file dialog: ") + spec.Filter);
+            return QString();
+        }
+        QString a = FileAnswers.front();
+        FileAnswers.pop_front();
+        return a;
+    }
+};
