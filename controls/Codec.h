@@ -1,6 +1,7 @@
 #pragma once
 // The one crossing between the model's 8-bit text (Windows-1252 bytes) and Qt's strings.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
