@@ -18,6 +18,13 @@ public:
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
     explicit TIniFile(std::string fileName);
+    // Starts empty whatever the file holds, for writers that replace the whole file: nothing of
+    // an older file survives their UpdateFile, which always writes.
+    struct StartEmptyTag
+    {
+    };
+    static constexpr StartEmptyTag StartEmpty{};
+    TIniFile(std::string fileName, StartEmptyTag);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -35,9 +42,13 @@ public:
     // Key names of one section in file order (first occurrences only).
     std::vector<std::string> SectionKeys(const std::string& section) const;
 
+    // A value is one line: a carriage return or line feed in it is written as a blank.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void EraseSection(const std::string& section);
+
+    // The whole file as UpdateFile writes it.
+    std::string Text() const;
 
     // Writes the file when something was changed since it was read or last written.
     // Throws EVTNError("Unable to write to " + FileName()); the old file is then left as it was.

@@ -1,0 +1,224 @@
+#include "Authors.h"
+
+#include "AppFiles.h"
+#include "IniFile.h"
+#include "SiteTable.h"
+#include "VTNErrors.h"
+
+#include <filesystem>
+
+namespace {
+
+const char* const UploaderSection = "Uploader";
+
+// Splits a multi-line text at its line breaks (CR LF, LF or CR); a break at the very end makes
+// no empty last line, and an empty text gives no lines.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+TVTNAuthor::TVTNAuthor()
+{
+    Clear();
+}
+
+TVTNAuthor::~TVTNAuthor() = default;
+
+void TVTNAuthor::Clear()
+{
+    Name.clear();
+    Contact.clear();
+    EMail.clear();
+    URL.clear();
+    Details.clear();
+    Section.clear();
+    UpdateVTN = true;
+    AuthorID = -1;
+}
+
+void TVTNAuthor::Assign(const TVTNAuthor& source)
+{
+    if (&source == this)
+        return;
+    Name = source.Name;
+    Contact = source.Contact;
+    EMail = source.EMail;
+    URL = source.URL;
+    Details = source.Details;
+    Section = source.Section;
+    UpdateVTN = source.UpdateVTN;
+    AuthorID = source.AuthorID;
+}
+
+void TVTNAuthor::LoadFromIni(const TIniFile& ini, const std::string& section)
+{
+    Name = ini.ReadString(section, "Author name", "");
+    Contact = ini.ReadString(section, "Contact", "");
+    EMail = ini.ReadString(section, "Author E-mail", "");
+    URL = ini.ReadString(section, "Author URL", "");
+    ReadIniLines(ini, section, Details);
+    Section = ini.ReadString(section, "Author Section", "");
+    UpdateVTN = ini.ReadString(section, "UpdateVTN", "Y") == "Y";
+    AuthorID = -1;
+}
+
+void TVTNAuthor::SaveToIni(TIniFile& ini, const std::string& section) const
+{
+    ini.EraseSection(section);
+    ini.WriteString(section, "Author name", Name);
+    ini.WriteString(section, "Contact", Contact);
+    ini.WriteString(section, "Author E-mail", EMail);
+    ini.WriteString(section, "Author URL", URL);
+    WriteIniLines(ini, section, Details);
+    ini.WriteString(section, "Author Section", Section);
+    ini.WriteString(section, "UpdateVTN", UpdateVTN ? "Y" : "N");
+}
+
+void TVTNAuthor::LoadFromFile(const std::string& fileName)
+{
+    TIniFile ini(fileName);
+    LoadFromIni(ini, UploaderSection);
+}
+
+void TVTNAuthor::SaveToFile(const std::string& fileName) const
+{
+    TIniFile ini(fileName);
+    SaveToIni(ini, UploaderSection);
+    ini.UpdateFile();
+}
+
+void TVTNAuthor::LoadFromDataSet(TSiteTable& authors, TSiteTable& siteCategories)
+{
+    AuthorID = static_cast<std::int32_t>(authors.AsInteger("AuthorID"));
+    Name = authors.AsString("AuthorName");
+    Contact = authors.IsNull("Contact") ? std::string() : authors.AsString("Contact");
+    EMail = authors.IsNull("Email") ? std::string() : authors.AsString("Email");
+    URL = authors.IsNull("URL") ? std::string() : authors.AsString("URL");
+    Section.clear();
+    if (!authors.IsNull("SiteCatID")) {
+        const std::int64_t category = authors.AsInteger("SiteCatID");
+        siteCategories.SetIndexName("");
+        if (siteCategories.FindKey(category))
+            Section = siteCategories.AsString("Description");
+    }
+    Details.clear();
+    if (!authors.IsNull("Property"))
+        Details = splitLines(authors.AsString("Property"));
+    UpdateVTN = false;
+}
+
+TVTNAuthorList::TVTNAuthorList() = default;
+
+TVTNAuthorList::~TVTNAuthorList()
+{
+    Clear();
+}
+
+std::unique_ptr<TVTNAuthor> TVTNAuthorList::CreateItem() const
+{
+    return std::make_unique<TVTNAuthor>();
+}
+
+int TVTNAuthorList::Count() const
+{
+    return static_cast<int>(ItemList.size());
+}
+
+int TVTNAuthorList::Add()
+{
+    ItemList.push_back(CreateItem());
+    return Count() - 1;
+}
+
+int TVTNAuthorList::Insert(int index)
+{
+    if (index < 0 || index > Count())
+        throw EVTNError("List index out of bounds");
+    ItemList.insert(ItemList.begin() + index, CreateItem());
+    return index;
+}
+
+TVTNAuthor& TVTNAuthorList::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EVTNError("List index out of bounds");
+    return *ItemList[static_cast<std::size_t>(index)];
+}
+
+int TVTNAuthorList::IndexOf(const std::string& name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (ItemList[static_cast<std::size_t>(i)]->Name == name)
+            return i;
+    return -1;
+}
+
+void TVTNAuthorList::Clear()
+{
+    while (!ItemList.empty())
+        ItemList.pop_back();
+}
+
+void TVTNAuthorList::LoadFromIni(const TIniFile& ini)
+{
+    if (ini.ReadString(UploaderSection, "Author name", "ERROR") != "ERROR") {
+        ItemList.push_back(CreateItem());
+        ItemList.back()->LoadFromIni(ini, UploaderSection);
+        return;
+    }
+    for (int n = 1;; ++n) {
+        const std::string section = "Uploader_" + std::to_string(n);
+        if (ini.ReadString(section, "Author name", "ERROR") == "ERROR")
+            return;
+        ItemList.push_back(CreateItem());
+        ItemList.back()->LoadFromIni(ini, section);
+    }
+}
+
+void TVTNAuthorList::SaveToIni(TIniFile& ini) const
+{
+    int n = 1;
+    for (const auto& author : ItemList) {
+        if (author->Name == ExcludeName)
+            continue;
+        author->SaveToIni(ini, "Uploader_" + std::to_string(n));
+        ++n;
+    }
+}
+
+void TVTNAuthorList::LoadFromFile(const std::string& fileName)
+{
+    TIniFile ini(fileName);
+    LoadFromIni(ini);
+}
+
+void TVTNAuthorList::SaveToFile(const std::string& fileName) const
+{
+    TIniFile ini(fileName, TIniFile::StartEmpty);
+    SaveToIni(ini);
+    if (!ini.SectionNames().empty()) {
+        ini.UpdateFile();
+        return;
+    }
+    // Nothing to write: as after erasing the file and writing no key, no file remains.
+    std::error_code error;
+    std::filesystem::remove(fileName, error);
+    if (error && std::filesystem::exists(fileName))
+        throw EVTNError("Unable to write to " + fileName);
+}

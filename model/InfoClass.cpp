@@ -1,0 +1,196 @@
+#include "InfoClass.h"
+
+#include "IniFile.h"
+#include "VTNErrors.h"
+
+namespace {
+
+const char* const UploadSection = "VTN upload";
+const char* const SupportSection = "VTN Support";
+const char* const ComponentGroup = "Component/Code";
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// "Freeware" in any letter case; every other status is shareware.
+bool isFreeware(const std::string& status)
+{
+    static const std::string freeware = "freeware";
+    if (status.size() != freeware.size())
+        return false;
+    for (std::size_t i = 0; i < status.size(); ++i) {
+        char c = status[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+        if (c != freeware[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TVTNInfoBaseClass::TVTNInfoBaseClass(std::unique_ptr<TVTNAuthorList> authors,
+                                     std::unique_ptr<TVTNCompilerBaseList> compilers)
+    : Authors(std::move(authors)), Compilers(std::move(compilers))
+{
+    Clear();
+}
+
+TVTNInfoBaseClass::~TVTNInfoBaseClass()
+{
+    Authors.reset();
+    Compilers.reset();
+    Description.clear();
+}
+
+void TVTNInfoBaseClass::Clear()
+{
+    Authors->Clear();
+    Compilers->ClearAll();
+    FileName.clear();
+    ReplaceFile.clear();
+    Description.clear();
+    Note.clear();
+    AdditionalInfo.clear();
+    Freeware = true;
+    FullSource = false;
+    Support = false;
+    Category.clear();
+    Version.clear();
+    Group.clear();
+    Platform.clear();
+    SiteDir.clear();
+}
+
+void TVTNInfoBaseClass::LoadFromFile(const std::string& fileName)
+{
+    {
+        TIniFile ini(fileName);
+        Authors->LoadFromIni(ini);
+        Compilers->ReadAllFromWyr(ini);
+        FileName = ini.ReadString(UploadSection, "File Name", "");
+        ReplaceFile = ini.ReadString(UploadSection, "Replace File", "");
+        Freeware = isFreeware(ini.ReadString(UploadSection, "File Status", "Freeware"));
+        FullSource = ini.ReadString(UploadSection, "Full Source Included", "N") == "Y";
+        Version = ini.ReadString(UploadSection, "Version", "");
+        const std::string single = ini.ReadString(UploadSection, "Description", "");
+        if (!single.empty())
+            Description.push_back(single);
+        else
+            ReadIniLines(ini, UploadSection, Description);
+        Note = DecodeNote(ini.ReadString(UploadSection, "Note", ""));
+        AdditionalInfo = ini.ReadString(UploadSection, "Additional info", "");
+        Category = ini.ReadString(UploadSection, "Category", "");
+        Platform = ini.ReadString(UploadSection, "Platform", "");
+        Group = ini.ReadString(UploadSection, "Group", "");
+        Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
+    }
+    ComputeSiteDir();
+}
+
+void TVTNInfoBaseClass::ImportInfFile(const std::string& fileName)
+{
+    {
+        TIniFile ini(fileName);
+        Authors->LoadFromIni(ini);
+        Compilers->ReadFromInf(ini);
+        Group = ComponentGroup;
+        FileName = ini.ReadString(UploadSection, "FileURL", "") +
+                   ini.ReadString(UploadSection, "Filename", "");
+        ReplaceFile = ini.ReadString(UploadSection, "Replacements", "");
+        Freeware = isFreeware(ini.ReadString(UploadSection, "File Status", "Freeware"));
+        FullSource = ini.ReadString(UploadSection, "Full Source", "Included") == "Included";
+        Version = ini.ReadString(UploadSection, "Version", "");
+        Description.push_back(ini.ReadString(UploadSection, "Description", ""));
+        Note = ini.ReadString(UploadSection, "Note", "");
+        AdditionalInfo = ini.ReadString(UploadSection, "Additional info", "");
+        Category = ini.ReadString(UploadSection, "Category", "");
+        Platform = ini.ReadString(UploadSection, "Platform", "");
+        Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
+    }
+    ComputeSiteDir();
+}
+
+void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
+{
+    TIniFile ini(fileName, TIniFile::StartEmpty);
+    ini.WriteString(UploadSection, "File Name", FileName);
+    ini.WriteString(UploadSection, "Replace File", ReplaceFile);
+    ini.WriteString(UploadSection, "File Status", Freeware ? "Freeware" : "Shareware");
+    ini.WriteString(UploadSection, "Full Source Included", FullSource ? "Y" : "N");
+    Compilers->WriteAllToWyr(ini);
+    ini.WriteString(UploadSection, "Version", Version);
+    WriteIniLines(ini, UploadSection, Description);
+    ini.WriteString(UploadSection, "Note", EncodeNote(Note));
+    ini.WriteString(UploadSection, "Additional info", AdditionalInfo);
+    ini.WriteString(UploadSection, "Category", Category);
+    ini.WriteString(UploadSection, "Platform", Platform);
+    ini.WriteString(UploadSection, "Group", Group);
+    ini.WriteString(SupportSection, "VTN Support", Support ? "Y" : "N");
+    Authors->SaveToIni(ini);
+    ini.UpdateFile();
+}
+
+void TVTNInfoBaseClass::ComputeSiteDir()
+{
+    if (Group != ComponentGroup)
+        SiteDir = Groups.DirectoryOf(Group);
+    else
+        SiteDir = Compilers->FirstCompatibleID() + (Freeware ? "free" : "share");
+}
+
+TVTNInfoClass::TVTNInfoClass()
+    : TVTNInfoClass(std::make_unique<TVTNAuthorList>(), std::make_unique<TVTNCompilerList>())
+{
+}
+
+TVTNInfoClass::TVTNInfoClass(std::unique_ptr<TVTNAuthorList> authors,
+                             std::unique_ptr<TVTNCompilerBaseList> compilers)
+    : TVTNInfoBaseClass(std::move(authors), std::move(compilers))
+{
+}
+
+std::string EncodeNote(const std::string& note)
+{
+    std::string value;
+    value.reserve(note.size());
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        const char c = note[i];
+        if (c == '\\') {
+            value += "\\\\";
+        } else if (c == '\r' || c == '\n') {
+            value += "\\n";
+            if (c == '\r' && i + 1 < note.size() && note[i + 1] == '\n')
+                ++i;
+        } else {
+            value += c;
+        }
+    }
+    // The reader drops blanks around a value and one enclosing pair of quotes: protect both.
+    if (!value.empty() &&
+        (isBlank(value.front()) || isBlank(value.back()) ||
+         ((value.front() == '"' || value.front() == '\'') && value.back() == value.front())))
+        value = '"' + value + '"';
+    return value;
+}
+
+std::string DecodeNote(const std::string& value)
+{
+    std::string note;
+    note.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') {
+            note += '\\';
+            ++i;
+        } else if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+            note += "\r\n";
+            ++i;
+        } else {
+            note += value[i];
+        }
+    }
+    return note;
+}
