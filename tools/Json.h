@@ -1,0 +1,33 @@
+#pragma once
+// A small JSON writer that keeps the order of an object's keys as they were added, so the
+// output reads in the order of the record's fields.
+#include <string>
+#include <utility>
+#include <vector>
+
+class TJson
+{
+public:
+    static TJson Text(const std::string& utf8);
+    static TJson Bool(bool value);
+    static TJson Number(long long value);
+    static TJson Array();
+    static TJson Object();
+
+    TJson& Append(TJson item);                         // arrays
+    TJson& Set(const std::string& key, TJson value);   // objects
+
+    // Indented by two blanks per level, ending with a line feed.
+    std::string Render() const;
+
+private:
+    enum class TKind { Text, Bool, Number, Array, Object };
+    void renderTo(std::string& out, int depth) const;
+
+    TKind m_kind = TKind::Text;
+    std::string m_text;
+    bool m_bool = false;
+    long long m_number = 0;
+    std::vector<TJson> m_items;
+    std::vector<std::pair<std::string, TJson>> m_members;
+};

@@ -1,0 +1,389 @@
+// wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
+// the reference data and settings found beside the program, as the wizard finds them.
+#include "Check.h"
+#include "Json.h"
+
+#include "AppFiles.h"
+#include "Codec.h"
+#include "InfoClass.h"
+#include "IniFile.h"
+#include "Preview.h"
+#include "Settings.h"
+#include "VTNErrors.h"
+
+#include <QString>
+
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitError = 1;
+constexpr int ExitAbort = 2;
+constexpr int ExitUsage = 64;
+
+const char* const Usage =
+    "usage: wyrtool COMMAND ARGUMENTS\n"
+    "  dump FILE                     print a .wyr description as JSON\n"
+    "  import-inf FILE               print a legacy .inf description as JSON\n"
+    "  authors FILE                  print the authors of an author file as JSON\n"
+    "  reference                     print the reference data beside the program as JSON\n"
+    "  rewrite IN OUT                read a .wyr description and write it again to OUT\n"
+    "  convert IN OUT                import a legacy .inf description and write it to OUT as .wyr\n"
+    "  preview IN OUT [--date TEXT]  write the HTML preview page of a .wyr description to OUT\n"
+    "  check FILE...                 list what the wizard or the reference data would refuse\n"
+    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n";
+
+// An abort carries no text of its own; the tool says what it was loading when it came.
+struct TAborted
+{
+    std::string What;
+};
+
+std::string utf8(const std::string& bytes)
+{
+    return ToQ(bytes).toUtf8().toStdString();
+}
+
+bool validUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUtf8().toStdString() ==
+           s;
+}
+
+// Messages mix the files' 8-bit text with file names as the shell gave them: a message that is
+// already valid UTF-8 is left alone, any other is decoded from the files' code page.
+std::string forTerminal(const std::string& message)
+{
+    std::string text = validUtf8(message) ? message : utf8(message);
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.replace(at, 2, "\n");
+    return text;
+}
+
+void showError(const EVTNError& e)
+{
+    std::cerr << forTerminal(e.what()) << ".\n";
+}
+
+// Text from the command line (the locale's encoding) in the files' code page.
+std::string fromArgument(const std::string& arg)
+{
+    return FromQ(QString::fromLocal8Bit(arg.data(), static_cast<qsizetype>(arg.size())));
+}
+
+TJson authorJson(const TVTNAuthor& a)
+{
+    TJson details = TJson::Array();
+    for (const auto& line : a.Details)
+        details.Append(TJson::Text(utf8(line)));
+    TJson o = TJson::Object();
+    o.Set("Name", TJson::Text(utf8(a.Name)));
+    o.Set("Contact", TJson::Text(utf8(a.Contact)));
+    o.Set("EMail", TJson::Text(utf8(a.EMail)));
+    o.Set("URL", TJson::Text(utf8(a.URL)));
+    o.Set("Details", std::move(details));
+    o.Set("Section", TJson::Text(utf8(a.Section)));
+    o.Set("UpdateVTN", TJson::Bool(a.UpdateVTN));
+    o.Set("AuthorID", TJson::Number(a.AuthorID));
+    return o;
+}
+
+TJson authorsJson(const TVTNAuthorList& list)
+{
+    TJson authors = TJson::Array();
+    for (int i = 0; i < list.Count(); ++i)
+        authors.Append(authorJson(list.Items(i)));
+    return authors;
+}
+
+TJson recordJson(const TVTNInfoBaseClass& info)
+{
+    TJson description = TJson::Array();
+    for (const auto& line : info.Description)
+        description.Append(TJson::Text(utf8(line)));
+    TJson compilers = TJson::Array();
+    for (int i = 0; i < info.Compilers->Count(); ++i) {
+        const auto& c = info.Compilers->Items(i);
+        TJson o = TJson::Object();
+        o.Set("Name", TJson::Text(utf8(c.Name)));
+        o.Set("ID", TJson::Text(utf8(c.ID)));
+        o.Set("Compatible", TJson::Bool(c.IsCompatible()));
+        o.Set("OtherVersion", TJson::Text(utf8(c.GetOtherVersion())));
+        compilers.Append(std::move(o));
+    }
+    TJson o = TJson::Object();
+    o.Set("FileName", TJson::Text(utf8(info.FileName)));
+    o.Set("ReplaceFile", TJson::Text(utf8(info.ReplaceFile)));
+    o.Set("Description", std::move(description));
+    o.Set("Note", TJson::Text(utf8(info.Note)));
+    o.Set("AdditionalInfo", TJson::Text(utf8(info.AdditionalInfo)));
+    o.Set("Freeware", TJson::Bool(info.Freeware));
+    o.Set("FullSource", TJson::Bool(info.FullSource));
+    o.Set("Support", TJson::Bool(info.Support));
+    o.Set("Category", TJson::Text(utf8(info.Category)));
+    o.Set("Version", TJson::Text(utf8(info.Version)));
+    o.Set("Group", TJson::Text(utf8(info.Group)));
+    o.Set("Platform", TJson::Text(utf8(info.Platform)));
+    o.Set("SiteDir", TJson::Text(utf8(info.SiteDir)));
+    o.Set("Authors", authorsJson(*info.Authors));
+    o.Set("Compilers", std::move(compilers));
+    return o;
+}
+
+// Runs one loading step; a silent abort becomes TAborted naming the step.
+template <typename F> void loadStep(const std::string& what, F step)
+{
+    try {
+        step();
+    } catch (const EVTNAbort&) {
+        throw TAborted{what};
+    }
+}
+
+// The author categories as the wizard fills its combo box: a zero count aborts silently.
+std::vector<std::string> loadAuthorSections()
+{
+    const TIniFile reference(ReferenceFileName());
+    if (reference.ReadInteger("Author Section", "count", 0) == 0)
+        throw EVTNAbort();
+    return SectionEntries(reference, "Author Section");
+}
+
+// The reference lists every command but `authors` works with, in the wizard's start-up order.
+void loadReference(TVTNInfoBaseClass& info)
+{
+    const std::string file = ReferenceFileName();
+    loadStep("the compiler list (section [Component/Code]) from " + file,
+             [&] { info.Compilers->LoadFromReferenceFile(); });
+    loadStep("the file groups (section [VTN File Group]) from " + file,
+             [&] { info.Groups.LoadFromReferenceFile(); });
+    loadStep("the platforms (section [Platform]) from " + file,
+             [&] { info.Platforms.LoadFromReferenceFile(); });
+}
+
+int reference()
+{
+    TVTNInfoClass info;
+    const std::string file = ReferenceFileName();
+    loadStep("the compiler list (section [Component/Code]) from " + file,
+             [&] { info.Compilers->LoadFromReferenceFile(); });
+    loadStep("the file groups (section [VTN File Group]) from " + file,
+             [&] { info.Groups.LoadFromReferenceFile(); });
+    std::vector<std::string> sections;
+    loadStep("the author categories (section [Author Section]) from " + file,
+             [&] { sections = loadAuthorSections(); });
+    loadStep("the platforms (section [Platform]) from " + file,
+             [&] { info.Platforms.LoadFromReferenceFile(); });
+
+    TJson compilers = TJson::Array();
+    for (int i = 0; i < info.Compilers->Count(); ++i) {
+        const auto& c = info.Compilers->Items(i);
+        compilers.Append(TJson::Object()
+                             .Set("Name", TJson::Text(utf8(c.Name)))
+                             .Set("ID", TJson::Text(utf8(c.ID))));
+    }
+    TJson groups = TJson::Array();
+    for (int i = 0; i < info.Groups.Count(); ++i) {
+        const auto& g = info.Groups.Items(i);
+        groups.Append(TJson::Object()
+                          .Set("Name", TJson::Text(utf8(g.Name)))
+                          .Set("Directory", TJson::Text(utf8(g.Directory)))
+                          .Set("ID", TJson::Number(g.ID)));
+    }
+    TJson platforms = TJson::Array();
+    for (int i = 0; i < info.Platforms.Count(); ++i) {
+        const auto& p = info.Platforms.Items(i);
+        platforms.Append(TJson::Object()
+                             .Set("Name", TJson::Text(utf8(p.Name)))
+                             .Set("ID", TJson::Number(p.ID)));
+    }
+    TJson authorSections = TJson::Array();
+    for (const auto& s : sections)
+        authorSections.Append(TJson::Text(utf8(s)));
+    TJson o = TJson::Object();
+    o.Set("Compilers", std::move(compilers));
+    o.Set("Groups", std::move(groups));
+    o.Set("Platforms", std::move(platforms));
+    o.Set("AuthorSections", std::move(authorSections));
+    std::cout << o.Render();
+    return ExitOk;
+}
+
+// dump and import-inf: the record is printed also after an error, as far as it was read.
+int show(const std::string& file, bool legacy)
+{
+    TVTNInfoClass info;
+    loadReference(info);
+    info.Clear();
+    try {
+        loadStep("the description " + file, [&] {
+            if (legacy)
+                info.ImportInfFile(file);
+            else
+                info.LoadFromFile(file);
+        });
+    } catch (const EVTNError& e) {
+        std::cout << recordJson(info).Render();
+        showError(e);
+        return ExitError;
+    }
+    std::cout << recordJson(info).Render();
+    return ExitOk;
+}
+
+int authors(const std::string& file)
+{
+    TVTNAuthorList list;
+    loadStep("the author file " + file, [&] { list.LoadFromFile(file); });
+    std::cout << authorsJson(list).Render();
+    return ExitOk;
+}
+
+int rewrite(const std::string& in, const std::string& out, bool legacy)
+{
+    TVTNInfoClass info;
+    loadReference(info);
+    info.Clear();
+    loadStep("the description " + in, [&] {
+        if (legacy)
+            info.ImportInfFile(in);
+        else
+            info.LoadFromFile(in);
+    });
+    // Every author with a name is written, the uploader included.
+    info.Authors->ExcludeName.clear();
+    info.SaveToFile(out);
+    return ExitOk;
+}
+
+std::string todayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
+    return buf;
+}
+
+int preview(const std::string& in, const std::string& out, const std::optional<std::string>& date)
+{
+    TVTNInfoClass info;
+    loadReference(info);
+    const TWyrSettings settings = LoadSettings();
+    info.Clear();
+    loadStep("the description " + in, [&] { info.LoadFromFile(in); });
+    WritePreviewPage(info, out, date ? fromArgument(*date) : todayText(),
+                     settings.DownloadBaseUrl);
+    return ExitOk;
+}
+
+int check(const std::vector<std::string>& files)
+{
+    TVTNInfoClass info;
+    loadReference(info);
+    const TIniFile referenceFile(ReferenceFileName());
+    int status = ExitOk;
+    // Held back until every file is read: an abort prints nothing on standard output.
+    std::string report;
+    for (const auto& file : files) {
+        std::vector<std::string> problems;
+        loadStep("the description " + file,
+                 [&] { problems = CheckDescription(info, file, referenceFile); });
+        for (const auto& p : problems)
+            report += file + ": " + forTerminal(p) + "\n";
+        if (!problems.empty())
+            status = ExitError;
+    }
+    std::cout << report;
+    return status;
+}
+
+int usage()
+{
+    std::cerr << Usage;
+    return ExitUsage;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return usage();
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << Usage;
+        return ExitOk;
+    }
+
+    // Positional arguments and the one option; "--" ends the options.
+    std::vector<std::string> operands;
+    std::optional<std::string> date;
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (options && a == "--") {
+            options = false;
+        } else if (options && command == "preview" && a == "--date") {
+            if (i + 1 >= args.size() || date)
+                return usage();
+            date = args[++i];
+        } else if (options && command == "preview" && a.rfind("--date=", 0) == 0) {
+            if (date)
+                return usage();
+            date = a.substr(7);
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            return usage();
+        } else {
+            operands.push_back(a);
+        }
+    }
+
+    const auto count = operands.size();
+    if (command == "dump" && count == 1)
+        return show(operands[0], false);
+    if (command == "import-inf" && count == 1)
+        return show(operands[0], true);
+    if (command == "authors" && count == 1)
+        return authors(operands[0]);
+    if (command == "reference" && count == 0)
+        return reference();
+    if (command == "rewrite" && count == 2)
+        return rewrite(operands[0], operands[1], false);
+    if (command == "convert" && count == 2)
+        return rewrite(operands[0], operands[1], true);
+    if (command == "preview" && count == 2)
+        return preview(operands[0], operands[1], date);
+    if (command == "check" && count >= 1)
+        return check(operands);
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int status = ExitOk;
+    try {
+        status = run(args);
+    } catch (const TAborted& a) {
+        std::cerr << "wyrtool: stopped without a message while loading " << forTerminal(a.What)
+                  << "\n";
+        status = ExitAbort;
+    } catch (const EVTNError& e) {
+        showError(e);
+        status = ExitError;
+    } catch (const std::exception& e) {
+        // Out of memory or a failing file system: still one line and a failure status.
+        std::cerr << "wyrtool: " << e.what() << ".\n";
+        status = ExitError;
+    }
+    std::cout.flush();
+    return status;
+}
