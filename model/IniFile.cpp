@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <unordered_map>
 
 namespace {
@@ -174,9 +173,11 @@ TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_da
     std::ifstream in(m_fileName, std::ios::binary);
     if (!in)
         return;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    m_data->parse(buffer.str());
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    m_data->parse(text);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)

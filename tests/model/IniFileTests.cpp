@@ -1,0 +1,378 @@
+#include "IniFile.h"
+
+#include "TestSupport.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+class IniFileTest : public TempDirTest
+{
+};
+
+// --- Reading rules --------------------------------------------------------------------------
+
+struct ReadCase
+{
+    const char* name;
+    std::string file;
+    std::string section;
+    std::string key;
+    std::string expected;
+};
+
+class IniReadTest : public TempDirTest, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(IniReadTest, ReadsValueByTheRules)
+{
+    const ReadCase& c = GetParam();
+    writeFile(path("t.ini"), c.file);
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniReadTest,
+    ::testing::Values(
+        ReadCase{"CrLf", "[S]\r\nA=1\r\nB=2\r\n", "S", "B", "2"},
+        ReadCase{"Lf", "[S]\nA=1\nB=2\n", "S", "B", "2"},
+        ReadCase{"Cr", "[S]\rA=1\rB=2\r", "S", "B", "2"},
+        ReadCase{"NoLineEndAtEnd", "[S]\r\nA=last", "S", "A", "last"},
+        ReadCase{"SectionCaseIgnored", "[Vtn Upload]\r\nA=1\r\n", "VTN upload", "A", "1"},
+        ReadCase{"KeyCaseIgnored", "[S]\r\nFile Name=x\r\n", "S", "FILE NAME", "x"},
+        ReadCase{"AccentedCaseIgnored", "[S]\r\n\xC9t\xE9=x\r\n", "s", "\xE9t\xE9", "x"},
+        ReadCase{"FirstKeyCounts", "[S]\r\nA=first\r\na=second\r\n", "S", "A", "first"},
+        ReadCase{"FirstSectionCounts", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B",
+                 "<default>"},
+        ReadCase{"BlanksDropped", "[S]\r\nA = \t value with  inner  \t\r\n", "S", "A",
+                 "value with  inner"},
+        ReadCase{"BlanksAroundNames", "  [ S ]  \r\n  A  =1\r\n", "S", "A", "1"},
+        ReadCase{"DoubleQuotesDropped", "[S]\r\nA=\" padded \"\r\n", "S", "A", " padded "},
+        ReadCase{"SingleQuotesDropped", "[S]\r\nA='x'\r\n", "S", "A", "x"},
+        ReadCase{"OnlyOnePairDropped", "[S]\r\nA=\"\"x\"\"\r\n", "S", "A", "\"x\""},
+        ReadCase{"MixedQuotesKept", "[S]\r\nA=\"x'\r\n", "S", "A", "\"x'"},
+        ReadCase{"LoneQuoteKept", "[S]\r\nA=\"\r\n", "S", "A", "\""},
+        ReadCase{"EqualsInValue", "[S]\r\nA=b=c\r\n", "S", "A", "b=c"},
+        ReadCase{"EmptyValue", "[S]\r\nA=\r\n", "S", "A", ""},
+        ReadCase{"MissingKey", "[S]\r\nA=1\r\n", "S", "B", "<default>"},
+        ReadCase{"MissingSection", "[S]\r\nA=1\r\n", "T", "A", "<default>"},
+        ReadCase{"KeyBeforeAnySection", "A=1\r\n[S]\r\n", "S", "A", "<default>"},
+        ReadCase{"CommentIsNoKey", "[S]\r\n;A=1\r\n", "S", ";A", "<default>"},
+        ReadCase{"HighBytesKept", "[S]\r\nA=\x80\xE4\xFF\r\n", "S", "A", "\x80\xE4\xFF"},
+        ReadCase{"NulKept", std::string("[S]\r\nA=a\0b\r\n", 11), "S", "A",
+                 std::string("a\0b", 3)},
+        ReadCase{"ValueCutAt1023", "[S]\r\nA=" + std::string(1500, 'v') + "\r\n", "S", "A",
+                 std::string(1023, 'v')},
+        ReadCase{"ValueOf1023Whole", "[S]\r\nA=" + std::string(1023, 'v') + "\r\n", "S", "A",
+                 std::string(1023, 'v')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct IntegerCase
+{
+    const char* name;
+    std::string value;
+    int expected;
+};
+
+class IniIntegerTest : public TempDirTest, public ::testing::WithParamInterface<IntegerCase>
+{
+};
+
+TEST_P(IniIntegerTest, ReadsIntegers)
+{
+    writeFile(path("t.ini"), "[S]\r\ncount=" + GetParam().value + "\r\n");
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.ReadInteger("S", "count", -7), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniIntegerTest,
+                         ::testing::Values(IntegerCase{"Decimal", "42", 42},
+                                           IntegerCase{"Negative", "-3", -3},
+                                           IntegerCase{"HexLower", "0x1f", 31},
+                                           IntegerCase{"HexUpper", "0X1F", 31},
+                                           IntegerCase{"Blanks", "  12  ", 12},
+                                           IntegerCase{"Quoted", "\"5\"", 5},
+                                           IntegerCase{"Largest", "2147483647", 2147483647},
+                                           IntegerCase{"TooLarge", "2147483648", -7},
+                                           IntegerCase{"Huge", "99999999999999999999", -7},
+                                           IntegerCase{"Letters", "abc", -7},
+                                           IntegerCase{"TrailingJunk", "12abc", -7},
+                                           IntegerCase{"Empty", "", -7},
+                                           IntegerCase{"BareHexPrefix", "0x", -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, MissingIntegerGivesDefault)
+{
+    TIniFile ini(path("missing.ini"));
+    EXPECT_EQ(ini.ReadInteger("S", "count", 9), 9);
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder)
+{
+    writeFile(path("t.ini"), "[One]\r\nb=1\r\na=2\r\nB=3\r\n[Two]\r\n[one]\r\nc=4\r\n");
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"One", "Two", "one"}));
+    EXPECT_EQ(ini.SectionKeys("ONE"), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(ini.SectionExists("two"));
+    EXPECT_FALSE(ini.SectionExists("Three"));
+    EXPECT_TRUE(ini.ValueExists("one", "A"));
+    EXPECT_FALSE(ini.ValueExists("one", "c"));
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+TEST_F(IniFileTest, WritesInPlaceAtSectionEndAndFileEnd)
+{
+    writeFile(path("t.ini"), "; kept\n[A]\nx=1\ny = 2\n\n[B]\nz=3\n");
+    TIniFile ini(path("t.ini"));
+    ini.WriteString("a", "Y", "20");   // replaces in place, keeps the key as written
+    ini.WriteString("A", "new", "n");  // at the end of its section
+    ini.WriteString("C", "k", "v");    // a new section at the end of the file
+    ini.WriteInteger("B", "count", -4);
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"; kept", "", "[A]", "x=1", "y=20", "new=n", "",
+                                             "[B]", "z=3", "count=-4", "", "[C]", "k=v"}));
+}
+
+TEST_F(IniFileTest, LineBreakInWrittenValueBecomesBlank)
+{
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    ini.WriteString("S", "A", "one\r\ntwo\nthree\r[S2]");
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"[S]", "A=one  two three [S2]"}));
+    TIniFile back(path("t.ini"));
+    EXPECT_EQ(back.SectionNames(), std::vector<std::string>{"S"});
+}
+
+TEST_F(IniFileTest, KeepsEveryByteOfValuesItDidNotTouch)
+{
+    const std::string value = std::string("\x01\x80\xFF\x00 tail", 10);
+    writeFile(path("t.ini"), "[S]\r\nA=" + value + "\r\nB=1\r\n");
+    TIniFile ini(path("t.ini"));
+    ini.WriteString("S", "B", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"[S]", "A=" + value, "B=2"}));
+}
+
+TEST_F(IniFileTest, EraseSectionRemovesEveryCopyOfIt)
+{
+    writeFile(path("t.ini"), "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+    TIniFile ini(path("t.ini"));
+    ini.EraseSection("A");
+    EXPECT_FALSE(ini.SectionExists("a"));
+    EXPECT_EQ(ini.ReadString("B", "y", ""), "2");
+    ini.WriteString("A", "w", "4");
+    EXPECT_EQ(ini.Text(), crlf({"[B]", "y=2", "", "[A]", "w=4"}));
+}
+
+TEST_F(IniFileTest, StartEmptyIgnoresTheOldFileAndAlwaysWrites)
+{
+    writeFile(path("t.ini"), "[Old]\r\nx=1\r\n");
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    EXPECT_FALSE(ini.SectionExists("Old"));
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), "");
+}
+
+TEST_F(IniFileTest, UnchangedFileIsNotRewritten)
+{
+    writeFile(path("t.ini"), "[S]\nA=1\n");
+    TIniFile ini(path("t.ini"));
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), "[S]\nA=1\n");
+}
+
+TEST_F(IniFileTest, WriteCreatesFileWithDefaultPermissions)
+{
+    TIniFile ini(path("new.ini"));
+    ini.WriteString("S", "A", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("new.ini")), crlf({"[S]", "A=1"}));
+    const auto perms = std::filesystem::status(path("new.ini")).permissions();
+    EXPECT_NE(perms & std::filesystem::perms::owner_read, std::filesystem::perms::none);
+    EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"new.ini"});
+}
+
+// --- Failed writes --------------------------------------------------------------------------
+
+void expectWriteError(TIniFile& ini)
+{
+    try {
+        ini.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.FileName());
+    }
+}
+
+TEST_F(IniFileTest, WriteOntoFolderFailsAndLeavesFolderAlone)
+{
+    std::filesystem::create_directory(path("target.wyr"));
+    writeFile(path("target.wyr/inside"), "x");
+    TIniFile ini(path("target.wyr"));
+    ini.WriteString("S", "A", "1");
+    expectWriteError(ini);
+    EXPECT_EQ(readFile(path("target.wyr/inside")), "x");
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"target.wyr"});
+}
+
+TEST_F(IniFileTest, WriteBelowAFileFails)
+{
+    writeFile(path("plain"), "x");
+    TIniFile ini(path("plain/t.ini"));
+    ini.WriteString("S", "A", "1");
+    expectWriteError(ini);
+}
+
+TEST_F(IniFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    writeFile(path("t.ini"), "[Old]\r\nx=1\r\n");
+    std::filesystem::permissions(dir(), std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_exec);
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    ini.WriteString("New", "y", "2");
+    expectWriteError(ini);
+    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(readFile(path("t.ini")), "[Old]\r\nx=1\r\n");
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
+}
+
+// A write cut short by the file size limit fails also for root: the old file must survive whole.
+TEST_F(IniFileTest, WriteCutShortKeepsOldFileAndRemovesTemporary)
+{
+    writeFile(path("t.ini"), "[Old]\r\nx=1\r\n");
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    ini.WriteString("New", "y", std::string(5000, 'y'));
+
+    struct rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    expectWriteError(ini);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readFile(path("t.ini")), "[Old]\r\nx=1\r\n");
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
+}
+
+// --- Bad input ------------------------------------------------------------------------------
+
+TEST_F(IniFileTest, FolderPathReadsAsEmpty)
+{
+    TIniFile ini(dir());
+    EXPECT_TRUE(ini.SectionNames().empty());
+    EXPECT_EQ(ini.ReadString("S", "A", "d"), "d");
+}
+
+TEST_F(IniFileTest, BinaryJunkReadsWithoutHarm)
+{
+    std::string junk;
+    unsigned state = 12345;
+    for (int i = 0; i < 1 << 20; ++i) {
+        state = state * 1103515245u + 12345u;
+        junk += static_cast<char>(state >> 24);
+    }
+    junk += "\n[After the junk]\nA=1\n";
+    writeFile(path("junk.ini"), junk);
+    TIniFile ini(path("junk.ini"));
+    EXPECT_EQ(ini.ReadString("After the junk", "A", ""), "1");
+    std::vector<std::string> lines;
+    ReadIniLines(ini, "After the junk", lines);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(IniFileTest, HundredMegabyteLineIsCut)
+{
+    {
+        std::ofstream out(path("big.ini"), std::ios::binary);
+        out << "[S]\r\nA=";
+        const std::string chunk(1 << 20, 'z');
+        for (int i = 0; i < 100; ++i)
+            out << chunk;
+        out << "\r\nB=after\r\n";
+    }
+    TIniFile ini(path("big.ini"));
+    EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(TIniFile::MaxValueLength, 'z'));
+    EXPECT_EQ(ini.ReadString("S", "B", ""), "after");
+}
+
+// --- Multi-line values ----------------------------------------------------------------------
+
+struct LinesCase
+{
+    const char* name;
+    std::string section;
+    std::vector<std::string> expected;
+};
+
+class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterface<LinesCase>
+{
+};
+
+TEST_P(ReadIniLinesTest, ReadsCountAndNumberedKeys)
+{
+    writeFile(path("t.ini"), crlf({"[Three]", "count=3", "1=a", "2= b ", "3=c",
+                                   "[Hex]", "count=0x2", "1=x", "2=y", "3=z",
+                                   "[Short]", "count=3", "1=only", "[Zero]", "count=0", "1=x",
+                                   "[Negative]", "count=-2", "1=x", "[Junk]", "count=two", "1=x",
+                                   "[NoCount]", "1=x"}));
+    TIniFile ini(path("t.ini"));
+    std::vector<std::string> lines{"stale"};
+    ReadIniLines(ini, GetParam().section, lines);
+    EXPECT_EQ(lines, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, ReadIniLinesTest,
+    ::testing::Values(LinesCase{"Three", "Three", {"a", "b", "c"}},
+                      LinesCase{"Hex", "Hex", {"x", "y"}},
+                      LinesCase{"MissingKeysEmpty", "Short", {"only", "", ""}},
+                      LinesCase{"Zero", "Zero", {}}, LinesCase{"Negative", "Negative", {}},
+                      LinesCase{"NotANumber", "Junk", {}}, LinesCase{"NoCount", "NoCount", {}},
+                      LinesCase{"NoSection", "Missing", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AbsurdCountIsAClearError)
+{
+    writeFile(path("t.ini"), "[Details]\r\ncount=2000000000\r\n");
+    TIniFile ini(path("t.ini"));
+    std::vector<std::string> lines;
+    try {
+        ReadIniLines(ini, "Details", lines);
+        FAIL() << "no error";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Invalid count in section [Details]\r\nFile: " + path("t.ini"));
+    }
+}
+
+TEST_F(IniFileTest, CountAtTheBoundIsRead)
+{
+    writeFile(path("t.ini"), "[D]\r\ncount=" + std::to_string(MaxIniLineCount) + "\r\n7=seven\r\n");
+    TIniFile ini(path("t.ini"));
+    std::vector<std::string> lines;
+    ReadIniLines(ini, "D", lines);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(MaxIniLineCount));
+    EXPECT_EQ(lines[6], "seven");
+}
+
+TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
+{
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    WriteIniLines(ini, "Three", {"a", "b", "c"});
+    WriteIniLines(ini, "None", {});
+    EXPECT_EQ(ini.Text(), crlf({"[Three]", "count=3", "1=a", "2=b", "3=c", "", "[None]",
+                                "count=0"}));
+}
+
+} // namespace
