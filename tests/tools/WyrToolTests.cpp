@@ -1,0 +1,450 @@
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines joined with CR LF, as the system's files are written.
+std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+const std::string Compilers = "[Component/Code]\r\ncount=7\r\n1=d10,Delphi 1.0\r\n"
+                              "2=d20,Delphi 2.0\r\n3=d30,Delphi 3.0\r\n4=c10,C++Builder 1.0\r\n"
+                              "5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n7=j10,JBuilder 1.0\r\n";
+const std::string Groups = crlf({"[VTN File Group]", "count=3", "1=Component/Code", "2=Tools",
+                                 "3=Documents", "[Tools]", "Directory=tools", "count=2",
+                                 "1=Editors", "2=Installers", "[Documents]", "Directory=docs",
+                                 "count=1", "1=FAQ", "[Delphi 3.0]", "count=2", "1=Grids",
+                                 "2=Buttons", "[Delphi 1.0]", "count=1", "1=Grids"});
+const std::string Sections =
+    crlf({"[Author Section]", "count=2", "1=Component Writers", "2=_Do Not Create Author Page!"});
+const std::string Platforms = crlf({"[Platform]", "count=3", "1=Windows 95", "2=Linux", "3=DOS"});
+const std::string Reference = Compilers + Groups + Sections + Platforms;
+
+// The compiler keys of a WYR file: the given one "Y", the others "N".
+std::string compilerKeys(const std::string& compatible)
+{
+    std::string keys;
+    for (const char* name : {"Delphi 1.0", "Delphi 2.0", "Delphi 3.0", "C++Builder 1.0",
+                             "Delphi 4.0", "C++Builder 3.0", "JBuilder 1.0"})
+        keys += std::string(name) + "=" + (name == compatible ? "Y" : "N") + "\r\n";
+    return keys;
+}
+
+// A complete description; the arguments replace the fields that the checks look at.
+std::string wyr(const std::string& group, const std::string& category,
+                const std::string& platform, const std::string& compatible = "",
+                const std::string& version = "1.0")
+{
+    return crlf({"[VTN upload]", "File Name=x.zip", "Replace File=old.zip",
+                 "File Status=Shareware", "Full Source Included=Y"}) +
+           compilerKeys(compatible) +
+           crlf({"Version=" + version, "count=2", "1=First line", "2=M\xFCller's tool",
+                 "Note=", "Additional info=", "Category=" + category, "Platform=" + platform,
+                 "Group=" + group, "[Versions available]", "Delphi 1.0=d1/x1.zip",
+                 "[VTN Support]", "VTN Support=Y", "[Uploader_1]",
+                 "Author name=J\xFCrgen M\xFCller", "Contact=", "Author E-mail=jm@example.org",
+                 "Author URL=", "count=0", "Author Section=Component Writers", "UpdateVTN=N"});
+}
+
+const std::string Inf = crlf({"[VTN upload]", "FileURL=http://mirror.example/pub/",
+                              "Filename=grid.zip", "File Status=Freeware", "Version=2.0",
+                              "Description=A grid", "Delphi 3.0=Y", "Delphi 1.0=N",
+                              "[Versions available]", "Delphi 1.0=grid1.zip", "[Uploader]",
+                              "Author name=Ann Example"});
+
+struct TRun
+{
+    int Exit = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+QJsonValue json(const QByteArray& out)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+std::string str(const QJsonValue& v)
+{
+    return v.toString().toStdString();
+}
+
+// A program folder holding a copy of wyrtool and its own reference data, and a work folder
+// beside it for the files the tool reads and writes.
+class WyrTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QDir(m_root.path()).mkdir(QStringLiteral("bin"));
+        QDir(m_root.path()).mkdir(QStringLiteral("work"));
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(WYRTOOL_PATH), tool()));
+        placeBeside("wyrbuild.dat", Reference);
+    }
+
+    // Nothing is ever written beside the program.
+    void TearDown() override
+    {
+        std::set<std::string> found;
+        for (const auto& name : QDir(bin()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                      QDir::NoDotAndDotDot))
+            found.insert(name.toStdString());
+        EXPECT_EQ(found, m_placed);
+    }
+
+    QString bin() const { return m_root.path() + QStringLiteral("/bin"); }
+    QString tool() const { return bin() + QStringLiteral("/wyrtool"); }
+    std::string work(const std::string& name) const
+    {
+        return (m_root.path() + QStringLiteral("/work/")).toStdString() + name;
+    }
+
+    static void write(const std::string& path, const std::string& bytes)
+    {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    static std::string read(const std::string& path)
+    {
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        return f.readAll().toStdString();
+    }
+
+    void placeBeside(const std::string& name, const std::string& bytes)
+    {
+        write(bin().toStdString() + "/" + name, bytes);
+        m_placed.insert(name);
+    }
+
+    void removeBeside(const std::string& name)
+    {
+        QFile::remove(bin() + QStringLiteral("/") + QString::fromStdString(name));
+        m_placed.erase(name);
+    }
+
+    TRun run(const std::vector<std::string>& args) const
+    {
+        QStringList list;
+        for (const auto& a : args)
+            list << QString::fromStdString(a);
+        QProcess p;
+        p.setWorkingDirectory(m_root.path() + QStringLiteral("/work"));
+        p.start(tool(), list);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        TRun r;
+        r.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Out = p.readAllStandardOutput();
+        r.Err = p.readAllStandardError();
+        return r;
+    }
+
+private:
+    QTemporaryDir m_root;
+    std::set<std::string> m_placed = {"wyrtool"};
+};
+
+TEST_F(WyrTool, DumpPrintsTheRecordDecodedFromTheCodePage)
+{
+    write(work("a.wyr"), wyr("Tools", "Editors", "Linux", "Delphi 3.0"));
+    const TRun r = run({"dump", work("a.wyr")});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.isEmpty());
+    const QJsonObject o = json(r.Out).toObject();
+    EXPECT_EQ(o.keys().size(), 15);
+    EXPECT_EQ(str(o[QLatin1String("FileName")]), "x.zip");
+    EXPECT_EQ(str(o[QLatin1String("ReplaceFile")]), "old.zip");
+    EXPECT_EQ(o[QLatin1String("Description")].toArray(),
+              QJsonArray({QStringLiteral("First line"), QStringLiteral("M\u00fcller's tool")}));
+    EXPECT_FALSE(o[QLatin1String("Freeware")].toBool());
+    EXPECT_TRUE(o[QLatin1String("FullSource")].toBool());
+    EXPECT_TRUE(o[QLatin1String("Support")].toBool());
+    EXPECT_EQ(str(o[QLatin1String("Group")]), "Tools");
+    EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "tools");
+    EXPECT_EQ(str(o[QLatin1String("Platform")]), "Linux");
+    const QJsonObject author = o[QLatin1String("Authors")].toArray().at(0).toObject();
+    EXPECT_EQ(author[QLatin1String("Name")].toString(), QStringLiteral("J\u00fcrgen M\u00fcller"));
+    EXPECT_EQ(author[QLatin1String("Details")].toArray().size(), 0);
+    EXPECT_FALSE(author[QLatin1String("UpdateVTN")].toBool());
+    EXPECT_EQ(author[QLatin1String("AuthorID")].toInt(), -1);
+    const QJsonArray compilers = o[QLatin1String("Compilers")].toArray();
+    ASSERT_EQ(compilers.size(), 7);
+    EXPECT_EQ(str(compilers.at(0)[QLatin1String("ID")]), "d10");
+    EXPECT_FALSE(compilers.at(0)[QLatin1String("Compatible")].toBool());
+    EXPECT_EQ(str(compilers.at(0)[QLatin1String("OtherVersion")]), "d1/x1.zip");
+    EXPECT_EQ(str(compilers.at(2)[QLatin1String("Name")]), "Delphi 3.0");
+    EXPECT_TRUE(compilers.at(2)[QLatin1String("Compatible")].toBool());
+}
+
+TEST_F(WyrTool, DumpAfterAnErrorPrintsWhatWasReadAndTheMessage)
+{
+    write(work("a.wyr"), wyr("Nope", "Editors", ""));
+    const TRun r = run({"dump", work("a.wyr")});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Err.toStdString(), "Couldn't locate directory for group: \"Nope\".\n");
+    const QJsonObject o = json(r.Out).toObject();
+    EXPECT_EQ(str(o[QLatin1String("FileName")]), "x.zip");
+    EXPECT_EQ(str(o[QLatin1String("Group")]), "Nope");
+    EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "");
+}
+
+TEST_F(WyrTool, ImportInfReadsTheLegacyFile)
+{
+    write(work("old.inf"), Inf);
+    const TRun r = run({"import-inf", work("old.inf")});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QJsonObject o = json(r.Out).toObject();
+    EXPECT_EQ(str(o[QLatin1String("FileName")]), "http://mirror.example/pub/grid.zip");
+    EXPECT_EQ(str(o[QLatin1String("Group")]), "Component/Code");
+    EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "d30free");
+    EXPECT_TRUE(o[QLatin1String("FullSource")].toBool());
+    EXPECT_EQ(o[QLatin1String("Description")].toArray(), QJsonArray({QStringLiteral("A grid")}));
+    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]), "Ann Example");
+    const QJsonArray compilers = o[QLatin1String("Compilers")].toArray();
+    EXPECT_EQ(str(compilers.at(0)[QLatin1String("OtherVersion")]), "grid1.zip");
+    EXPECT_TRUE(compilers.at(2)[QLatin1String("Compatible")].toBool());
+}
+
+TEST_F(WyrTool, AuthorsNeedsNoReferenceData)
+{
+    removeBeside("wyrbuild.dat");
+    write(work("uploaders.dat"),
+          crlf({"[Uploader_1]", "Author name=Acme Ltd", "Contact=Jane Roe",
+                "Author E-mail=jane@acme.example", "Author URL=http://acme.example/", "count=2",
+                "1=Grids", "2=Charts", "Author Section=Component Writers", "UpdateVTN=Y",
+                "[Uploader_2]", "Author name=John Doe", "[Uploader_4]", "Author name=Lost"}));
+    const TRun r = run({"authors", work("uploaders.dat")});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QJsonArray a = json(r.Out).toArray();
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(str(a.at(0)[QLatin1String("Contact")]), "Jane Roe");
+    EXPECT_EQ(str(a.at(0)[QLatin1String("EMail")]), "jane@acme.example");
+    EXPECT_EQ(str(a.at(0)[QLatin1String("URL")]), "http://acme.example/");
+    EXPECT_EQ(a.at(0)[QLatin1String("Details")].toArray(),
+              QJsonArray({QStringLiteral("Grids"), QStringLiteral("Charts")}));
+    EXPECT_EQ(str(a.at(0)[QLatin1String("Section")]), "Component Writers");
+    EXPECT_TRUE(a.at(1)[QLatin1String("UpdateVTN")].toBool());
+    EXPECT_EQ(str(a.at(1)[QLatin1String("Name")]), "John Doe");
+}
+
+TEST_F(WyrTool, ReferencePrintsTheListsInFileOrder)
+{
+    const TRun r = run({"reference"});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QJsonObject o = json(r.Out).toObject();
+    const QJsonArray compilers = o[QLatin1String("Compilers")].toArray();
+    ASSERT_EQ(compilers.size(), 7);
+    EXPECT_EQ(str(compilers.at(3)[QLatin1String("Name")]), "C++Builder 1.0");
+    EXPECT_EQ(str(compilers.at(3)[QLatin1String("ID")]), "c10");
+    const QJsonArray groups = o[QLatin1String("Groups")].toArray();
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(str(groups.at(0)[QLatin1String("Name")]), "Component/Code");
+    EXPECT_EQ(str(groups.at(0)[QLatin1String("Directory")]), "");
+    EXPECT_EQ(str(groups.at(2)[QLatin1String("Directory")]), "docs");
+    EXPECT_EQ(groups.at(2)[QLatin1String("ID")].toInt(), -1);
+    const QJsonArray platforms = o[QLatin1String("Platforms")].toArray();
+    ASSERT_EQ(platforms.size(), 3);
+    EXPECT_EQ(str(platforms.at(1)[QLatin1String("Name")]), "Linux");
+    EXPECT_EQ(o[QLatin1String("AuthorSections")].toArray(),
+              QJsonArray({QStringLiteral("Component Writers"),
+                          QStringLiteral("_Do Not Create Author Page!")}));
+}
+
+TEST_F(WyrTool, RewriteReplacesTheOutputWithTheRecordAsRead)
+{
+    write(work("in.wyr"), wyr("Tools", "Editors", "Linux", "Delphi 3.0"));
+    write(work("out.wyr"), crlf({"[Stale]", "Key=old", "[Uploader_7]", "Author name=Old"}));
+    const TRun r = run({"rewrite", work("in.wyr"), work("out.wyr")});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.isEmpty());
+    const std::string out = read(work("out.wyr"));
+    EXPECT_EQ(out.find("Stale"), std::string::npos);
+    EXPECT_EQ(out.find("Uploader_7"), std::string::npos);
+    EXPECT_EQ(out.rfind("[VTN upload]\r\nFile Name=x.zip\r\nReplace File=old.zip\r\n", 0), 0u);
+    EXPECT_NE(out.find("Author name=J\xFCrgen M\xFCller\r\n"), std::string::npos);
+    EXPECT_EQ(run({"dump", work("out.wyr")}).Out, run({"dump", work("in.wyr")}).Out);
+}
+
+TEST_F(WyrTool, ConvertWritesTheLegacyFileAsADescription)
+{
+    write(work("old.inf"), Inf);
+    const TRun r = run({"convert", work("old.inf"), work("new.wyr")});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QJsonObject o = json(run({"dump", work("new.wyr")}).Out).toObject();
+    EXPECT_EQ(str(o[QLatin1String("FileName")]), "http://mirror.example/pub/grid.zip");
+    EXPECT_EQ(str(o[QLatin1String("Group")]), "Component/Code");
+    EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "d30free");
+    EXPECT_EQ(str(o[QLatin1String("Compilers")].toArray().at(0)[QLatin1String("OtherVersion")]), "grid1.zip");
+    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]), "Ann Example");
+}
+
+TEST_F(WyrTool, PreviewWritesThePageWithTheGivenDateAndTheConfiguredAddress)
+{
+    write(work("a.wyr"), wyr("Tools", "Editors", "Linux"));
+    TRun r = run({"preview", work("a.wyr"), work("check.htm"), "--date", "01.02.2003"});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    std::string page = read(work("check.htm"));
+    EXPECT_NE(page.find("\r\n&nbsp;<B>01.02.2003</B>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("\r\n<A HREF=\"http://www.vantorin.example/ftp/tools/x.zip\"><B>x.zip</B>"
+                        "</A>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\r\n<b>J\xFCrgen M\xFCller</b>\r\n"), std::string::npos);
+
+    placeBeside("settings.ini",
+                crlf({"[Settings]", "DownloadBaseUrl=http://mirror.example/files/"}));
+    const std::string before = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    r = run({"preview", work("a.wyr"), work("check.htm")});
+    const std::string after = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    page = read(work("check.htm"));
+    EXPECT_NE(page.find("\"http://mirror.example/files/tools/x.zip\""), std::string::npos);
+    EXPECT_TRUE(page.find("&nbsp;<B>" + before + "</B>") != std::string::npos ||
+                page.find("&nbsp;<B>" + after + "</B>") != std::string::npos);
+}
+
+TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
+{
+    struct TFile
+    {
+        std::string Name;
+        std::string Content; // empty: the file is not made
+        std::vector<std::string> Problems;
+    };
+    const std::vector<TFile> files = {
+        {"tools.wyr", wyr("Tools", "Editors", "Linux"), {}},
+        {"component.wyr", wyr("Component/Code", "grids", "", "Delphi 3.0"), {}},
+        {"empty.wyr",
+         "\r\n",
+         {"no author with a name", "file name is empty", "description is empty", "group is empty",
+          "category is empty", "version is empty"}},
+        {"nocompiler.wyr", wyr("Component/Code", "Grids", ""), {"no compatible compiler"}},
+        {"unknown.wyr",
+         wyr("Tools", "Games", "Amiga", "", ""),
+         {"unknown category \"Games\" for the group \"Tools\"", "unknown platform \"Amiga\"",
+          "version is empty"}},
+        {"noplatform.wyr", wyr("Tools", "Editors", ""), {"platform is empty"}},
+        {"group.wyr", wyr("tools", "Editors", "Linux"), {"unknown group \"tools\""}},
+        {"base.wyr",
+         wyr("Component/Code", "Buttons", "", "Delphi 1.0"),
+         {"unknown category \"Buttons\" for the compiler \"Delphi 1.0\""}},
+        {"missing.wyr", "", {"no such file"}},
+    };
+    std::vector<std::string> args = {"check"};
+    std::string expected;
+    for (const auto& f : files) {
+        if (!f.Content.empty())
+            write(work(f.Name), f.Content);
+        args.push_back(f.Name); // relative to the working folder, and reported as given
+        for (const auto& p : f.Problems)
+            expected += f.Name + ": " + p + "\n";
+    }
+    const TRun r = run(args);
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out.toStdString(), expected);
+    EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+
+    const TRun pass = run({"check", "tools.wyr", "component.wyr"});
+    EXPECT_EQ(pass.Exit, 0);
+    EXPECT_TRUE(pass.Out.isEmpty());
+}
+
+// One way the tool ends: the reference data beside it, the arguments, and what it must give.
+struct TExitCase
+{
+    std::string Name;
+    std::string ReferenceData;
+    std::vector<std::string> Args;
+    int Exit;
+    std::string ErrContains;
+};
+
+std::ostream& operator<<(std::ostream& os, const TExitCase& c)
+{
+    return os << c.Name;
+}
+
+class WyrToolExit : public WyrTool, public ::testing::WithParamInterface<TExitCase>
+{
+};
+
+TEST_P(WyrToolExit, EndsWithTheStatusAndMessage)
+{
+    const TExitCase& c = GetParam();
+    placeBeside("wyrbuild.dat", c.ReferenceData);
+    write(work("a.wyr"), wyr("Tools", "Editors", "Linux"));
+    write(work("old.inf"), Inf);
+    const TRun r = run(c.Args);
+    EXPECT_EQ(r.Exit, c.Exit) << r.Err.toStdString();
+    const std::string err = r.Err.toStdString();
+    EXPECT_NE(err.find(c.ErrContains), std::string::npos) << err;
+    if (c.Exit == 2) {
+        EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    if (c.Exit == 64) {
+        EXPECT_TRUE(r.Out.isEmpty());
+    }
+}
+
+const std::string InvalidPlatform = crlf({"[Platform]", "count=2", "1=Linux", "2=!"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, WyrToolExit,
+    ::testing::Values(
+        TExitCase{"Success", Reference, {"check", "a.wyr"}, 0, ""},
+        TExitCase{"NoCommand", Reference, {}, 64, "usage: wyrtool"},
+        TExitCase{"UnknownCommand", Reference, {"frobnicate", "a.wyr"}, 64, "usage: wyrtool"},
+        TExitCase{"MissingArgument", Reference, {"rewrite", "a.wyr"}, 64, "usage: wyrtool"},
+        TExitCase{"ExtraArgument", Reference, {"dump", "a.wyr", "b.wyr"}, 64, "usage: wyrtool"},
+        TExitCase{"ArgumentToReference", Reference, {"reference", "a.wyr"}, 64, "usage"},
+        TExitCase{"DateWithoutText", Reference, {"preview", "a.wyr", "p.htm", "--date"}, 64,
+                  "usage"},
+        TExitCase{"DateForAnotherCommand", Reference, {"dump", "a.wyr", "--date", "x"}, 64,
+                  "usage"},
+        TExitCase{"CheckWithoutFiles", Reference, {"check"}, 64, "usage"},
+        TExitCase{"ErrorInTheReferenceData", Compilers + Groups + InvalidPlatform,
+                  {"dump", "a.wyr"}, 1, "Invalid entry in section [Platform]\nLine : 2\nFile: "},
+        TExitCase{"ErrorOfTheCommand", Reference, {"rewrite", "a.wyr", "no-folder/b.wyr"}, 1,
+                  "Unable to write to no-folder/b.wyr.\n"},
+        TExitCase{"UnknownLegacyCompiler",
+                  "[Component/Code]\r\ncount=1\r\n1=d30,Delphi 3.0\r\n" + Groups + Platforms,
+                  {"import-inf", "old.inf"}, 1, "Undefined copiler ID : d10.\n"},
+        TExitCase{"NoCompilers", "[Component/Code]\r\ncount=0\r\n" + Groups + Platforms,
+                  {"dump", "a.wyr"}, 2, "compiler list"},
+        TExitCase{"NoPlatforms", Compilers + Groups, {"check", "a.wyr"}, 2, "platforms"},
+        TExitCase{"NoAuthorSections", Compilers + Groups + Platforms, {"reference"}, 2,
+                  "author categories"}),
+    [](const ::testing::TestParamInfo<TExitCase>& info) { return info.param.Name; });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
