@@ -159,6 +159,12 @@ void TListNavigator::BeginEdit()
     }
 }
 
+void TListNavigator::Reset()
+{
+    m_state = TListNavState::Browsing;
+    UpdateButtons();
+}
+
 void TListNavigator::UpdateButtons()
 {
     using B = TListNavigateBtn;

@@ -116,6 +116,9 @@ public:
 
     // Enters the editing state when browsing and not moving; the owner calls it on a field edit.
     void BeginEdit();
+    // Drops an edit under way without any event: the owner is about to replace the list's
+    // items (a description read or cleared), so there is nothing left to cancel.
+    void Reset();
     void UpdateButtons();
     // Carries out one button whether it is enabled or not. A refusal by OnClicking (EVTNError)
     // is shown as a message and ends the press quietly; an EVTNAbort from it ends it silently.
