@@ -1,0 +1,103 @@
+// The help window of the wizard.
+#include "HelpWindow.h"
+
+#include "DialogKit.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+// The help pages live in a resource of this static library; registering it by name makes the
+// linker keep it.
+static void initHelpResource()
+{
+    Q_INIT_RESOURCE(help);
+}
+
+namespace {
+QPointer<QWidget> g_window;
+QPointer<QTextBrowser> g_browser;
+int g_lastContext = 0;
+
+struct TTopic
+{
+    int Context;
+    const char* File;
+};
+
+constexpr TTopic kTopics[] = {
+    {1000, "welcome.html"},       {1010, "uploader.html"},  {1020, "fileinfo1.html"},
+    {1030, "compatibility.html"}, {1040, "fileinfo3.html"}, {1050, "support.html"},
+    {1060, "create.html"},
+};
+
+QWidget* makeWindow(QWidget* parent)
+{
+    auto* window = new QWidget(parent, Qt::Window);
+    window->setObjectName(QStringLiteral("HelpWindow"));
+    window->setWindowTitle(QStringLiteral("VTN wyr file builder Help"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    SetDialogFont(window, 15);
+    window->resize(560, 520);
+
+    auto* browser = new QTextBrowser(window);
+    browser->setObjectName(QStringLiteral("HelpBrowser"));
+    browser->setAccessibleName(QStringLiteral("Help"));
+    // The topics link only to each other; nothing leaves the program from here.
+    browser->setOpenExternalLinks(false);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+
+    g_browser = browser;
+    return window;
+}
+} // namespace
+
+QString HelpTopicUrl(int context)
+{
+    for (const TTopic& t : kTopics)
+        if (t.Context == context)
+            return QStringLiteral("qrc:/help/") + QLatin1String(t.File);
+    return QStringLiteral("qrc:/help/index.html");
+}
+
+void ShowHelp(QWidget* parent, int context)
+{
+    initHelpResource();
+    g_lastContext = context;
+    if (!g_window)
+        g_window = makeWindow(parent);
+    g_browser->setSource(QUrl(HelpTopicUrl(context)));
+    // A window shown for the first time comes up on top; only one already open must be raised.
+    const bool wasOpen = g_window->isVisible();
+    g_window->show();
+    if (wasOpen)
+        g_window->raise();
+    g_window->activateWindow();
+}
+
+int LastHelpContext()
+{
+    return g_lastContext;
+}
+
+QWidget* HelpWindow()
+{
+    return g_window;
+}
+
+QTextBrowser* HelpBrowser()
+{
+    return g_window ? g_browser.data() : nullptr;
+}
+
+void CloseHelp()
+{
+    if (g_window)
+        g_window->close();
+}
