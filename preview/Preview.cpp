@@ -65,8 +65,8 @@ std::string compilerMarks(const TVTNInfoBaseClass& info, const std::string& down
     for (int i = 0; i < compilers.Count(); ++i) {
         const auto& c = compilers.Items(i);
         if (c.IsCompatible()) {
-            line += "<IMG SRC=\"gifs/" + c.ID + ".gif\" ALT=\"" + c.ID +
-                    " compatible\" ALIGN=MIDDLE>";
+            line +=
+                "<IMG SRC=\"gifs/" + c.ID + ".gif\" ALT=\"" + c.ID + " compatible\" ALIGN=MIDDLE>";
             continue;
         }
         const std::string other = c.GetOtherVersion();
@@ -199,7 +199,8 @@ std::string BuildPreviewPage(const TVTNInfoBaseClass& info, const std::string& t
     {
         const std::string A = "<TD WIDTH=\"35%\" VALIGN=CENTER ALIGN=RIGHT>";
         const std::string B = "<TD WIDTH=\"65%\" VALIGN=CENTER ALIGN=LEFT>";
-        w.Row(A, "<FONT SIZE=\"-1\"><i>version:</i></FONT>", B, "&nbsp;<B>" + info.Version + "</B>");
+        w.Row(A, "<FONT SIZE=\"-1\"><i>version:</i></FONT>", B,
+              "&nbsp;<B>" + info.Version + "</B>");
         w.Row(A, "<FONT SIZE=\"-1\"><i>last&nbsp;update:</i></FONT>", B,
               "&nbsp;<B>" + today + "</B>");
         w.Row(A, "<FONT SIZE=\"-1\"><i>on&nbsp;VTN&nbsp;from:</i></FONT>", B,

@@ -72,8 +72,8 @@ std::vector<std::string> SectionEntries(const TIniFile& reference, const std::st
 {
     const int count = reference.ReadInteger(section, "count", 0);
     if (count > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " +
-                        reference.FileName());
+        throw EVTNError("Invalid count in section [" + section +
+                        "]\r\nFile: " + reference.FileName());
     std::vector<std::string> entries;
     for (int k = 1; k <= count; ++k)
         entries.push_back(reference.ReadString(section, std::to_string(k), ""));
@@ -126,8 +126,8 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     } else if (known && component && base >= 0) {
         const std::string compiler = info.Compilers->Items(base).Name;
         if (!listed(SectionEntries(reference, compiler), info.Category))
-            problems.push_back("unknown category " + inQuotes(info.Category) + " for the compiler " +
-                               inQuotes(compiler));
+            problems.push_back("unknown category " + inQuotes(info.Category) +
+                               " for the compiler " + inQuotes(compiler));
     } else if (known && !component) {
         if (!listed(SectionEntries(reference, info.Group), info.Category))
             problems.push_back("unknown category " + inQuotes(info.Category) + " for the group " +

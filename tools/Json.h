@@ -14,8 +14,8 @@ public:
     static TJson Array();
     static TJson Object();
 
-    TJson& Append(TJson item);                         // arrays
-    TJson& Set(const std::string& key, TJson value);   // objects
+    TJson& Append(TJson item);                       // arrays
+    TJson& Set(const std::string& key, TJson value); // objects
 
     // Indented by two blanks per level, ending with a line feed.
     std::string Render() const;

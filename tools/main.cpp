@@ -154,14 +154,18 @@ std::vector<std::string> loadAuthorSections()
     return SectionEntries(reference, "Author Section");
 }
 
-// The reference lists every command but `authors` works with, in the wizard's start-up order.
-void loadReference(TVTNInfoBaseClass& info)
+// The reference lists, in the wizard's start-up order. Only `reference` asks for the author
+// categories; `authors` loads nothing.
+void loadReference(TVTNInfoBaseClass& info, std::vector<std::string>* authorSections = nullptr)
 {
     const std::string file = ReferenceFileName();
     loadStep("the compiler list (section [Component/Code]) from " + file,
              [&] { info.Compilers->LoadFromReferenceFile(); });
     loadStep("the file groups (section [VTN File Group]) from " + file,
              [&] { info.Groups.LoadFromReferenceFile(); });
+    if (authorSections)
+        loadStep("the author categories (section [Author Section]) from " + file,
+                 [&] { *authorSections = loadAuthorSections(); });
     loadStep("the platforms (section [Platform]) from " + file,
              [&] { info.Platforms.LoadFromReferenceFile(); });
 }
@@ -169,16 +173,8 @@ void loadReference(TVTNInfoBaseClass& info)
 int reference()
 {
     TVTNInfoClass info;
-    const std::string file = ReferenceFileName();
-    loadStep("the compiler list (section [Component/Code]) from " + file,
-             [&] { info.Compilers->LoadFromReferenceFile(); });
-    loadStep("the file groups (section [VTN File Group]) from " + file,
-             [&] { info.Groups.LoadFromReferenceFile(); });
     std::vector<std::string> sections;
-    loadStep("the author categories (section [Author Section]) from " + file,
-             [&] { sections = loadAuthorSections(); });
-    loadStep("the platforms (section [Platform]) from " + file,
-             [&] { info.Platforms.LoadFromReferenceFile(); });
+    loadReference(info, &sections);
 
     TJson compilers = TJson::Array();
     for (int i = 0; i < info.Compilers->Count(); ++i) {
@@ -198,9 +194,8 @@ int reference()
     TJson platforms = TJson::Array();
     for (int i = 0; i < info.Platforms.Count(); ++i) {
         const auto& p = info.Platforms.Items(i);
-        platforms.Append(TJson::Object()
-                             .Set("Name", TJson::Text(utf8(p.Name)))
-                             .Set("ID", TJson::Number(p.ID)));
+        platforms.Append(
+            TJson::Object().Set("Name", TJson::Text(utf8(p.Name))).Set("ID", TJson::Number(p.ID)));
     }
     TJson authorSections = TJson::Array();
     for (const auto& s : sections)
@@ -278,8 +273,7 @@ int preview(const std::string& in, const std::string& out, const std::optional<s
     const TWyrSettings settings = LoadSettings();
     info.Clear();
     loadStep("the description " + in, [&] { info.LoadFromFile(in); });
-    WritePreviewPage(info, out, date ? fromArgument(*date) : todayText(),
-                     settings.DownloadBaseUrl);
+    WritePreviewPage(info, out, date ? fromArgument(*date) : todayText(), settings.DownloadBaseUrl);
     return ExitOk;
 }
 

@@ -31,9 +31,10 @@ class TTempDir
 public:
     TTempDir()
     {
-        m_path = fs::temp_directory_path() /
-                 ("wyr-preview-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_path =
+            fs::temp_directory_path() /
+            ("wyr-preview-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -111,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Preview, UrlTailTest,
                          ::testing::Values(TUrlTailCase{"http://a.example/pub/x.zip", "x.zip"},
                                            TUrlTailCase{"x.zip", "x.zip"},
                                            TUrlTailCase{"http://a.example/pub/", ""},
-                                           TUrlTailCase{"", ""},
-                                           TUrlTailCase{"/", ""}));
+                                           TUrlTailCase{"", ""}, TUrlTailCase{"/", ""}));
 
 // One edge case of the page: a record set up by Setup, a run of consecutive lines that must
 // appear in the page, and texts that must not appear anywhere in it.
@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPageCase{"EmptySectionStillGetsTheCategoryRow",
                   [](TVTNInfoBaseClass&) {},
                   {"<TD WIDTH=\"20%\" ALIGN=RIGHT>", "<b>Site Category</b>&nbsp;&nbsp;&nbsp;",
-                   "</TD>", "<TD WIDTH=\"80%\" ALIGN=LEFT>", "&nbsp;&nbsp;&nbsp;", "</TD>",
-                   "</TR>", "</TABLE>", "</BODY>"},
+                   "</TD>", "<TD WIDTH=\"80%\" ALIGN=LEFT>", "&nbsp;&nbsp;&nbsp;", "</TD>", "</TR>",
+                   "</TABLE>", "</BODY>"},
                   {}},
         TPageCase{"NoAuthorPageLeavesTheCategoryRowOut",
                   [](TVTNInfoBaseClass& i) {

@@ -28,11 +28,12 @@ std::string crlf(const std::vector<std::string>& lines)
 const std::string Compilers = "[Component/Code]\r\ncount=7\r\n1=d10,Delphi 1.0\r\n"
                               "2=d20,Delphi 2.0\r\n3=d30,Delphi 3.0\r\n4=c10,C++Builder 1.0\r\n"
                               "5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n7=j10,JBuilder 1.0\r\n";
-const std::string Groups = crlf({"[VTN File Group]", "count=3", "1=Component/Code", "2=Tools",
-                                 "3=Documents", "[Tools]", "Directory=tools", "count=2",
-                                 "1=Editors", "2=Installers", "[Documents]", "Directory=docs",
-                                 "count=1", "1=FAQ", "[Delphi 3.0]", "count=2", "1=Grids",
-                                 "2=Buttons", "[Delphi 1.0]", "count=1", "1=Grids"});
+const std::string Groups =
+    crlf({"[VTN File Group]", "count=3",         "1=Component/Code", "2=Tools",      "3=Documents",
+          "[Tools]",          "Directory=tools", "count=2",          "1=Editors",    "2=Installers",
+          "[Documents]",      "Directory=docs",  "count=1",          "1=FAQ",        "[Delphi 3.0]",
+          "count=2",          "1=Grids",         "2=Buttons",        "[Delphi 1.0]", "count=1",
+          "1=Grids"});
 const std::string Sections =
     crlf({"[Author Section]", "count=2", "1=Component Writers", "2=_Do Not Create Author Page!"});
 const std::string Platforms = crlf({"[Platform]", "count=3", "1=Windows 95", "2=Linux", "3=DOS"});
@@ -49,26 +50,39 @@ std::string compilerKeys(const std::string& compatible)
 }
 
 // A complete description; the arguments replace the fields that the checks look at.
-std::string wyr(const std::string& group, const std::string& category,
-                const std::string& platform, const std::string& compatible = "",
-                const std::string& version = "1.0")
+std::string wyr(const std::string& group, const std::string& category, const std::string& platform,
+                const std::string& compatible = "", const std::string& version = "1.0")
 {
-    return crlf({"[VTN upload]", "File Name=x.zip", "Replace File=old.zip",
-                 "File Status=Shareware", "Full Source Included=Y"}) +
+    return crlf({"[VTN upload]", "File Name=x.zip", "Replace File=old.zip", "File Status=Shareware",
+                 "Full Source Included=Y"}) +
            compilerKeys(compatible) +
-           crlf({"Version=" + version, "count=2", "1=First line", "2=M\xFCller's tool",
-                 "Note=", "Additional info=", "Category=" + category, "Platform=" + platform,
-                 "Group=" + group, "[Versions available]", "Delphi 1.0=d1/x1.zip",
-                 "[VTN Support]", "VTN Support=Y", "[Uploader_1]",
-                 "Author name=J\xFCrgen M\xFCller", "Contact=", "Author E-mail=jm@example.org",
-                 "Author URL=", "count=0", "Author Section=Component Writers", "UpdateVTN=N"});
+           crlf({"Version=" + version,
+                 "count=2",
+                 "1=First line",
+                 "2=M\xFCller's tool",
+                 "Note=",
+                 "Additional info=",
+                 "Category=" + category,
+                 "Platform=" + platform,
+                 "Group=" + group,
+                 "[Versions available]",
+                 "Delphi 1.0=d1/x1.zip",
+                 "[VTN Support]",
+                 "VTN Support=Y",
+                 "[Uploader_1]",
+                 "Author name=J\xFCrgen M\xFCller",
+                 "Contact=",
+                 "Author E-mail=jm@example.org",
+                 "Author URL=",
+                 "count=0",
+                 "Author Section=Component Writers",
+                 "UpdateVTN=N"});
 }
 
-const std::string Inf = crlf({"[VTN upload]", "FileURL=http://mirror.example/pub/",
-                              "Filename=grid.zip", "File Status=Freeware", "Version=2.0",
-                              "Description=A grid", "Delphi 3.0=Y", "Delphi 1.0=N",
-                              "[Versions available]", "Delphi 1.0=grid1.zip", "[Uploader]",
-                              "Author name=Ann Example"});
+const std::string Inf = crlf(
+    {"[VTN upload]", "FileURL=http://mirror.example/pub/", "Filename=grid.zip",
+     "File Status=Freeware", "Version=2.0", "Description=A grid", "Delphi 3.0=Y", "Delphi 1.0=N",
+     "[Versions available]", "Delphi 1.0=grid1.zip", "[Uploader]", "Author name=Ann Example"});
 
 struct TRun
 {
@@ -108,8 +122,8 @@ protected:
     void TearDown() override
     {
         std::set<std::string> found;
-        for (const auto& name : QDir(bin()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
-                                                      QDir::NoDotAndDotDot))
+        for (const auto& name :
+             QDir(bin()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
             found.insert(name.toStdString());
         EXPECT_EQ(found, m_placed);
     }
@@ -223,7 +237,8 @@ TEST_F(WyrTool, ImportInfReadsTheLegacyFile)
     EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "d30free");
     EXPECT_TRUE(o[QLatin1String("FullSource")].toBool());
     EXPECT_EQ(o[QLatin1String("Description")].toArray(), QJsonArray({QStringLiteral("A grid")}));
-    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]), "Ann Example");
+    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]),
+              "Ann Example");
     const QJsonArray compilers = o[QLatin1String("Compilers")].toArray();
     EXPECT_EQ(str(compilers.at(0)[QLatin1String("OtherVersion")]), "grid1.zip");
     EXPECT_TRUE(compilers.at(2)[QLatin1String("Compatible")].toBool());
@@ -298,8 +313,10 @@ TEST_F(WyrTool, ConvertWritesTheLegacyFileAsADescription)
     EXPECT_EQ(str(o[QLatin1String("FileName")]), "http://mirror.example/pub/grid.zip");
     EXPECT_EQ(str(o[QLatin1String("Group")]), "Component/Code");
     EXPECT_EQ(str(o[QLatin1String("SiteDir")]), "d30free");
-    EXPECT_EQ(str(o[QLatin1String("Compilers")].toArray().at(0)[QLatin1String("OtherVersion")]), "grid1.zip");
-    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]), "Ann Example");
+    EXPECT_EQ(str(o[QLatin1String("Compilers")].toArray().at(0)[QLatin1String("OtherVersion")]),
+              "grid1.zip");
+    EXPECT_EQ(str(o[QLatin1String("Authors")].toArray().at(0)[QLatin1String("Name")]),
+              "Ann Example");
 }
 
 TEST_F(WyrTool, PreviewWritesThePageWithTheGivenDateAndTheConfiguredAddress)
@@ -316,9 +333,11 @@ TEST_F(WyrTool, PreviewWritesThePageWithTheGivenDateAndTheConfiguredAddress)
 
     placeBeside("settings.ini",
                 crlf({"[Settings]", "DownloadBaseUrl=http://mirror.example/files/"}));
-    const std::string before = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    const std::string before =
+        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     r = run({"preview", work("a.wyr"), work("check.htm")});
-    const std::string after = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    const std::string after =
+        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
     page = read(work("check.htm"));
     EXPECT_NE(page.find("\"http://mirror.example/files/tools/x.zip\""), std::string::npos);
@@ -421,22 +440,36 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{"MissingArgument", Reference, {"rewrite", "a.wyr"}, 64, "usage: wyrtool"},
         TExitCase{"ExtraArgument", Reference, {"dump", "a.wyr", "b.wyr"}, 64, "usage: wyrtool"},
         TExitCase{"ArgumentToReference", Reference, {"reference", "a.wyr"}, 64, "usage"},
-        TExitCase{"DateWithoutText", Reference, {"preview", "a.wyr", "p.htm", "--date"}, 64,
-                  "usage"},
-        TExitCase{"DateForAnotherCommand", Reference, {"dump", "a.wyr", "--date", "x"}, 64,
-                  "usage"},
+        TExitCase{
+            "DateWithoutText", Reference, {"preview", "a.wyr", "p.htm", "--date"}, 64, "usage"},
+        TExitCase{
+            "DateForAnotherCommand", Reference, {"dump", "a.wyr", "--date", "x"}, 64, "usage"},
         TExitCase{"CheckWithoutFiles", Reference, {"check"}, 64, "usage"},
-        TExitCase{"ErrorInTheReferenceData", Compilers + Groups + InvalidPlatform,
-                  {"dump", "a.wyr"}, 1, "Invalid entry in section [Platform]\nLine : 2\nFile: "},
-        TExitCase{"ErrorOfTheCommand", Reference, {"rewrite", "a.wyr", "no-folder/b.wyr"}, 1,
+        TExitCase{"ErrorInTheReferenceData",
+                  Compilers + Groups + InvalidPlatform,
+                  {"dump", "a.wyr"},
+                  1,
+                  "Invalid entry in section [Platform]\nLine : 2\nFile: "},
+        TExitCase{"ErrorOfTheCommand",
+                  Reference,
+                  {"rewrite", "a.wyr", "no-folder/b.wyr"},
+                  1,
                   "Unable to write to no-folder/b.wyr.\n"},
         TExitCase{"UnknownLegacyCompiler",
                   "[Component/Code]\r\ncount=1\r\n1=d30,Delphi 3.0\r\n" + Groups + Platforms,
-                  {"import-inf", "old.inf"}, 1, "Undefined copiler ID : d10.\n"},
-        TExitCase{"NoCompilers", "[Component/Code]\r\ncount=0\r\n" + Groups + Platforms,
-                  {"dump", "a.wyr"}, 2, "compiler list"},
+                  {"import-inf", "old.inf"},
+                  1,
+                  "Undefined copiler ID : d10.\n"},
+        TExitCase{"NoCompilers",
+                  "[Component/Code]\r\ncount=0\r\n" + Groups + Platforms,
+                  {"dump", "a.wyr"},
+                  2,
+                  "compiler list"},
         TExitCase{"NoPlatforms", Compilers + Groups, {"check", "a.wyr"}, 2, "platforms"},
-        TExitCase{"NoAuthorSections", Compilers + Groups + Platforms, {"reference"}, 2,
+        TExitCase{"NoAuthorSections",
+                  Compilers + Groups + Platforms,
+                  {"reference"},
+                  2,
                   "author categories"}),
     [](const ::testing::TestParamInfo<TExitCase>& info) { return info.param.Name; });
 
