@@ -53,7 +53,7 @@ bool writeAll(int fd, const std::string& bytes)
 
 mode_t newFileMode(const std::string& fileName)
 {
-    struct stat st{};
+    struct stat st = {};
     if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     mode_t mask = ::umask(0);
@@ -67,9 +67,8 @@ void WriteFileAtomically(const std::string& fileName, const std::string& bytes)
 {
     std::filesystem::path target(fileName);
     std::filesystem::path folder = target.parent_path();
-    std::string pattern =
-        (folder.empty() ? std::string() : folder.string() + "/") + "." +
-        target.filename().string() + ".XXXXXX";
+    std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
+                          target.filename().string() + ".XXXXXX";
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
 

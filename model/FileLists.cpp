@@ -34,8 +34,7 @@ bool sameTextAscii(const std::string& a, const std::string& b)
            });
 }
 
-template <typename T>
-void destroyBackwards(std::vector<std::unique_ptr<T>>& items)
+template <typename T> void destroyBackwards(std::vector<std::unique_ptr<T>>& items)
 {
     while (!items.empty())
         items.pop_back();
@@ -130,8 +129,8 @@ void TVTNFileGroupList::LoadFromIni(const TIniFile& ini)
         if (!sameTextAscii(entry->Name, "Component/Code")) {
             entry->Directory = ini.ReadString(entry->Name, "Directory", "!");
             if (invalidEntry(entry->Directory))
-                throw EVTNError("Couldn't locate directory of " + entry->Name + "\r\nFile: " +
-                                ini.FileName());
+                throw EVTNError("Couldn't locate directory of " + entry->Name +
+                                "\r\nFile: " + ini.FileName());
         }
         m_items.push_back(std::move(entry));
     }

@@ -219,7 +219,8 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key,
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
         negative = text[pos++] == '-';
     unsigned base = 10;
-    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+    if (pos + 1 < text.size() && text[pos] == '0' &&
+        (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
         base = 16;
         pos += 2;
     }
@@ -310,8 +311,7 @@ void TIniFile::EraseSection(const std::string& section)
     const std::string folded = fold(section);
     if (m_data->index.find(folded) == m_data->index.end())
         return;
-    std::erase_if(m_data->sections,
-                  [&](const Data::Section& s) { return fold(s.name) == folded; });
+    std::erase_if(m_data->sections, [&](const Data::Section& s) { return fold(s.name) == folded; });
     m_data->rebuildIndex();
     m_data->modified = true;
 }

@@ -64,4 +64,5 @@ private:
 // Counts above MaxIniLineCount raise an EVTNError naming the section and the file.
 constexpr int MaxIniLineCount = 1000000;
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines);
-void WriteIniLines(TIniFile& ini, const std::string& section, const std::vector<std::string>& lines);
+void WriteIniLines(TIniFile& ini, const std::string& section,
+                   const std::vector<std::string>& lines);

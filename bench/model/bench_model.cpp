@@ -45,8 +45,8 @@ void fillRecord(TVTNInfoClass& info, int scale)
     const std::string ref = benchFolder() + "/ref.dat";
     TIniFile refIni(ref, TIniFile::StartEmpty);
     const std::vector<std::string> compilers{
-        "d10,Delphi 1.0", "d20,Delphi 2.0", "d30,Delphi 3.0",     "c10,C++Builder 1.0",
-        "d40,Delphi 4.0", "c30,C++Builder 3.0", "j10,JBuilder 1.0", "d50,Delphi 5.0",
+        "d10,Delphi 1.0",     "d20,Delphi 2.0",     "d30,Delphi 3.0",   "c10,C++Builder 1.0",
+        "d40,Delphi 4.0",     "c30,C++Builder 3.0", "j10,JBuilder 1.0", "d50,Delphi 5.0",
         "c40,C++Builder 4.0", "k10,Kylix 1.0"};
     WriteIniLines(refIni, "Component/Code", compilers);
     info.Compilers->LoadFromIni(refIni);

@@ -71,9 +71,8 @@ TEST_F(AppFilesTest, SettingsDefaultsFollowTheSiteHome)
     EXPECT_EQ(mirror.DownloadBaseUrl, "https://mirror.example/ftp/");
     EXPECT_EQ(mirror.DatabaseArchiveUrl, "https://mirror.example/ftp/resource/vtn_db.zip");
 
-    writeFile(path("settings.ini"),
-              crlf({"[Settings]", "DownloadBaseUrl=http://files.example/",
-                    "DatabaseArchiveUrl=http://files.example/db.zip"}));
+    writeFile(path("settings.ini"), crlf({"[Settings]", "DownloadBaseUrl=http://files.example/",
+                                          "DatabaseArchiveUrl=http://files.example/db.zip"}));
     const TWyrSettings split = LoadSettings(path("settings.ini"));
     EXPECT_EQ(split.SiteHomeUrl, "http://www.vantorin.example/");
     EXPECT_EQ(split.DownloadBaseUrl, "http://files.example/");

@@ -69,10 +69,10 @@ TEST_F(AuthorTest, SectionLayoutAndRoundTrip)
 {
     TIniFile ini(path("a.ini"), TIniFile::StartEmpty);
     sampleAuthor("Ann").SaveToIni(ini, "Uploader_1");
-    EXPECT_EQ(ini.Text(), crlf({"[Uploader_1]", "Author name=Ann", "Contact=Contact of Ann",
-                                "Author E-mail=mail@Ann.example", "Author URL=http://Ann.example/",
-                                "count=2", "1=first line", "2=second line",
-                                "Author Section=Companies", "UpdateVTN=N"}));
+    EXPECT_EQ(ini.Text(),
+              crlf({"[Uploader_1]", "Author name=Ann", "Contact=Contact of Ann",
+                    "Author E-mail=mail@Ann.example", "Author URL=http://Ann.example/", "count=2",
+                    "1=first line", "2=second line", "Author Section=Companies", "UpdateVTN=N"}));
     TVTNAuthor back;
     back.LoadFromIni(ini, "uploader_1");
     expectSame(back, sampleAuthor("Ann"));
@@ -81,8 +81,8 @@ TEST_F(AuthorTest, SectionLayoutAndRoundTrip)
 
 TEST_F(AuthorTest, SaveToIniErasesTheSectionFirst)
 {
-    writeFile(path("a.ini"), crlf({"[Uploader]", "Author name=Old", "count=3", "1=a", "2=b",
-                                   "3=c", "Foreign=key", "[Other]", "k=v"}));
+    writeFile(path("a.ini"), crlf({"[Uploader]", "Author name=Old", "count=3", "1=a", "2=b", "3=c",
+                                   "Foreign=key", "[Other]", "k=v"}));
     TIniFile ini(path("a.ini"));
     TVTNAuthor a;
     a.Name = "New";
@@ -130,8 +130,8 @@ TEST_F(AuthorTest, LoadFromMissingFileGivesClearedAuthor)
 
 TEST_F(AuthorTest, UploaderFileRewritesOnlyItsSection)
 {
-    writeFile(path("uploader.dat"), crlf({"[Uploader]", "Author name=Old", "count=5", "5=x",
-                                          "[Keep]", "k=v"}));
+    writeFile(path("uploader.dat"),
+              crlf({"[Uploader]", "Author name=Old", "count=5", "5=x", "[Keep]", "k=v"}));
     sampleAuthor("Me").SaveToFile(path("uploader.dat"));
     EXPECT_EQ(readFile(path("uploader.dat")),
               crlf({"[Keep]", "k=v", "", "[Uploader]", "Author name=Me", "Contact=Contact of Me",
@@ -244,21 +244,28 @@ TEST_P(AuthorListReadTest, ReadsAuthorsByTheRules)
 INSTANTIATE_TEST_SUITE_P(
     Files, AuthorListReadTest,
     ::testing::Values(
-        ListReadCase{"Numbered", {"[Uploader_1]", "Author name=A", "[Uploader_2]",
-                                  "Author name=B"}, {"A", "B"}},
-        ListReadCase{"StopsAtGap", {"[Uploader_1]", "Author name=A", "[Uploader_2]",
-                                    "Author name=B", "[Uploader_4]", "Author name=D"}, {"A", "B"}},
-        ListReadCase{"FirstWithoutName", {"[Uploader_1]", "Contact=c", "[Uploader_2]",
-                                          "Author name=B"}, {}},
-        ListReadCase{"SingleSectionWins", {"[Uploader]", "Author name=U", "[Uploader_1]",
-                                           "Author name=A"}, {"U"}},
-        ListReadCase{"SingleSectionWithoutName", {"[Uploader]", "Contact=c", "[Uploader_1]",
-                                                  "Author name=A"}, {"A"}},
-        ListReadCase{"NameERRORStops", {"[Uploader_1]", "Author name=A", "[Uploader_2]",
-                                        "Author name=ERROR", "[Uploader_3]", "Author name=C"},
+        ListReadCase{"Numbered",
+                     {"[Uploader_1]", "Author name=A", "[Uploader_2]", "Author name=B"},
+                     {"A", "B"}},
+        ListReadCase{"StopsAtGap",
+                     {"[Uploader_1]", "Author name=A", "[Uploader_2]", "Author name=B",
+                      "[Uploader_4]", "Author name=D"},
+                     {"A", "B"}},
+        ListReadCase{
+            "FirstWithoutName", {"[Uploader_1]", "Contact=c", "[Uploader_2]", "Author name=B"}, {}},
+        ListReadCase{"SingleSectionWins",
+                     {"[Uploader]", "Author name=U", "[Uploader_1]", "Author name=A"},
+                     {"U"}},
+        ListReadCase{"SingleSectionWithoutName",
+                     {"[Uploader]", "Contact=c", "[Uploader_1]", "Author name=A"},
                      {"A"}},
-        ListReadCase{"EmptyNameRead", {"[Uploader_1]", "Author name=", "[Uploader_2]",
-                                       "Author name=B"}, {"", "B"}},
+        ListReadCase{"NameERRORStops",
+                     {"[Uploader_1]", "Author name=A", "[Uploader_2]", "Author name=ERROR",
+                      "[Uploader_3]", "Author name=C"},
+                     {"A"}},
+        ListReadCase{"EmptyNameRead",
+                     {"[Uploader_1]", "Author name=", "[Uploader_2]", "Author name=B"},
+                     {"", "B"}},
         ListReadCase{"NoFile", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -271,23 +278,24 @@ TEST_F(AuthorTest, ListWritesNumberedSectionsSkippingExcluded)
     list.ExcludeName = "Me";
     TIniFile ini(path("x.ini"), TIniFile::StartEmpty);
     list.SaveToIni(ini);
-    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Uploader_1", "Uploader_2",
-                                                             "Uploader_3"}));
+    EXPECT_EQ(ini.SectionNames(),
+              (std::vector<std::string>{"Uploader_1", "Uploader_2", "Uploader_3"}));
     EXPECT_EQ(ini.ReadString("Uploader_2", "Author name", ""), "C");
     EXPECT_EQ(ini.ReadString("Uploader_3", "Author name", "x"), "");
 
     list.ExcludeName = "";
     TIniFile all(path("y.ini"), TIniFile::StartEmpty);
     list.SaveToIni(all);
-    EXPECT_EQ(all.SectionNames(), (std::vector<std::string>{"Uploader_1", "Uploader_2",
-                                                             "Uploader_3"}));
+    EXPECT_EQ(all.SectionNames(),
+              (std::vector<std::string>{"Uploader_1", "Uploader_2", "Uploader_3"}));
     EXPECT_EQ(all.ReadString("Uploader_2", "Author name", ""), "Me");
 }
 
 TEST_F(AuthorTest, ListFileIsReplacedWhole)
 {
-    writeFile(path("uploaders.dat"), crlf({"[Uploader_1]", "Author name=Old1", "[Uploader_2]",
-                                           "Author name=Old2", "[Uploader_3]", "Author name=Old3"}));
+    writeFile(path("uploaders.dat"),
+              crlf({"[Uploader_1]", "Author name=Old1", "[Uploader_2]", "Author name=Old2",
+                    "[Uploader_3]", "Author name=Old3"}));
     TVTNAuthorList list;
     list.Items(list.Add()).Assign(sampleAuthor("New"));
     list.SaveToFile(path("uploaders.dat"));
@@ -342,10 +350,10 @@ TEST_F(AuthorTest, AbsurdDetailsCountNamesSectionAndFile)
 
 struct DataSetFixture
 {
-    TFakeTable authors{"AUTHORS.DB",
-                       {"AuthorID", "AuthorName", "Contact", "Email", "URL", "SiteCatID",
-                        "Property"},
-                       "AuthorID"};
+    TFakeTable authors{
+        "AUTHORS.DB",
+        {"AuthorID", "AuthorName", "Contact", "Email", "URL", "SiteCatID", "Property"},
+        "AuthorID"};
     TFakeTable categories{"SITESCAT.DB", {"SiteCatID", "Description"}, "SiteCatID"};
 
     DataSetFixture()

@@ -47,9 +47,12 @@ TEST_F(CompilerTest, LoadSplitsAtFirstComma)
     load(list, {"d30,Delphi 3.0", "x1,Name, with comma", "c10, Blank first", "NoComma", ",",
                 "d30,Repeated id"});
     ASSERT_EQ(list.Count(), 6);
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"d30", "Delphi 3.0"}, {"x1", "Name, with comma"}, {"c10", " Blank first"},
-        {"", "NoComma"},       {"", ""},                   {"d30", "Repeated id"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"d30", "Delphi 3.0"},
+                                                                    {"x1", "Name, with comma"},
+                                                                    {"c10", " Blank first"},
+                                                                    {"", "NoComma"},
+                                                                    {"", ""},
+                                                                    {"d30", "Repeated id"}};
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list.Items(i).ID, expected[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(list.Items(i).Name, expected[static_cast<std::size_t>(i)].second);
@@ -182,10 +185,9 @@ TEST_F(CompilerTest, WritesBothSectionsInListOrder)
     list.Items(1).SetCompatible(true);
     TIniFile ini(path("t.wyr"), TIniFile::StartEmpty);
     list.WriteAllToWyr(ini);
-    EXPECT_EQ(ini.Text(),
-              crlf({"[VTN upload]", "Delphi 1.0=N", "Delphi 3.0=Y", "C++Builder 1.0=N", "",
-                    "[Versions available]", "Delphi 1.0=old.zip", "Delphi 3.0=",
-                    "C++Builder 1.0="}));
+    EXPECT_EQ(ini.Text(), crlf({"[VTN upload]", "Delphi 1.0=N", "Delphi 3.0=Y", "C++Builder 1.0=N",
+                                "", "[Versions available]", "Delphi 1.0=old.zip",
+                                "Delphi 3.0=", "C++Builder 1.0="}));
 }
 
 TEST_F(CompilerTest, FileOfAnotherListReadsByName)
@@ -205,9 +207,9 @@ TEST_F(CompilerTest, FileOfAnotherListReadsByName)
 
 TEST_F(CompilerTest, ReadFromInfUsesLegacyKeys)
 {
-    writeFile(path("old.inf"), crlf({"[VTN upload]", "Delphi 3.0=Y", "Delphi 1.0=N",
-                                     "JBuilder 1.0=Yes", "Delphi 5.0=Y", "[Versions available]",
-                                     "Delphi 1.0=d1 version.zip"}));
+    writeFile(path("old.inf"),
+              crlf({"[VTN upload]", "Delphi 3.0=Y", "Delphi 1.0=N", "JBuilder 1.0=Yes",
+                    "Delphi 5.0=Y", "[Versions available]", "Delphi 1.0=d1 version.zip"}));
     TVTNCompilerList list;
     loadLegacy(list);
     list.FindByID("d50").SetOtherVersion("untouched");
@@ -271,8 +273,7 @@ TEST(CompilerTableTest, LoadsInOrderAndReadsFileRecord)
     EXPECT_EQ(list.Items(1).Name, "Delphi 3.0");
     EXPECT_EQ(list.Items(2).ID, "k10");
 
-    TFakeTable files("FILES.DB", {"FileID", "d10", "d10a", "d30", "d30a", "k10", "k10a"},
-                     "FileID");
+    TFakeTable files("FILES.DB", {"FileID", "d10", "d10a", "d30", "d30a", "k10", "k10a"}, "FileID");
     files.addRow({{"FileID", "1"},
                   {"d10", "T"},
                   {"d10a", "ignored"},

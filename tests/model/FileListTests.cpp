@@ -17,8 +17,7 @@ protected:
     std::string file() const { return path("wyrbuild.dat"); }
 };
 
-template <typename List>
-std::vector<std::string> names(const List& list)
+template <typename List> std::vector<std::string> names(const List& list)
 {
     std::vector<std::string> result;
     for (int i = 0; i < list.Count(); ++i)
@@ -76,17 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, PlatformErrorTest,
     ::testing::Values(
         EntryErrorCase{"TwoCharactersValid", {"NT", "OS"}, 2, "", {"NT", "OS"}},
-        EntryErrorCase{"OneCharacter", {"NT", "X", "OS"}, 3,
-                       std::string(lineError) + "2\r\nFile: %F", {"NT"}},
-        EntryErrorCase{"Exclamation", {"!Windows"}, 1, std::string(lineError) + "1\r\nFile: %F",
-                       {}},
-        EntryErrorCase{"CountBeyondKeys", {"NT", "OS"}, 3,
-                       std::string(lineError) + "3\r\nFile: %F", {"NT", "OS"}},
-        EntryErrorCase{"MissingKeyInside", {"NT", "<none>", "OS"}, 3,
-                       std::string(lineError) + "2\r\nFile: %F", {"NT"}},
+        EntryErrorCase{
+            "OneCharacter", {"NT", "X", "OS"}, 3, std::string(lineError) + "2\r\nFile: %F", {"NT"}},
+        EntryErrorCase{
+            "Exclamation", {"!Windows"}, 1, std::string(lineError) + "1\r\nFile: %F", {}},
+        EntryErrorCase{"CountBeyondKeys",
+                       {"NT", "OS"},
+                       3,
+                       std::string(lineError) + "3\r\nFile: %F",
+                       {"NT", "OS"}},
+        EntryErrorCase{"MissingKeyInside",
+                       {"NT", "<none>", "OS"},
+                       3,
+                       std::string(lineError) + "2\r\nFile: %F",
+                       {"NT"}},
         EntryErrorCase{"NegativeCount", {"NT"}, -1, "", {}},
-        EntryErrorCase{"AbsurdCount", {"NT"}, 2000000000,
-                       "Invalid count in section [Platform]\r\nFile: %F", {}}),
+        EntryErrorCase{"AbsurdCount",
+                       {"NT"},
+                       2000000000,
+                       "Invalid count in section [Platform]\r\nFile: %F",
+                       {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileListTest, ZeroOrMissingPlatformCountAborts)
@@ -104,9 +112,8 @@ TEST_F(FileListTest, GroupsLoadWithDirectories)
 {
     TVTNFileGroupList list;
     list.LoadFromIni(fixture({"[VTN File Group]", "count=4", "1=Component/Code", "2=Tools",
-                              "3=component/code", "4=Docs", "[Tools]", "Directory=tools",
-                              "[Docs]", "Directory=\"docs\"", "[component/code]",
-                              "Directory=never read"}));
+                              "3=component/code", "4=Docs", "[Tools]", "Directory=tools", "[Docs]",
+                              "Directory=\"docs\"", "[component/code]", "Directory=never read"}));
     EXPECT_EQ(names(list),
               (std::vector<std::string>{"Component/Code", "Tools", "component/code", "Docs"}));
     EXPECT_EQ(list.Items(0).Directory, "");
@@ -186,8 +193,8 @@ TEST_F(FileListTest, DirectoryOfIsExactAndTakesTheFirst)
             list.DirectoryOf(name);
             ADD_FAILURE() << name;
         } catch (const EVTNError& e) {
-            EXPECT_EQ(std::string(e.what()), "Couldn't locate directory for group: \"" + name +
-                                                 "\"");
+            EXPECT_EQ(std::string(e.what()),
+                      "Couldn't locate directory for group: \"" + name + "\"");
         }
     }
 }
@@ -255,9 +262,9 @@ TEST(ShippedReferenceFileTest, HoldsEveryReferenceSection)
     }
     std::vector<std::string> authorCategories;
     ReadIniLines(ini, "Author Section", authorCategories);
-    EXPECT_NE(std::find(authorCategories.begin(), authorCategories.end(),
-                        "_Do Not Create Author Page!"),
-              authorCategories.end());
+    EXPECT_NE(
+        std::find(authorCategories.begin(), authorCategories.end(), "_Do Not Create Author Page!"),
+        authorCategories.end());
 
     const std::string bytes = readFile(ReferenceFileName());
     for (std::size_t i = 0; i < bytes.size(); ++i) {

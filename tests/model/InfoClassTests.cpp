@@ -11,12 +11,12 @@ protected:
     // A record with the reference lists of a small reference file: three compilers and groups.
     void prepare(TVTNInfoClass& info)
     {
-        writeFile(path("ref.dat"),
-                  crlf({"[VTN File Group]", "count=3", "1=Component/Code", "2=Tools", "3=Docs",
-                        "[Tools]", "Directory=tools", "[Docs]", "Directory=docs",
-                        "[Component/Code]", "count=3", "1=d10,Delphi 1.0", "2=d30,Delphi 3.0",
-                        "3=c10,C++Builder 1.0", "[Platform]", "count=2", "1=Windows 95",
-                        "2=Linux"}));
+        writeFile(
+            path("ref.dat"),
+            crlf({"[VTN File Group]", "count=3", "1=Component/Code", "2=Tools", "3=Docs", "[Tools]",
+                  "Directory=tools", "[Docs]", "Directory=docs", "[Component/Code]", "count=3",
+                  "1=d10,Delphi 1.0", "2=d30,Delphi 3.0", "3=c10,C++Builder 1.0", "[Platform]",
+                  "count=2", "1=Windows 95", "2=Linux"}));
         TIniFile ref(path("ref.dat"));
         info.Compilers->LoadFromIni(ref);
         info.Groups.LoadFromIni(ref);
@@ -117,9 +117,9 @@ TEST_F(InfoTest, NewAndClearedRecordHoldDefaults)
     EXPECT_TRUE(info.Freeware);
     EXPECT_FALSE(info.FullSource);
     EXPECT_FALSE(info.Support);
-    for (const std::string* text : {&info.FileName, &info.ReplaceFile, &info.Note,
-                                    &info.AdditionalInfo, &info.Category, &info.Version,
-                                    &info.Group, &info.Platform, &info.SiteDir})
+    for (const std::string* text :
+         {&info.FileName, &info.ReplaceFile, &info.Note, &info.AdditionalInfo, &info.Category,
+          &info.Version, &info.Group, &info.Platform, &info.SiteDir})
         EXPECT_EQ(*text, "");
     EXPECT_TRUE(info.Description.empty());
     EXPECT_NE(dynamic_cast<TVTNCompilerList*>(info.Compilers.get()), nullptr);
@@ -169,16 +169,16 @@ TEST_F(InfoTest, RoundTripReadsBackWhatWasWritten)
     }
 
     back.SaveToFile(path("again.wyr"));
-    EXPECT_EQ(readFile(path("again.wyr")), readFile(path("t.wyr")).replace(
-                                               readFile(path("t.wyr")).find("2=  with themes  "),
-                                               17, "2=with themes"));
+    EXPECT_EQ(readFile(path("again.wyr")),
+              readFile(path("t.wyr"))
+                  .replace(readFile(path("t.wyr")).find("2=  with themes  "), 17, "2=with themes"));
 }
 
 TEST_F(InfoTest, SaveReplacesTheOldFileWhole)
 {
     writeFile(path("t.wyr"), crlf({"[VTN upload]", "Old Key=1", "count=9", "9=old line",
-                                   "[Uploader_1]", "Author name=A", "[Uploader_2]",
-                                   "Author name=B", "[Uploader_3]", "Author name=C"}));
+                                   "[Uploader_1]", "Author name=A", "[Uploader_2]", "Author name=B",
+                                   "[Uploader_3]", "Author name=C"}));
     TVTNInfoClass info;
     prepare(info);
     info.Group = "Tools";
@@ -261,13 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Shareware", {"File Status=Shareware"}, {}, false, false, false, {}},
         LoadCase{"EmptyStatus", {"File Status="}, {}, false, false, false, {}},
         LoadCase{"OtherStatus", {"File Status=Free"}, {}, false, false, false, {}},
-        LoadCase{"FullSourceY", {"Full Source Included=Y"}, {"VTN Support=Y"}, true, true, true,
-                 {}},
+        LoadCase{
+            "FullSourceY", {"Full Source Included=Y"}, {"VTN Support=Y"}, true, true, true, {}},
         LoadCase{"LowerY", {"Full Source Included=y"}, {"VTN Support=y"}, true, false, false, {}},
-        LoadCase{"Yes", {"Full Source Included=Yes"}, {"VTN Support=Yes"}, true, false, false,
-                 {}},
-        LoadCase{"NumberedLines", {"count=2", "1=one", "2=two"}, {}, true, false, false,
-                 {"one", "two"}},
+        LoadCase{"Yes", {"Full Source Included=Yes"}, {"VTN Support=Yes"}, true, false, false, {}},
+        LoadCase{
+            "NumberedLines", {"count=2", "1=one", "2=two"}, {}, true, false, false, {"one", "two"}},
         LoadCase{"SingleDescriptionWins",
                  {"Description=all in one", "count=2", "1=one", "2=two"},
                  {},
@@ -356,12 +355,11 @@ TEST_P(SiteDirTest, DerivesTheSiteDirectory)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SiteDirTest,
-    ::testing::Values(SiteDirCase{"FirstInListOrder", "Component/Code", {"d30", "d10"}, true,
-                                  "d10free"},
-                      SiteDirCase{"D30Shareware", "Component/Code", {"d30", "c10"}, false,
-                                  "d30share"},
-                      SiteDirCase{"NoCompiler", "Component/Code", {}, false, "share"},
-                      SiteDirCase{"OtherGroup", "Docs", {"d30"}, true, "docs"}),
+    ::testing::Values(
+        SiteDirCase{"FirstInListOrder", "Component/Code", {"d30", "d10"}, true, "d10free"},
+        SiteDirCase{"D30Shareware", "Component/Code", {"d30", "c10"}, false, "d30share"},
+        SiteDirCase{"NoCompiler", "Component/Code", {}, false, "share"},
+        SiteDirCase{"OtherGroup", "Docs", {"d30"}, true, "docs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InfoTest, ComponentGroupInOtherCaseIsLookedUpByName)
@@ -391,15 +389,33 @@ protected:
 
 TEST_F(InfImportTest, ImportsTheOldKeys)
 {
-    writeFile(path("old.inf"),
-              crlf({"[VTN upload]", "Filename=grid.zip", "FileURL=http://host.example/files/",
-                    "Replacements=grid1.zip", "File Status=shareware", "Version=1.5",
-                    "Description=A grid.", "Note=C:\\new\\notes", "Additional info=x",
-                    "Category=Grids", "Platform=Win", "Group=Tools", "File Name=ignored",
-                    "Full Source Included=Y", "count=2", "1=ignored", "2=ignored",
-                    "Delphi 3.0=Y", "Delphi 1.0=N", "[Versions available]",
-                    "Delphi 1.0=grid_d1.zip", "[VTN Support]", "VTN Support=Y", "[Uploader]",
-                    "Author name=Old Author", "[Uploader_1]", "Author name=Never"}));
+    writeFile(path("old.inf"), crlf({"[VTN upload]",
+                                     "Filename=grid.zip",
+                                     "FileURL=http://host.example/files/",
+                                     "Replacements=grid1.zip",
+                                     "File Status=shareware",
+                                     "Version=1.5",
+                                     "Description=A grid.",
+                                     "Note=C:\\new\\notes",
+                                     "Additional info=x",
+                                     "Category=Grids",
+                                     "Platform=Win",
+                                     "Group=Tools",
+                                     "File Name=ignored",
+                                     "Full Source Included=Y",
+                                     "count=2",
+                                     "1=ignored",
+                                     "2=ignored",
+                                     "Delphi 3.0=Y",
+                                     "Delphi 1.0=N",
+                                     "[Versions available]",
+                                     "Delphi 1.0=grid_d1.zip",
+                                     "[VTN Support]",
+                                     "VTN Support=Y",
+                                     "[Uploader]",
+                                     "Author name=Old Author",
+                                     "[Uploader_1]",
+                                     "Author name=Never"}));
     TVTNInfoClass info;
     prepareLegacy(info);
     info.ImportInfFile(path("old.inf"));
@@ -496,8 +512,7 @@ TEST_P(NoteTest, EncodesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Notes, NoteTest,
-    ::testing::Values(NoteCase{"Plain", "plain note", "plain note"},
-                      NoteCase{"Empty", "", ""},
+    ::testing::Values(NoteCase{"Plain", "plain note", "plain note"}, NoteCase{"Empty", "", ""},
                       NoteCase{"CrLf", "one\r\ntwo", "one\\ntwo"},
                       NoteCase{"LoneLf", "one\ntwo", "one\\ntwo"},
                       NoteCase{"LoneCr", "one\rtwo", "one\\ntwo"},

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeyBeforeAnySection", "A=1\r\n[S]\r\n", "S", "A", "<default>"},
         ReadCase{"CommentIsNoKey", "[S]\r\n;A=1\r\n", "S", ";A", "<default>"},
         ReadCase{"HighBytesKept", "[S]\r\nA=\x80\xE4\xFF\r\n", "S", "A", "\x80\xE4\xFF"},
-        ReadCase{"NulKept", std::string("[S]\r\nA=a\0b\r\n", 11), "S", "A",
-                 std::string("a\0b", 3)},
+        ReadCase{"NulKept", std::string("[S]\r\nA=a\0b\r\n", 11), "S", "A", std::string("a\0b", 3)},
         ReadCase{"ValueCutAt1023", "[S]\r\nA=" + std::string(1500, 'v') + "\r\n", "S", "A",
                  std::string(1023, 'v')},
         ReadCase{"ValueOf1023Whole", "[S]\r\nA=" + std::string(1023, 'v') + "\r\n", "S", "A",
@@ -89,21 +89,17 @@ TEST_P(IniIntegerTest, ReadsIntegers)
     EXPECT_EQ(ini.ReadInteger("S", "count", -7), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IniIntegerTest,
-                         ::testing::Values(IntegerCase{"Decimal", "42", 42},
-                                           IntegerCase{"Negative", "-3", -3},
-                                           IntegerCase{"HexLower", "0x1f", 31},
-                                           IntegerCase{"HexUpper", "0X1F", 31},
-                                           IntegerCase{"Blanks", "  12  ", 12},
-                                           IntegerCase{"Quoted", "\"5\"", 5},
-                                           IntegerCase{"Largest", "2147483647", 2147483647},
-                                           IntegerCase{"TooLarge", "2147483648", -7},
-                                           IntegerCase{"Huge", "99999999999999999999", -7},
-                                           IntegerCase{"Letters", "abc", -7},
-                                           IntegerCase{"TrailingJunk", "12abc", -7},
-                                           IntegerCase{"Empty", "", -7},
-                                           IntegerCase{"BareHexPrefix", "0x", -7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniIntegerTest,
+    ::testing::Values(IntegerCase{"Decimal", "42", 42}, IntegerCase{"Negative", "-3", -3},
+                      IntegerCase{"HexLower", "0x1f", 31}, IntegerCase{"HexUpper", "0X1F", 31},
+                      IntegerCase{"Blanks", "  12  ", 12}, IntegerCase{"Quoted", "\"5\"", 5},
+                      IntegerCase{"Largest", "2147483647", 2147483647},
+                      IntegerCase{"TooLarge", "2147483648", -7},
+                      IntegerCase{"Huge", "99999999999999999999", -7},
+                      IntegerCase{"Letters", "abc", -7}, IntegerCase{"TrailingJunk", "12abc", -7},
+                      IntegerCase{"Empty", "", -7}, IntegerCase{"BareHexPrefix", "0x", -7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingIntegerGivesDefault)
 {
@@ -129,13 +125,13 @@ TEST_F(IniFileTest, WritesInPlaceAtSectionEndAndFileEnd)
 {
     writeFile(path("t.ini"), "; kept\n[A]\nx=1\ny = 2\n\n[B]\nz=3\n");
     TIniFile ini(path("t.ini"));
-    ini.WriteString("a", "Y", "20");   // replaces in place, keeps the key as written
-    ini.WriteString("A", "new", "n");  // at the end of its section
-    ini.WriteString("C", "k", "v");    // a new section at the end of the file
+    ini.WriteString("a", "Y", "20");  // replaces in place, keeps the key as written
+    ini.WriteString("A", "new", "n"); // at the end of its section
+    ini.WriteString("C", "k", "v");   // a new section at the end of the file
     ini.WriteInteger("B", "count", -4);
     ini.UpdateFile();
-    EXPECT_EQ(readFile(path("t.ini")), crlf({"; kept", "", "[A]", "x=1", "y=20", "new=n", "",
-                                             "[B]", "z=3", "count=-4", "", "[C]", "k=v"}));
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"; kept", "", "[A]", "x=1", "y=20", "new=n", "", "[B]",
+                                             "z=3", "count=-4", "", "[C]", "k=v"}));
 }
 
 TEST_F(IniFileTest, LineBreakInWrittenValueBecomesBlank)
@@ -251,7 +247,7 @@ TEST_F(IniFileTest, WriteCutShortKeepsOldFileAndRemovesTemporary)
     TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
     ini.WriteString("New", "y", std::string(5000, 'y'));
 
-    struct rlimit saved{};
+    struct rlimit saved = {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
@@ -267,11 +263,15 @@ TEST_F(IniFileTest, WriteCutShortKeepsOldFileAndRemovesTemporary)
 
 // --- Bad input ------------------------------------------------------------------------------
 
-TEST_F(IniFileTest, FolderPathReadsAsEmpty)
+// Nothing but a regular file is read: a folder, a pipe nobody writes to, a device.
+TEST_F(IniFileTest, PathsThatAreNoFilesReadAsEmpty)
 {
-    TIniFile ini(dir());
-    EXPECT_TRUE(ini.SectionNames().empty());
-    EXPECT_EQ(ini.ReadString("S", "A", "d"), "d");
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    for (const std::string& name : {dir(), path("pipe"), std::string("/dev/zero")}) {
+        TIniFile ini(name);
+        EXPECT_TRUE(ini.SectionNames().empty()) << name;
+        EXPECT_EQ(ini.ReadString("S", "A", "d"), "d");
+    }
 }
 
 TEST_F(IniFileTest, BinaryJunkReadsWithoutHarm)
@@ -321,26 +321,27 @@ class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterfac
 
 TEST_P(ReadIniLinesTest, ReadsCountAndNumberedKeys)
 {
-    writeFile(path("t.ini"), crlf({"[Three]", "count=3", "1=a", "2= b ", "3=c",
-                                   "[Hex]", "count=0x2", "1=x", "2=y", "3=z",
-                                   "[Short]", "count=3", "1=only", "[Zero]", "count=0", "1=x",
-                                   "[Negative]", "count=-2", "1=x", "[Junk]", "count=two", "1=x",
-                                   "[NoCount]", "1=x"}));
+    writeFile(path("t.ini"),
+              crlf({"[Three]",   "count=3", "1=a",       "2= b ", "3=c",        "[Hex]",
+                    "count=0x2", "1=x",     "2=y",       "3=z",   "[Short]",    "count=3",
+                    "1=only",    "[Zero]",  "count=0",   "1=x",   "[Negative]", "count=-2",
+                    "1=x",       "[Junk]",  "count=two", "1=x",   "[NoCount]",  "1=x"}));
     TIniFile ini(path("t.ini"));
     std::vector<std::string> lines{"stale"};
     ReadIniLines(ini, GetParam().section, lines);
     EXPECT_EQ(lines, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, ReadIniLinesTest,
-    ::testing::Values(LinesCase{"Three", "Three", {"a", "b", "c"}},
-                      LinesCase{"Hex", "Hex", {"x", "y"}},
-                      LinesCase{"MissingKeysEmpty", "Short", {"only", "", ""}},
-                      LinesCase{"Zero", "Zero", {}}, LinesCase{"Negative", "Negative", {}},
-                      LinesCase{"NotANumber", "Junk", {}}, LinesCase{"NoCount", "NoCount", {}},
-                      LinesCase{"NoSection", "Missing", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesTest,
+                         ::testing::Values(LinesCase{"Three", "Three", {"a", "b", "c"}},
+                                           LinesCase{"Hex", "Hex", {"x", "y"}},
+                                           LinesCase{"MissingKeysEmpty", "Short", {"only", "", ""}},
+                                           LinesCase{"Zero", "Zero", {}},
+                                           LinesCase{"Negative", "Negative", {}},
+                                           LinesCase{"NotANumber", "Junk", {}},
+                                           LinesCase{"NoCount", "NoCount", {}},
+                                           LinesCase{"NoSection", "Missing", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, AbsurdCountIsAClearError)
 {
@@ -371,8 +372,8 @@ TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
     TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
     WriteIniLines(ini, "Three", {"a", "b", "c"});
     WriteIniLines(ini, "None", {});
-    EXPECT_EQ(ini.Text(), crlf({"[Three]", "count=3", "1=a", "2=b", "3=c", "", "[None]",
-                                "count=0"}));
+    EXPECT_EQ(ini.Text(),
+              crlf({"[Three]", "count=3", "1=a", "2=b", "3=c", "", "[None]", "count=0"}));
 }
 
 } // namespace
