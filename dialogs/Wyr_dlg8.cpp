@@ -28,7 +28,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
     return label;
 }
 } // namespace
@@ -38,7 +37,7 @@ TCoAuthorManager::TCoAuthorManager(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TCoAuthorManager"));
     setWindowTitle(QStringLiteral("Manage Co-Authors"));
     SetDialogFont(this, 15);
-    resize(520, 340);
+    resize(600, 340);
 
     LabelWYR = makeLabel(this, QStringLiteral("LabelWYR"),
                          QStringLiteral("Authors included in the current WYR description"));
@@ -66,6 +65,7 @@ TCoAuthorManager::TCoAuthorManager(QWidget* parent) : QDialog(parent)
     grid->addWidget(LB_WYR, 1, 0);
     grid->addWidget(LB_CO, 1, 1);
     grid->addWidget(BtnErase, 2, 1);
+    grid->setHorizontalSpacing(16);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
