@@ -21,8 +21,8 @@ constexpr int MinButtonHeight = 18;
 
 struct TButtonInfo
 {
-    const char* Name; // the picture's resource is "QHT_LNQB_" + Name
-    const char* Hint;
+    const char *Name; // the picture's resource is "QHT_LNQB_" + Name
+    const char *Hint;
 };
 
 constexpr std::array<TButtonInfo, ListNavButtonCount> ButtonInfo{{
@@ -39,7 +39,7 @@ constexpr std::array<TButtonInfo, ListNavButtonCount> ButtonInfo{{
 }};
 
 // Two pictures side by side, the enabled one on the left: the glyph count of 2.
-QIcon strippedIcon(const QString& resource, QSize& pictureSize)
+QIcon strippedIcon(const QString &resource, QSize &pictureSize)
 {
     const QPixmap strip(resource);
     const int half = strip.width() / 2;
@@ -55,24 +55,21 @@ QIcon strippedIcon(const QString& resource, QSize& pictureSize)
 template <class T> class TRestore
 {
 public:
-    TRestore(T& target, T during, T after) : m_target(target), m_after(after)
-    {
-        m_target = during;
-    }
+    TRestore(T &target, T during, T after) : m_target(target), m_after(after) { m_target = during; }
     ~TRestore() { m_target = m_after; }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
+    TRestore(const TRestore &) = delete;
+    TRestore &operator=(const TRestore &) = delete;
 
 private:
-    T& m_target;
+    T &m_target;
     T m_after;
 };
 } // namespace
 
-TListNavButton::TListNavButton(TListNavigateBtn index, QWidget* parent)
+TListNavButton::TListNavButton(TListNavigateBtn index, QWidget *parent)
     : QToolButton(parent), m_index(index)
 {
-    const TButtonInfo& info = ButtonInfo[static_cast<std::size_t>(index)];
+    const TButtonInfo &info = ButtonInfo[static_cast<std::size_t>(index)];
     setObjectName(QStringLiteral("ListNavBtn_") + QLatin1String(info.Name));
     setToolTip(QLatin1String(info.Hint));
     setAccessibleName(QLatin1String(info.Hint));
@@ -114,14 +111,14 @@ TListNavLayout ComputeListNavLayout(int width, int height, bool aligned)
     return layout;
 }
 
-TListNavigator::TListNavigator(QWidget* parent) : QFrame(parent)
+TListNavigator::TListNavigator(QWidget *parent) : QFrame(parent)
 {
     initListNavResources();
     setFrameShape(QFrame::NoFrame);
     setMinimumSize(ListNavButtonCount * MinButtonWidth, MinButtonHeight);
     for (int i = 0; i < ListNavButtonCount; ++i) {
         const auto index = static_cast<TListNavigateBtn>(i);
-        auto* button = new TListNavButton(index, this);
+        auto *button = new TListNavButton(index, this);
         button->setGeometry(MinButtonWidth * i, 0, MinButtonWidth, MinButtonHeight);
         connect(button, &QToolButton::clicked, this,
                 [this, index] { Guarded(this, [this, index] { ButtonClick(index); }); });
@@ -210,9 +207,9 @@ void TListNavigator::ButtonClick(TListNavigateBtn button)
     if (OnClicking) {
         try {
             OnClicking(*this, button);
-        } catch (const EVTNAbort&) {
+        } catch (const EVTNAbort &) {
             return;
-        } catch (const EVTNError& e) {
+        } catch (const EVTNError &e) {
             Prompts().ShowMessage(this, ToQ(e.what()));
             return;
         }
@@ -291,7 +288,7 @@ void TListNavigator::ButtonClick(TListNavigateBtn button)
         OnClicked(*this, button);
 }
 
-TListNavButton* TListNavigator::Buttons(TListNavigateBtn button) const
+TListNavButton *TListNavigator::Buttons(TListNavigateBtn button) const
 {
     return m_buttons[static_cast<std::size_t>(button)];
 }
@@ -314,7 +311,7 @@ QSize TListNavigator::minimumSizeHint() const
     return QSize(ListNavButtonCount * MinButtonWidth, MinButtonHeight);
 }
 
-void TListNavigator::resizeEvent(QResizeEvent* event)
+void TListNavigator::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     applyLayout();

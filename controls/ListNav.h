@@ -12,8 +12,7 @@
 #include <utility>
 #include <vector>
 
-enum class TListNavigateBtn
-{
+enum class TListNavigateBtn {
     FIRST,
     PRIOR,
     NEXT,
@@ -27,12 +26,7 @@ enum class TListNavigateBtn
 };
 inline constexpr int ListNavButtonCount = 10;
 
-enum class TListNavState
-{
-    Browsing,
-    Editing,
-    Adding
-};
+enum class TListNavState { Browsing, Editing, Adding };
 
 // What the navigator needs of a list: its size, and removing (and freeing) and swapping items.
 class TListNavList
@@ -51,7 +45,7 @@ public:
 template <class T> class TListNavVector : public TListNavList
 {
 public:
-    explicit TListNavVector(std::vector<std::unique_ptr<T>>& items) : m_items(items) {}
+    explicit TListNavVector(std::vector<std::unique_ptr<T>> &items) : m_items(items) {}
     int Count() const override { return static_cast<int>(m_items.size()); }
     void Delete(int index) override { m_items.erase(m_items.begin() + index); }
     void Exchange(int index1, int index2) override
@@ -61,19 +55,19 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T>>& m_items;
+    std::vector<std::unique_ptr<T>> &m_items;
 };
 
 class TListNavigator;
 
-using TListNavClickEvent = std::function<void(TListNavigator& sender, TListNavigateBtn button)>;
-using TListNavCurrentChangedEvent = std::function<void(TListNavigator& sender, int current)>;
+using TListNavClickEvent = std::function<void(TListNavigator &sender, TListNavigateBtn button)>;
+using TListNavCurrentChangedEvent = std::function<void(TListNavigator &sender, int current)>;
 
 class TListNavButton : public QToolButton
 {
     Q_OBJECT
 public:
-    TListNavButton(TListNavigateBtn index, QWidget* parent);
+    TListNavButton(TListNavigateBtn index, QWidget *parent);
     TListNavigateBtn Index() const { return m_index; }
 
 private:
@@ -95,17 +89,17 @@ class TListNavigator : public QFrame
 {
     Q_OBJECT
 public:
-    explicit TListNavigator(QWidget* parent = nullptr);
+    explicit TListNavigator(QWidget *parent = nullptr);
     ~TListNavigator() override;
 
     // Binds a list (owned by the navigator; the items stay the list's). nullptr is ignored.
     // Current becomes 0, or -1 for an empty list; OnCurrentChanged is not called.
     void SetList(std::unique_ptr<TListNavList> list);
-    template <class T> void BindList(std::vector<std::unique_ptr<T>>& items)
+    template <class T> void BindList(std::vector<std::unique_ptr<T>> &items)
     {
         SetList(std::make_unique<TListNavVector<T>>(items));
     }
-    TListNavList* List() const { return m_list.get(); }
+    TListNavList *List() const { return m_list.get(); }
 
     int Current() const { return m_current; }
     // Takes the value unchecked, updates the buttons, then calls OnCurrentChanged, also when the
@@ -126,7 +120,7 @@ public:
     // "List index out of bounds" when the button would act on a position outside the list.
     void ButtonClick(TListNavigateBtn button);
 
-    TListNavButton* Buttons(TListNavigateBtn button) const;
+    TListNavButton *Buttons(TListNavigateBtn button) const;
 
     // Aligned to the parent: the parent or a layout decides the width, which is then kept as
     // given; otherwise the width is always a multiple of 10.
@@ -141,7 +135,7 @@ public:
     TListNavCurrentChangedEvent OnCurrentChanged;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyLayout();
@@ -153,5 +147,5 @@ private:
     bool m_moving = false;
     TListNavState m_state = TListNavState::Browsing;
     bool m_align = false;
-    std::array<TListNavButton*, ListNavButtonCount> m_buttons{};
+    std::array<TListNavButton *, ListNavButtonCount> m_buttons{};
 };

@@ -11,21 +11,21 @@ namespace {
 class TFlagScope
 {
 public:
-    explicit TFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit TFlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
     ~TFlagScope() { m_flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
 
 private:
-    bool& m_flag;
+    bool &m_flag;
 };
 
-[[noreturn]] void noRow(const std::string& name)
+[[noreturn]] void noRow(const std::string &name)
 {
     throw EVTNError("No compatibility row for compiler " + name);
 }
 
-const char* const CompilerNotAssigned = "Compiler not Assigned!";
+const char *const CompilerNotAssigned = "Compiler not Assigned!";
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,7 +54,7 @@ std::string TVTNCompilerEx::GetOtherVersion() const
     return FromQ(Edit->text());
 }
 
-void TVTNCompilerEx::SetOtherVersion(const std::string& value)
+void TVTNCompilerEx::SetOtherVersion(const std::string &value)
 {
     if (!Edit)
         noRow(Name);
@@ -88,21 +88,21 @@ void TVTNCompilerEx::SetCompatible(bool value)
     CheckBox->ApplyRule();
 }
 
-std::unique_ptr<TVTNCompilerBase> TVTNCompilerListEx::CreateItem(const std::string& name,
-                                                                 const std::string& id)
+std::unique_ptr<TVTNCompilerBase> TVTNCompilerListEx::CreateItem(const std::string &name,
+                                                                 const std::string &id)
 {
     return std::make_unique<TVTNCompilerEx>(name, id);
 }
 
-TVTNCompilerEx& TVTNCompilerListEx::ItemsEx(int index) const
+TVTNCompilerEx &TVTNCompilerListEx::ItemsEx(int index) const
 {
     // Every entry of this list was made by CreateItem above.
-    return static_cast<TVTNCompilerEx&>(Items(index));
+    return static_cast<TVTNCompilerEx &>(Items(index));
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TWYRCheckBox::TWYRCheckBox(QWidget* parent) : QCheckBox(parent)
+TWYRCheckBox::TWYRCheckBox(QWidget *parent) : QCheckBox(parent)
 {
     // toggled, not clicked: the rule holds for every change of the state, whoever made it.
     connect(this, &QCheckBox::toggled, this, [this] {
@@ -119,7 +119,7 @@ void TWYRCheckBox::ApplyRule()
         return;
     TFlagScope updating(Compiler->Updating);
     const bool checked = isChecked();
-    if (TWYREdit* edit = Compiler->Edit) {
+    if (TWYREdit *edit = Compiler->Edit) {
         if (checked) {
             edit->setVisible(false);
             edit->clear();
@@ -127,11 +127,11 @@ void TWYRCheckBox::ApplyRule()
             edit->setVisible(true);
         }
     }
-    if (QAbstractButton* button = Compiler->Button)
+    if (QAbstractButton *button = Compiler->Button)
         button->setEnabled(!checked);
 }
 
-TWYREdit::TWYREdit(QWidget* parent) : QLineEdit(parent)
+TWYREdit::TWYREdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_ruleByCaller)
@@ -146,7 +146,7 @@ void TWYREdit::ApplyRule()
     if (Compiler->Updating)
         return;
     TFlagScope updating(Compiler->Updating);
-    if (TWYRCheckBox* box = Compiler->CheckBox)
+    if (TWYRCheckBox *box = Compiler->CheckBox)
         box->setEnabled(text().isEmpty());
 }
 
@@ -162,17 +162,16 @@ TVTNInfoClassEx::TVTNInfoClassEx()
 {
 }
 
-TVTNCompilerListEx& TVTNInfoClassEx::CompilersEx() const
+TVTNCompilerListEx &TVTNInfoClassEx::CompilersEx() const
 {
     // The constructor above made it.
-    return static_cast<TVTNCompilerListEx&>(*Compilers);
+    return static_cast<TVTNCompilerListEx &>(*Compilers);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TCompilerRowGeometry ComputeCompilerRowGeometry(int width, int height, int rowCount,
-                                                int editHeight, bool databaseMode,
-                                                QSize buttonSize, int firstTag)
+TCompilerRowGeometry ComputeCompilerRowGeometry(int width, int height, int rowCount, int editHeight,
+                                                bool databaseMode, QSize buttonSize, int firstTag)
 {
     TCompilerRowGeometry g;
     const int r = height / (rowCount + 1);

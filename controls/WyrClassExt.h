@@ -33,7 +33,7 @@ public:
     // Throws EVTNError when the row has no edit box, and "Compiler not Assigned!" when the edit
     // box has no entry.
     std::string GetOtherVersion() const override;
-    void SetOtherVersion(const std::string& value) override;
+    void SetOtherVersion(const std::string &value) override;
     // The checked state of CheckBox. The setter runs the check box's rule (checked hides and
     // empties the edit box, and disables the row's button). Throws as above.
     bool IsCompatible() const override;
@@ -48,10 +48,10 @@ public:
 class TVTNCompilerListEx : public TVTNCompilerBaseList
 {
 public:
-    std::unique_ptr<TVTNCompilerBase> CreateItem(const std::string& name,
-                                                 const std::string& id) override;
+    std::unique_ptr<TVTNCompilerBase> CreateItem(const std::string &name,
+                                                 const std::string &id) override;
     // Items, as the entry class this list makes. Throws as Items does.
-    TVTNCompilerEx& ItemsEx(int index) const;
+    TVTNCompilerEx &ItemsEx(int index) const;
 };
 
 // The compatibility check box of a compiler row. Its rule runs on every change of the checked
@@ -62,12 +62,12 @@ class TWYRCheckBox : public QCheckBox
 {
     Q_OBJECT
 public:
-    explicit TWYRCheckBox(QWidget* parent = nullptr);
+    explicit TWYRCheckBox(QWidget *parent = nullptr);
 
     // The rule. Throws EVTNError("Compiler not Assigned!") when Compiler is not set.
     void ApplyRule();
 
-    TVTNCompilerEx* Compiler = nullptr; // not owned
+    TVTNCompilerEx *Compiler = nullptr; // not owned
 
 private:
     friend class TVTNCompilerEx;
@@ -80,12 +80,12 @@ class TWYREdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit TWYREdit(QWidget* parent = nullptr);
+    explicit TWYREdit(QWidget *parent = nullptr);
 
     // The rule. Throws EVTNError("Compiler not Assigned!") when Compiler is not set.
     void ApplyRule();
 
-    TVTNCompilerEx* Compiler = nullptr; // not owned
+    TVTNCompilerEx *Compiler = nullptr; // not owned
 
 private:
     friend class TVTNCompilerEx;
@@ -108,7 +108,7 @@ class TVTNInfoClassEx : public TVTNInfoClass
 {
 public:
     TVTNInfoClassEx();
-    TVTNCompilerListEx& CompilersEx() const;
+    TVTNCompilerListEx &CompilersEx() const;
 };
 
 // Where the controls of the compatibility rows go on a panel of width x height pixels.
@@ -130,7 +130,6 @@ struct TCompilerRowGeometry
 
 // Rows spread evenly over the panel's height, half a pitch free above the first and below the
 // last. firstTag is the tag of the replace-file button the row tags continue from.
-TCompilerRowGeometry ComputeCompilerRowGeometry(int width, int height, int rowCount,
-                                                int editHeight, bool databaseMode,
-                                                QSize buttonSize = QSize(25, 25),
+TCompilerRowGeometry ComputeCompilerRowGeometry(int width, int height, int rowCount, int editHeight,
+                                                bool databaseMode, QSize buttonSize = QSize(25, 25),
                                                 int firstTag = 111);

@@ -17,10 +17,10 @@ using B = TListNavigateBtn;
 // An item that records its own freeing.
 struct TItem
 {
-    TItem(QChar name, QString& freed) : Name(name), Freed(freed) {}
+    TItem(QChar name, QString &freed) : Name(name), Freed(freed) {}
     ~TItem() { Freed.append(Name); }
     QChar Name;
-    QString& Freed;
+    QString &Freed;
 };
 
 QString stateName(TListNavState state)
@@ -38,7 +38,7 @@ QString stateName(TListNavState state)
 
 QString buttonName(B button)
 {
-    static const char* const names[] = {"FIRST",  "PRIOR",  "NEXT",  "LAST",    "ADD",
+    static const char *const names[] = {"FIRST",  "PRIOR",  "NEXT",  "LAST",    "ADD",
                                         "DELETE", "CANCEL", "APPLY", "MOVE_UP", "MOVE_DOWN"};
     return QLatin1String(names[static_cast<int>(button)]);
 }
@@ -52,7 +52,7 @@ struct TBoundNavigator
         for (int i = 0; i < count; ++i)
             Items.push_back(std::make_unique<TItem>(QChar(u'A' + i), Freed));
         Nav.BindList(Items);
-        Nav.OnClicking = [this](TListNavigator& nav, B button) {
+        Nav.OnClicking = [this](TListNavigator &nav, B button) {
             Log.append(QStringLiteral("clicking ") + buttonName(button) + QLatin1Char(' ') +
                        stateName(nav.State()));
             if (Refusal)
@@ -62,13 +62,13 @@ struct TBoundNavigator
                 Items.insert(at, std::make_unique<TItem>(u'N', Freed));
             }
         };
-        Nav.OnCurrentChanged = [this](TListNavigator& nav, int current) {
+        Nav.OnCurrentChanged = [this](TListNavigator &nav, int current) {
             Log.append(QStringLiteral("current %1 ").arg(current) + stateName(nav.State()) +
                        (nav.Moving() ? QStringLiteral(" moving") : QString()));
             if (EditOnShow)
                 nav.BeginEdit(); // as a field changed by showing the item would
         };
-        Nav.OnClicked = [this](TListNavigator& nav, B button) {
+        Nav.OnClicked = [this](TListNavigator &nav, B button) {
             Log.append(QStringLiteral("clicked ") + buttonName(button) + QLatin1Char(' ') +
                        stateName(nav.State()));
         };
@@ -77,13 +77,13 @@ struct TBoundNavigator
     QString Names() const
     {
         QString s;
-        for (const auto& item : Items)
+        for (const auto &item : Items)
             s.append(item->Name);
         return s;
     }
 
     // Brings the navigator into a state from browsing: "edit" by BeginEdit, "add" by an ADD.
-    void Enter(const QString& state)
+    void Enter(const QString &state)
     {
         if (state == QLatin1String("edit"))
             Nav.BeginEdit();
@@ -101,7 +101,7 @@ struct TBoundNavigator
     std::function<void()> Refusal;
 };
 
-QString enabledMask(const TListNavigator& nav)
+QString enabledMask(const TListNavigator &nav)
 {
     QString mask;
     for (int i = 0; i < ListNavButtonCount; ++i)
@@ -109,11 +109,11 @@ QString enabledMask(const TListNavigator& nav)
     return mask;
 }
 
-QString errorOf(const std::function<void()>& action)
+QString errorOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const EVTNError& e) {
+    } catch (const EVTNError &e) {
         return QString::fromLatin1(e.what());
     }
     return QString();
@@ -148,7 +148,7 @@ private slots:
 void TestListNav::cleanup()
 {
     QStringList open;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
             open.append(QString::fromLatin1(w->metaObject()->className()));
     QCOMPARE(open, QStringList());
@@ -165,7 +165,7 @@ void TestListNav::creation()
     QCOMPARE(nav.frameShape(), QFrame::NoFrame);
     QCOMPARE(enabledMask(nav), QStringLiteral("0000000000"));
     for (int i = 0; i < ListNavButtonCount; ++i) {
-        TListNavButton* button = nav.Buttons(static_cast<B>(i));
+        TListNavButton *button = nav.Buttons(static_cast<B>(i));
         QCOMPARE(button->Index(), static_cast<B>(i));
         QCOMPARE(button->objectName(), QStringLiteral("ListNavBtn_") + buttonName(button->Index()));
         QCOMPARE(button->geometry(), QRect(25 * i, 0, 25, 25));
@@ -181,9 +181,10 @@ void TestListNav::pictures()
     TListNavigator nav;
     QList<QImage> seen;
     for (int i = 0; i < ListNavButtonCount; ++i) {
-        TListNavButton* button = nav.Buttons(static_cast<B>(i));
+        TListNavButton *button = nav.Buttons(static_cast<B>(i));
         const QSize size = button->iconSize();
-        QVERIFY2(size.width() >= 12 && size.height() >= 12, qPrintable(buttonName(button->Index())));
+        QVERIFY2(size.width() >= 12 && size.height() >= 12,
+                 qPrintable(buttonName(button->Index())));
         const QImage normal = button->icon().pixmap(size, QIcon::Normal).toImage();
         const QImage disabled = button->icon().pixmap(size, QIcon::Disabled).toImage();
         QVERIFY(!normal.isNull());
@@ -227,7 +228,7 @@ void TestListNav::binding()
     TBoundNavigator three(3);
     QCOMPARE(three.Nav.Current(), 0);
     QCOMPARE(three.Log, QStringList());
-    TListNavList* bound = three.Nav.List();
+    TListNavList *bound = three.Nav.List();
     three.Nav.SetCurrent(2);
     three.Log.clear();
     three.Nav.SetList(nullptr);
@@ -252,16 +253,26 @@ void TestListNav::enabledState_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("mask");
-    QTest::newRow("no list") << -1 << 1 << "" << "0000000000";
-    QTest::newRow("empty") << 0 << -1 << "" << "0000100000";
-    QTest::newRow("one item") << 1 << 0 << "" << "0000110000";
-    QTest::newRow("three, first") << 3 << 0 << "" << "0011110001";
-    QTest::newRow("three, middle") << 3 << 1 << "" << "1111110011";
-    QTest::newRow("three, last") << 3 << 2 << "" << "1100110010";
-    QTest::newRow("three, before the first") << 3 << -1 << "" << "0000110000";
-    QTest::newRow("editing") << 3 << 1 << "edit" << "0000001100";
-    QTest::newRow("adding") << 3 << 1 << "add" << "0000001100";
-    QTest::newRow("adding to empty") << 0 << -1 << "add" << "0000001100";
+    QTest::newRow("no list") << -1 << 1 << ""
+                             << "0000000000";
+    QTest::newRow("empty") << 0 << -1 << ""
+                           << "0000100000";
+    QTest::newRow("one item") << 1 << 0 << ""
+                              << "0000110000";
+    QTest::newRow("three, first") << 3 << 0 << ""
+                                  << "0011110001";
+    QTest::newRow("three, middle") << 3 << 1 << ""
+                                   << "1111110011";
+    QTest::newRow("three, last") << 3 << 2 << ""
+                                 << "1100110010";
+    QTest::newRow("three, before the first") << 3 << -1 << ""
+                                             << "0000110000";
+    QTest::newRow("editing") << 3 << 1 << "edit"
+                             << "0000001100";
+    QTest::newRow("adding") << 3 << 1 << "add"
+                            << "0000001100";
+    QTest::newRow("adding to empty") << 0 << -1 << "add"
+                                     << "0000001100";
 }
 
 void TestListNav::enabledState()
@@ -301,8 +312,8 @@ void TestListNav::layout_data()
     QTest::newRow("too small aligned")
         << true << QSize(150, 10) << QSize(200, 18) << QList<int>(10, 20);
     QTest::newRow("main window's") << false << QSize(300, 35) << QSize(300, 35) << all30;
-    QTest::newRow("259 not aligned") << false << QSize(259, 40) << QSize(250, 40)
-                                     << QList<int>(10, 25);
+    QTest::newRow("259 not aligned")
+        << false << QSize(259, 40) << QSize(250, 40) << QList<int>(10, 25);
 }
 
 void TestListNav::layout()
@@ -348,51 +359,55 @@ void TestListNav::press_data()
     QTest::addColumn<TListNavState>("endState");
     const auto Br = TListNavState::Browsing;
     const auto Ad = TListNavState::Adding;
-    auto L = [](std::initializer_list<const char*> lines) {
+    auto L = [](std::initializer_list<const char *> lines) {
         QStringList l;
-        for (const char* s : lines)
+        for (const char *s : lines)
             l.append(QLatin1String(s));
         return l;
     };
     QTest::newRow("FIRST") << 3 << 2 << "" << B::FIRST
                            << L({"clicking FIRST browsing", "current 0 browsing moving",
                                  "clicked FIRST browsing"})
-                           << "ABC" << "" << 0 << Br;
+                           << "ABC"
+                           << "" << 0 << Br;
     QTest::newRow("PRIOR") << 3 << 2 << "" << B::PRIOR
                            << L({"clicking PRIOR browsing", "current 1 browsing moving",
                                  "clicked PRIOR browsing"})
-                           << "ABC" << "" << 1 << Br;
+                           << "ABC"
+                           << "" << 1 << Br;
     QTest::newRow("NEXT") << 3 << 0 << "" << B::NEXT
                           << L({"clicking NEXT browsing", "current 1 browsing moving",
                                 "clicked NEXT browsing"})
-                          << "ABC" << "" << 1 << Br;
+                          << "ABC"
+                          << "" << 1 << Br;
     QTest::newRow("LAST") << 3 << 0 << "" << B::LAST
                           << L({"clicking LAST browsing", "current 2 browsing moving",
                                 "clicked LAST browsing"})
-                          << "ABC" << "" << 2 << Br;
-    QTest::newRow("ADD after the first") << 3 << 0 << "" << B::ADD
-                                         << L({"clicking ADD browsing", "current 1 adding",
-                                               "clicked ADD adding"})
-                                         << "ANBC" << "" << 1 << Ad;
-    QTest::newRow("ADD to an empty list") << 0 << -1 << "" << B::ADD
-                                          << L({"clicking ADD browsing", "current 0 adding",
-                                                "clicked ADD adding"})
-                                          << "N" << "" << 0 << Ad;
-    QTest::newRow("DELETE the last") << 3 << 2 << "" << B::DELETE
-                                     << L({"clicking DELETE browsing",
-                                           "current 1 browsing moving",
-                                           "clicked DELETE browsing"})
-                                     << "AB" << "C" << 1 << Br;
-    QTest::newRow("DELETE the first") << 3 << 0 << "" << B::DELETE
-                                      << L({"clicking DELETE browsing",
-                                            "current 0 browsing moving",
-                                            "clicked DELETE browsing"})
-                                      << "BC" << "A" << 0 << Br;
-    QTest::newRow("DELETE the only one") << 1 << 0 << "" << B::DELETE
-                                         << L({"clicking DELETE browsing",
-                                               "current -1 browsing moving",
-                                               "clicked DELETE browsing"})
-                                         << "" << "A" << -1 << Br;
+                          << "ABC"
+                          << "" << 2 << Br;
+    QTest::newRow("ADD after the first")
+        << 3 << 0 << "" << B::ADD
+        << L({"clicking ADD browsing", "current 1 adding", "clicked ADD adding"}) << "ANBC"
+        << "" << 1 << Ad;
+    QTest::newRow("ADD to an empty list")
+        << 0 << -1 << "" << B::ADD
+        << L({"clicking ADD browsing", "current 0 adding", "clicked ADD adding"}) << "N"
+        << "" << 0 << Ad;
+    QTest::newRow("DELETE the last")
+        << 3 << 2 << "" << B::DELETE
+        << L({"clicking DELETE browsing", "current 1 browsing moving", "clicked DELETE browsing"})
+        << "AB"
+        << "C" << 1 << Br;
+    QTest::newRow("DELETE the first")
+        << 3 << 0 << "" << B::DELETE
+        << L({"clicking DELETE browsing", "current 0 browsing moving", "clicked DELETE browsing"})
+        << "BC"
+        << "A" << 0 << Br;
+    QTest::newRow("DELETE the only one")
+        << 1 << 0 << "" << B::DELETE
+        << L({"clicking DELETE browsing", "current -1 browsing moving", "clicked DELETE browsing"})
+        << ""
+        << "A" << -1 << Br;
     QTest::newRow("CANCEL an add in the middle")
         << 3 << 0 << "add" << B::CANCEL
         << L({"clicking CANCEL adding", "current 1 adding", "clicked CANCEL browsing"}) << "ABC"
@@ -400,35 +415,42 @@ void TestListNav::press_data()
     QTest::newRow("CANCEL an add at the end")
         << 3 << 2 << "add" << B::CANCEL
         << L({"clicking CANCEL adding", "current 2 adding moving", "clicked CANCEL browsing"})
-        << "ABC" << "N" << 2 << Br;
+        << "ABC"
+        << "N" << 2 << Br;
     QTest::newRow("CANCEL an add to an empty list")
         << 0 << -1 << "add" << B::CANCEL
         << L({"clicking CANCEL adding", "current -1 adding moving", "clicked CANCEL browsing"})
-        << "" << "N" << -1 << Br;
-    QTest::newRow("CANCEL an edit") << 3 << 1 << "edit" << B::CANCEL
-                                    << L({"clicking CANCEL editing", "current 1 editing",
-                                          "clicked CANCEL browsing"})
-                                    << "ABC" << "" << 1 << Br;
+        << ""
+        << "N" << -1 << Br;
+    QTest::newRow("CANCEL an edit")
+        << 3 << 1 << "edit" << B::CANCEL
+        << L({"clicking CANCEL editing", "current 1 editing", "clicked CANCEL browsing"}) << "ABC"
+        << "" << 1 << Br;
     QTest::newRow("APPLY an edit")
-        << 3 << 1 << "edit" << B::APPLY
-        << L({"clicking APPLY editing", "clicked APPLY browsing"}) << "ABC" << "" << 1 << Br;
-    QTest::newRow("APPLY an add")
-        << 3 << 0 << "add" << B::APPLY
-        << L({"clicking APPLY adding", "clicked APPLY browsing"}) << "ANBC" << "" << 1 << Br;
+        << 3 << 1 << "edit" << B::APPLY << L({"clicking APPLY editing", "clicked APPLY browsing"})
+        << "ABC"
+        << "" << 1 << Br;
+    QTest::newRow("APPLY an add") << 3 << 0 << "add" << B::APPLY
+                                  << L({"clicking APPLY adding", "clicked APPLY browsing"})
+                                  << "ANBC"
+                                  << "" << 1 << Br;
     QTest::newRow("MOVE_UP") << 3 << 1 << "" << B::MOVE_UP
                              << L({"clicking MOVE_UP browsing", "current 0 browsing moving",
                                    "clicked MOVE_UP browsing"})
-                             << "BAC" << "" << 0 << Br;
-    QTest::newRow("MOVE_DOWN the first") << 3 << 0 << "" << B::MOVE_DOWN
-                                         << L({"clicking MOVE_DOWN browsing",
-                                               "current 1 browsing moving",
-                                               "clicked MOVE_DOWN browsing"})
-                                         << "BAC" << "" << 1 << Br;
-    QTest::newRow("MOVE_DOWN to the end") << 3 << 1 << "" << B::MOVE_DOWN
-                                          << L({"clicking MOVE_DOWN browsing",
-                                                "current 2 browsing moving",
-                                                "clicked MOVE_DOWN browsing"})
-                                          << "ACB" << "" << 2 << Br;
+                             << "BAC"
+                             << "" << 0 << Br;
+    QTest::newRow("MOVE_DOWN the first")
+        << 3 << 0 << "" << B::MOVE_DOWN
+        << L({"clicking MOVE_DOWN browsing", "current 1 browsing moving",
+              "clicked MOVE_DOWN browsing"})
+        << "BAC"
+        << "" << 1 << Br;
+    QTest::newRow("MOVE_DOWN to the end")
+        << 3 << 1 << "" << B::MOVE_DOWN
+        << L({"clicking MOVE_DOWN browsing", "current 2 browsing moving",
+              "clicked MOVE_DOWN browsing"})
+        << "ACB"
+        << "" << 2 << Br;
 }
 
 void TestListNav::press()
@@ -555,7 +577,7 @@ void TestListNav::indexOutOfBounds()
     QFETCH(TListNavigateBtn, button);
     TBoundNavigator t(std::max(count, 0));
     std::unique_ptr<TListNavigator> unbound;
-    TListNavigator* nav = &t.Nav;
+    TListNavigator *nav = &t.Nav;
     if (count < 0) {
         unbound = std::make_unique<TListNavigator>();
         nav = unbound.get();
@@ -604,7 +626,9 @@ void TestListNav::userPressShowsErrors()
     QCOMPARE(prompts.Errors, QStringList(QStringLiteral("Create object on OnClicking event.")));
     QCOMPARE(t.Nav.State(), TListNavState::Browsing);
 
-    t.Nav.OnCurrentChanged = [](TListNavigator&, int) { throw EVTNError("List index out of bounds"); };
+    t.Nav.OnCurrentChanged = [](TListNavigator &, int) {
+        throw EVTNError("List index out of bounds");
+    };
     QTest::mouseClick(t.Nav.Buttons(B::NEXT), Qt::LeftButton);
     QCOMPARE(prompts.Errors.size(), 2);
     QCOMPARE(t.Nav.Moving(), false);

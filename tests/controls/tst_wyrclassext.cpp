@@ -18,7 +18,7 @@ namespace {
 // One compiler row on a panel, wired the way the compatibility page wires it.
 struct TRow
 {
-    explicit TRow(bool withButton, TVTNCompilerEx* entry = nullptr)
+    explicit TRow(bool withButton, TVTNCompilerEx *entry = nullptr)
         : Owned(entry ? nullptr : std::make_unique<TVTNCompilerEx>("Delphi 3.0", "d30")),
           Entry(entry ? entry : Owned.get())
     {
@@ -52,16 +52,16 @@ struct TRow
     }
 
     std::unique_ptr<TVTNCompilerEx> Owned;
-    TVTNCompilerEx* Entry;
+    TVTNCompilerEx *Entry;
     QWidget Panel;
-    TWYRCheckBox* Box = nullptr;
-    TWYREdit* Edit = nullptr;
-    QToolButton* Button = nullptr;
+    TWYRCheckBox *Box = nullptr;
+    TWYREdit *Edit = nullptr;
+    QToolButton *Button = nullptr;
 };
 
 // Steps: "click" (the user), "type:text" (the user types), "erase" (the user empties the box),
 // "compatible:0/1" and "other:text" (the entry's setters), "set:0/1" (code on the check box).
-void perform(TRow& row, const QString& step)
+void perform(TRow &row, const QString &step)
 {
     const QString arg = step.section(QLatin1Char(':'), 1);
     if (step == QLatin1String("click")) {
@@ -83,11 +83,11 @@ void perform(TRow& row, const QString& step)
     }
 }
 
-QString errorOf(const std::function<void()>& action)
+QString errorOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const EVTNError& e) {
+    } catch (const EVTNError &e) {
         return ToQ(e.what());
     }
     return QString();
@@ -113,7 +113,7 @@ private slots:
 void TestWyrClassExt::cleanup()
 {
     QStringList open;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
             open.append(QString::fromLatin1(w->metaObject()->className()));
     QCOMPARE(open, QStringList());
@@ -148,6 +148,11 @@ void TestWyrClassExt::rules_data()
     QTest::newRow("SetCompatible true hides and empties")
         << true << QStringList{QStringLiteral("compatible:1")}
         << QStringLiteral("checked=1 boxEnabled=1 editHidden=1 text= button=0");
+    // The edit box's rule stays out while the check box's rule empties it, so the check box
+    // keeps the state the text gave it.
+    QTest::newRow("SetCompatible true empties an other version")
+        << true << QStringList{QStringLiteral("other:d3.zip"), QStringLiteral("compatible:1")}
+        << QStringLiteral("checked=1 boxEnabled=0 editHidden=1 text= button=0");
     QTest::newRow("SetCompatible false shows the box again")
         << true << QStringList{QStringLiteral("compatible:1"), QStringLiteral("compatible:0")}
         << fresh + u'1';
@@ -168,7 +173,7 @@ void TestWyrClassExt::rules()
     QFETCH(QString, shown);
     TScriptedPrompts prompts;
     TRow row(withButton);
-    for (const QString& step : steps)
+    for (const QString &step : steps)
         perform(row, step);
     QCOMPARE(row.Shown(), shown);
     QCOMPARE(row.Entry->Updating, false);
@@ -195,8 +200,8 @@ void TestWyrClassExt::compilerNotAssigned()
 {
     TScriptedPrompts prompts;
     QWidget panel;
-    auto* box = new TWYRCheckBox(&panel);
-    auto* edit = new TWYREdit(&panel);
+    auto *box = new TWYRCheckBox(&panel);
+    auto *edit = new TWYREdit(&panel);
     panel.show();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QTest::keyClicks(edit, QStringLiteral("a"));
@@ -209,8 +214,10 @@ void TestWyrClassExt::compilerNotAssigned()
     TVTNCompilerEx entry("Delphi 1.0", "d10");
     entry.CheckBox = box;
     entry.Edit = edit;
-    QCOMPARE(errorOf([&] { entry.SetCompatible(false); }), QStringLiteral("Compiler not Assigned!"));
-    QCOMPARE(errorOf([&] { entry.SetOtherVersion("b"); }), QStringLiteral("Compiler not Assigned!"));
+    QCOMPARE(errorOf([&] { entry.SetCompatible(false); }),
+             QStringLiteral("Compiler not Assigned!"));
+    QCOMPARE(errorOf([&] { entry.SetOtherVersion("b"); }),
+             QStringLiteral("Compiler not Assigned!"));
     QCOMPARE(prompts.Errors, QStringList());
 }
 
@@ -242,14 +249,14 @@ void TestWyrClassExt::lifetimes()
 void TestWyrClassExt::recordClasses()
 {
     TVTNInfoClassEx info;
-    QVERIFY(dynamic_cast<TVTNAuthorListEx*>(info.Authors.get()));
-    QVERIFY(dynamic_cast<TVTNCompilerListEx*>(info.Compilers.get()));
+    QVERIFY(dynamic_cast<TVTNAuthorListEx *>(info.Authors.get()));
+    QVERIFY(dynamic_cast<TVTNCompilerListEx *>(info.Compilers.get()));
     info.Authors->Add();
     info.Authors->Insert(0);
-    QVERIFY(dynamic_cast<TVTNAuthorEx*>(&info.Authors->Items(0)));
-    QVERIFY(dynamic_cast<TVTNAuthorEx*>(&info.Authors->Items(1)));
+    QVERIFY(dynamic_cast<TVTNAuthorEx *>(&info.Authors->Items(0)));
+    QVERIFY(dynamic_cast<TVTNAuthorEx *>(&info.Authors->Items(1)));
     const auto item = info.CompilersEx().CreateItem("C++Builder 1.0", "c10");
-    const auto* compiler = dynamic_cast<TVTNCompilerEx*>(item.get());
+    const auto *compiler = dynamic_cast<TVTNCompilerEx *>(item.get());
     QVERIFY(compiler);
     QCOMPARE(compiler->CheckBox, nullptr);
     QCOMPARE(compiler->Edit, nullptr);
@@ -303,10 +310,11 @@ void TestWyrClassExt::geometry_data()
     QTest::addColumn<QRect>("firstEdit");
     QTest::addColumn<QRect>("firstButton");
     QTest::addColumn<QList<int>>("tags"); // edit tag, button tag, per row
-    QTest::newRow("main window")
-        << QSize(499, 351) << 7 << false << 43 << 9 << QList<int>{21, 64, 107, 150, 193, 236, 279}
-        << QRect(9, 21, 139, 43) << QRect(157, 33, 333, 21) << QRect()
-        << QList<int>{112, 0, 113, 0, 114, 0, 115, 0, 116, 0, 117, 0, 118, 0};
+    QTest::newRow("main window") << QSize(499, 351) << 7 << false << 43 << 9
+                                 << QList<int>{21, 64, 107, 150, 193, 236, 279}
+                                 << QRect(9, 21, 139, 43) << QRect(157, 33, 333, 21) << QRect()
+                                 << QList<int>{112, 0,   113, 0,   114, 0,   115,
+                                               0,   116, 0,   117, 0,   118, 0};
     QTest::newRow("main window, database mode")
         << QSize(499, 351) << 7 << true << 43 << 9 << QList<int>{21, 64, 107, 150, 193, 236, 279}
         << QRect(9, 21, 139, 43) << QRect(157, 33, 299, 21) << QRect(467, 29, 25, 25)
@@ -316,10 +324,9 @@ void TestWyrClassExt::geometry_data()
     QTest::newRow("50 wide") << QSize(50, 90) << 2 << false << 30 << 1 << QList<int>{15, 45}
                              << QRect(1, 15, 14, 30) << QRect(16, 20, 33, 21) << QRect()
                              << QList<int>{112, 0, 113, 0};
-    QTest::newRow("more rows than pixels") << QSize(499, 3) << 4 << false << 0 << 9
-                                           << QList<int>{0, 0, 0, 0} << QRect(9, 0, 139, 0)
-                                           << QRect(157, -10, 333, 21) << QRect()
-                                           << QList<int>{112, 0, 113, 0, 114, 0, 115, 0};
+    QTest::newRow("more rows than pixels")
+        << QSize(499, 3) << 4 << false << 0 << 9 << QList<int>{0, 0, 0, 0} << QRect(9, 0, 139, 0)
+        << QRect(157, -10, 333, 21) << QRect() << QList<int>{112, 0, 113, 0, 114, 0, 115, 0};
 }
 
 void TestWyrClassExt::geometry()
@@ -341,7 +348,7 @@ void TestWyrClassExt::geometry()
     QCOMPARE(static_cast<int>(g.Rows.size()), rows);
     QList<int> tops;
     QList<int> gotTags;
-    for (const TCompilerRowRects& row : g.Rows) {
+    for (const TCompilerRowRects &row : g.Rows) {
         tops.append(row.CheckBox.top());
         gotTags << row.EditTag << row.ButtonTag;
         QCOMPARE(row.Button.isNull(), !database);
