@@ -25,8 +25,8 @@ std::string ApplicationDir()
 
 void EraseFile(const std::string& fileName)
 {
-    std::error_code error;
-    std::filesystem::remove(fileName, error);
+    // unlink, unlike remove(), never takes an empty folder of that name with it.
+    ::unlink(fileName.c_str());
 }
 
 std::string ReferenceFileName()

@@ -5,7 +5,9 @@
 #include "SiteTable.h"
 #include "VTNErrors.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -218,7 +220,7 @@ void TVTNAuthorList::SaveToFile(const std::string& fileName) const
     }
     // Nothing to write: as after erasing the file and writing no key, no file remains.
     std::error_code error;
-    std::filesystem::remove(fileName, error);
-    if (error && std::filesystem::exists(fileName))
+    if (std::filesystem::is_directory(fileName, error) ||
+        (::unlink(fileName.c_str()) != 0 && errno != ENOENT))
         throw EVTNError("Unable to write to " + fileName);
 }

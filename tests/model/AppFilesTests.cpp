@@ -45,6 +45,9 @@ TEST_F(AppFilesTest, EraseFileSaysNothing)
     EXPECT_FALSE(std::filesystem::exists(path("a.txt")));
     EXPECT_NO_THROW(EraseFile(path("a.txt")));
     EXPECT_NO_THROW(EraseFile(path("missing/b.txt")));
+    std::filesystem::create_directory(path("folder"));
+    EraseFile(path("folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
 }
 
 TEST_F(AppFilesTest, WriteFileAtomicallyKeepsModeOfReplacedFile)

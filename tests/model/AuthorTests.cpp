@@ -318,19 +318,22 @@ TEST_F(AuthorTest, EmptyListLeavesNoFile)
     EXPECT_FALSE(std::filesystem::exists(path("uploaders.dat")));
 }
 
+// Also an empty list, which writes nothing, must not take an empty folder of that name away.
 TEST_F(AuthorTest, ListSaveOntoFolderFailsAndLeavesItAlone)
 {
-    std::filesystem::create_directory(path("uploaders.dat"));
-    TVTNAuthorList list;
-    list.Items(list.Add()).Name = "A";
-    try {
-        list.SaveToFile(path("uploaders.dat"));
-        FAIL() << "no error";
-    } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("uploaders.dat"));
+    for (const char* name : {"A", ""}) {
+        std::filesystem::create_directory(path("uploaders.dat"));
+        TVTNAuthorList list;
+        list.Items(list.Add()).Name = name;
+        try {
+            list.SaveToFile(path("uploaders.dat"));
+            ADD_FAILURE() << "no error for '" << name << "'";
+        } catch (const EVTNError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("uploaders.dat"));
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(path("uploaders.dat")));
+        EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"uploaders.dat"});
     }
-    EXPECT_TRUE(std::filesystem::is_directory(path("uploaders.dat")));
-    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"uploaders.dat"});
 }
 
 TEST_F(AuthorTest, AbsurdDetailsCountNamesSectionAndFile)
