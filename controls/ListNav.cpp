@@ -301,6 +301,13 @@ void TListNavigator::SetAlign(bool alignedToParent)
     applyLayout();
 }
 
+void TListNavigator::SetBounds(int left, int top, int width, int height)
+{
+    const TListNavLayout layout = ComputeListNavLayout(width, height, m_align);
+    setGeometry(left, top, layout.Width, layout.Height);
+    applyLayout();
+}
+
 QSize TListNavigator::sizeHint() const
 {
     return QSize(250, 25);

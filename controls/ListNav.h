@@ -127,6 +127,10 @@ public:
     bool Align() const { return m_align; }
     void SetAlign(bool alignedToParent);
 
+    // Places the control with the layout applied at once, also while it is not shown yet (a
+    // plain resize of a hidden widget reaches the layout only when the widget is shown).
+    void SetBounds(int left, int top, int width, int height);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

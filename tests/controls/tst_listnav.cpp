@@ -322,27 +322,30 @@ void TestListNav::layout()
     QFETCH(QSize, wanted);
     QFETCH(QSize, actual);
     QFETCH(QList<int>, widths);
-    TListNavigator nav;
-    nav.SetAlign(aligned);
-    nav.show();
-    nav.resize(wanted);
-    QCOMPARE(nav.size(), actual);
-    QList<int> got;
-    int x = 0;
-    for (int i = 0; i < ListNavButtonCount; ++i) {
-        const QRect r = nav.Buttons(static_cast<B>(i))->geometry();
-        QCOMPARE(r.left(), x);
-        QCOMPARE(r.top(), 0);
-        QCOMPARE(r.height(), actual.height());
-        got.append(r.width());
-        x += r.width();
+    // Resized while shown, and placed with SetBounds before it is shown.
+    TListNavigator shown;
+    shown.SetAlign(aligned);
+    shown.show();
+    shown.resize(wanted);
+    TListNavigator hidden;
+    hidden.SetAlign(aligned);
+    hidden.SetBounds(8, 4, wanted.width(), wanted.height());
+    QCOMPARE(hidden.pos(), QPoint(8, 4));
+    for (TListNavigator *nav : {&shown, &hidden}) {
+        QCOMPARE(nav->size(), actual);
+        QList<int> got;
+        int x = 0;
+        for (int i = 0; i < ListNavButtonCount; ++i) {
+            const QRect r = nav->Buttons(static_cast<B>(i))->geometry();
+            QCOMPARE(r.left(), x);
+            QCOMPARE(r.top(), 0);
+            QCOMPARE(r.height(), actual.height());
+            got.append(r.width());
+            x += r.width();
+        }
+        QCOMPARE(got, widths);
+        QCOMPARE(x, actual.width());
     }
-    QCOMPARE(got, widths);
-    QCOMPARE(x, actual.width());
-
-    // The same arithmetic for a control not shown yet.
-    const TListNavLayout computed = ComputeListNavLayout(wanted.width(), wanted.height(), aligned);
-    QCOMPARE(QSize(computed.Width, computed.Height), actual);
 }
 
 // One press from a given position and state: the events in order, the list and where it ends.
