@@ -1,11 +1,12 @@
 #pragma once
 // The co-author pick dialog TSelectCoAuthor ("Select Author(s)").
+#include "DialogKit.h"
+
 #include <QDialog>
 #include <string>
 #include <vector>
 
 class QPushButton;
-class TSortedListBox;
 
 class TSelectCoAuthor : public QDialog
 {

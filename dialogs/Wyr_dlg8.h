@@ -1,10 +1,11 @@
 #pragma once
 // The co-author manager TCoAuthorManager ("Manage Co-Authors").
+#include "DialogKit.h"
+
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class TSortedListBox;
 class TVTNAuthor;
 class TVTNAuthorList;
 
