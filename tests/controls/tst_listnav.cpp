@@ -616,6 +616,13 @@ void TestListNav::beginEdit()
     t.Nav.ButtonClick(B::ADD);
     t.Nav.BeginEdit();
     QCOMPARE(t.Nav.State(), TListNavState::Adding);
+    // Reset ends any edit without an event, for an owner that replaces the items.
+    t.Log.clear();
+    t.Nav.Reset();
+    QCOMPARE(t.Nav.State(), TListNavState::Browsing);
+    QCOMPARE(t.Nav.Current(), 2); // the last of three
+    QCOMPARE(enabledMask(t.Nav), QStringLiteral("1100110010"));
+    QCOMPARE(t.Log, QStringList());
 }
 
 // A press by the user never lets an error out of the click: it is shown in the error box.
