@@ -1,0 +1,133 @@
+#include "DataModule.h"
+
+#include "AppFiles.h"
+#include "Codec.h"
+#include "IniFile.h"
+#include "NoVTNDlg.h"
+#include "Prompts.h"
+#include "VTNErrors.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+
+TDM* DM = nullptr;
+
+namespace {
+const char* const AliasSection = "Database Aliases";
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return ToQ(a).compare(ToQ(b), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+std::vector<std::string> DatabaseAliasNames()
+{
+    const TIniFile ini(ApplicationDir() + "settings.ini");
+    return ini.SectionKeys(AliasSection);
+}
+
+std::optional<std::string> DatabaseAliasPath(const std::string& alias)
+{
+    const TIniFile ini(ApplicationDir() + "settings.ini");
+    for (const std::string& name : ini.SectionKeys(AliasSection)) {
+        if (!sameText(name, alias))
+            continue;
+        const std::string value = ini.ReadString(AliasSection, name, "");
+        const QString path = ToQ(value);
+        if (path.isEmpty() || QFileInfo(path).isAbsolute())
+            return value;
+        return FromQ(QDir::cleanPath(ToQ(ApplicationDir()) + path));
+    }
+    return std::nullopt;
+}
+
+TDM::TDM(QObject* parent)
+    : QObject(parent), TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
+      TblVTNComp(VTNDatabase, "VTNCOMP.DB"), DSVTNComp(TblVTNComp),
+      TblFilesCat(VTNDatabase, "FILESCAT.DB"), DSFilesCat(TblFilesCat),
+      TblFilesPlt(VTNDatabase, "FILESPLT.DB"), DSFilesPlt(TblFilesPlt),
+      TblSitesCat(VTNDatabase, "SITESCAT.DB"), DSSitesCat(TblSitesCat),
+      TblAuthors(VTNDatabase, "AUTHORS.DB"), DSAuthors(TblAuthors), QueryFile(VTNDatabase),
+      DSQueryFile(QueryFile), TblFiles(VTNDatabase, "FILES.DB"), DSFiles(TblFiles),
+      TblFilesAut(VTNDatabase, "FILESAUT.DB"), DSFilesAut(TblFilesAut)
+{
+    setObjectName(QStringLiteral("DM"));
+    TblFilesCat.SetIndexName("ByFileCatName");
+    TblAuthors.SetIndexName("byAuthorName");
+    TblFiles.SetIndexName("ByFileID");
+}
+
+TDM::~TDM()
+{
+    DMDestroy();
+}
+
+std::vector<TVTNTable*> TDM::Tables()
+{
+    return {&TblFilesGrp, &TblVTNComp, &TblFilesCat, &TblFilesPlt,
+            &TblSitesCat, &TblAuthors, &TblFiles,    &TblFilesAut};
+}
+
+void TDM::DMCreate()
+{
+    ContinueRun = true;
+    std::optional<std::string> path;
+    for (const std::string& name : DatabaseAliasNames()) {
+        if (sameText(name, FromQ(VTNDatabase.AliasName))) {
+            path = DatabaseAliasPath(name);
+            break;
+        }
+    }
+    if (!path) {
+        DatabaseMode = false;
+        TNoVTNDlg dialog;
+        ContinueRun = Prompts().ExecModal(dialog) != QDialog::Rejected;
+        return;
+    }
+    DatabaseMode = true;
+    try {
+        VTNDatabase.Open(ToQ(*path));
+    } catch (const EVTNError& e) {
+        Prompts().ShowError(nullptr, ToQ(e.what()));
+        return;
+    }
+    for (TVTNTable* table : Tables()) {
+        try {
+            table->Open();
+        } catch (const EVTNError&) {
+            if (table->Active())
+                continue;
+            if (!Prompts().Confirm(nullptr, QStringLiteral("Couldn't open ") +
+                                                ToQ(table->TableName()) +
+                                                QStringLiteral("\r\nContinue anyway ?"))) {
+                ContinueRun = false;
+                return;
+            }
+        } catch (const std::exception& e) {
+            Prompts().ShowError(nullptr, ToQ(e.what()));
+            return;
+        }
+    }
+}
+
+void TDM::DMDestroy()
+{
+    for (TVTNTable* table : Tables())
+        table->Close();
+    QueryFile.Close();
+}
+
+void CreateDataModule()
+{
+    DestroyDataModule();
+    DM = new TDM();
+    DM->DMCreate();
+}
+
+void DestroyDataModule()
+{
+    delete DM;
+    DM = nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The data module: the site database's connection, tables, query and data sources, and the
+// decision at start whether the run goes on and whether it runs in database mode.
+#include "DataSource.h"
+#include "VTNTable.h"
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the components, all closed; DMCreate decides the rest.
+    explicit TDM(QObject* parent = nullptr);
+    // Runs DMDestroy.
+    ~TDM() override;
+
+    // Looks for the alias, shows the no-database dialog or opens the tables, and sets the flags.
+    void DMCreate();
+    // Closes every table in creation order.
+    void DMDestroy();
+
+    TVTNDatabase VTNDatabase;
+    TVTNTable TblFilesGrp;
+    TVTNDataSource DSFilesGrp;
+    TVTNTable TblVTNComp;
+    TVTNDataSource DSVTNComp;
+    TVTNTable TblFilesCat;
+    TVTNDataSource DSFilesCat;
+    TVTNTable TblFilesPlt;
+    TVTNDataSource DSFilesPlt;
+    TVTNTable TblSitesCat;
+    TVTNDataSource DSSitesCat;
+    TVTNTable TblAuthors;
+    TVTNDataSource DSAuthors;
+    TVTNQuery QueryFile;
+    TVTNQuerySource DSQueryFile;
+    TVTNTable TblFiles;
+    TVTNDataSource DSFiles;
+    TVTNTable TblFilesAut;
+    TVTNDataSource DSFilesAut;
+
+    bool DatabaseMode = false;
+    bool ContinueRun = true;
+
+    // The tables in creation order.
+    std::vector<TVTNTable*> Tables();
+};
+
+// The one data module of the run.
+extern TDM* DM;
+// Creates DM and runs its DMCreate; the program entry calls it first thing.
+void CreateDataModule();
+// Destroys DM (closing its tables); after the main window, at the end of the program.
+void DestroyDataModule();
+
+// The site database aliases: the keys of section "Database Aliases" of "settings.ini" beside the
+// program, each naming an SQLite file (relative to the program's folder).
+std::vector<std::string> DatabaseAliasNames();
+// The file of an alias, looked up without regard to letter case; none when there is no such alias.
+std::optional<std::string> DatabaseAliasPath(const std::string& alias);

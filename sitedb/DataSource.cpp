@@ -1,0 +1,151 @@
+#include "DataSource.h"
+
+#include "Codec.h"
+#include "VTNTable.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+} // namespace
+
+TVTNDataSource::TVTNDataSource(TVTNTable& table, QObject* parent)
+    : QSqlTableModel(parent, table.Database().Database()), m_table(table)
+{
+    setEditStrategy(QSqlTableModel::OnRowChange);
+    m_listener = m_table.AddListener([this] { tableChanged(); });
+    connect(this, &QSqlTableModel::beforeInsert, this,
+            [this](QSqlRecord& record) { beforePost(record, true); });
+    connect(this, &QSqlTableModel::beforeUpdate, this,
+            [this](int, QSqlRecord& record) { beforePost(record, false); });
+    if (m_table.Active())
+        tableChanged();
+}
+
+TVTNDataSource::~TVTNDataSource()
+{
+    m_table.RemoveListener(m_listener);
+}
+
+void TVTNDataSource::tableChanged()
+{
+    if (m_table.Active()) {
+        if (tableName() != m_table.SqlName())
+            setTable(m_table.SqlName());
+        select();
+    } else {
+        clear();
+    }
+    emit DataSetChanged();
+}
+
+QString TVTNDataSource::selectStatement() const
+{
+    if (!m_table.Active() || tableName().isEmpty())
+        return QString();
+    QStringList cols;
+    for (const QString& c : m_table.FieldNames())
+        cols << quoted(c);
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + quoted(m_table.SqlName());
+    if (m_table.Filtered())
+        sql += QStringLiteral(" WHERE ") + m_table.FilterClause();
+    return sql + QStringLiteral(" ORDER BY ") + m_table.OrderByClause();
+}
+
+void TVTNDataSource::beforePost(QSqlRecord& record, bool inserting)
+{
+    const QStringList names = m_table.FieldNames();
+    QVector<QVariant> values(names.size());
+    QVector<bool> changed(names.size(), false);
+    for (int i = 0; i < names.size(); ++i) {
+        const int r = record.indexOf(names[i]);
+        if (r < 0)
+            continue;
+        values[i] = record.value(r);
+        changed[i] = record.isGenerated(r);
+    }
+    m_table.ApplyBeforePost(values, changed, inserting);
+    for (int i = 0; i < names.size(); ++i) {
+        const int r = record.indexOf(names[i]);
+        if (r < 0)
+            continue;
+        record.setValue(r, values[i]);
+        record.setGenerated(r, changed[i]);
+    }
+}
+
+bool TVTNDataSource::submit()
+{
+    const bool ok = QSqlTableModel::submit();
+    if (ok && m_table.Active() && m_table.State() == TVTNTableState::Browse)
+        m_table.Refresh();
+    return ok;
+}
+
+int TVTNDataSource::CurrentRow()
+{
+    if (!m_table.Active() || !m_table.HasRow())
+        return -1;
+    const QStringList key = m_table.PrimaryKey();
+    if (key.isEmpty())
+        return -1;
+    QVariantList wanted;
+    for (const QString& k : key)
+        wanted << m_table.Value(FromQ(k));
+    for (int row = 0;; ++row) {
+        while (row >= rowCount() && canFetchMore())
+            fetchMore();
+        if (row >= rowCount())
+            return -1;
+        const QSqlRecord r = record(row);
+        bool same = true;
+        for (int i = 0; i < key.size() && same; ++i)
+            same = r.value(key[i]) == wanted[i];
+        if (same)
+            return row;
+    }
+}
+
+void TVTNDataSource::SetCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QSqlRecord r = record(row);
+    QVariantList values;
+    for (const QString& k : m_table.PrimaryKey())
+        values << r.value(k);
+    m_table.GotoPrimaryKey(values);
+}
+
+TVTNQuerySource::TVTNQuerySource(TVTNQuery& query, QObject* parent)
+    : QSqlQueryModel(parent), m_query(query)
+{
+    m_listener = m_query.AddListener([this] { queryChanged(); });
+}
+
+TVTNQuerySource::~TVTNQuerySource()
+{
+    m_query.RemoveListener(m_listener);
+}
+
+void TVTNQuerySource::queryChanged()
+{
+    if (!m_query.Active()) {
+        clear();
+        return;
+    }
+    QSqlDatabase db = m_query.Database().Database();
+    QSqlQuery(QStringLiteral("PRAGMA query_only = ON"), db);
+    QSqlQuery q(db);
+    q.exec(m_query.SQL);
+    QSqlQuery(QStringLiteral("PRAGMA query_only = OFF"), db);
+    setQuery(std::move(q));
+}

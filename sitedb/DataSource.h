@@ -1,0 +1,59 @@
+#pragma once
+// The data sources of the site database: Qt item models over a table or the maintainer's query,
+// for the grids and navigators of the database dialogs.
+#include <QSqlQueryModel>
+#include <QSqlTableModel>
+
+class TVTNTable;
+class TVTNQuery;
+
+// An editable model over one table, in the table's current order and filter. Its rows are read
+// as the view asks for them. Rows that a grid writes pass through the table's BeforePost hook.
+class TVTNDataSource : public QSqlTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TVTNDataSource(TVTNTable& table, QObject* parent = nullptr);
+    ~TVTNDataSource() override;
+
+    TVTNTable& DataSet() const { return m_table; }
+    // The model row of the table's current row, or -1 (rows are fetched until it is found).
+    int CurrentRow();
+    // Makes the row shown at this model row the table's current row.
+    void SetCurrentRow(int row);
+
+    bool submit() override;
+
+signals:
+    void DataSetChanged();
+
+protected:
+    QString selectStatement() const override;
+
+private:
+    void tableChanged();
+    void beforePost(QSqlRecord& record, bool inserting);
+
+    TVTNTable& m_table;
+    int m_listener = 0;
+};
+
+// A read-only model over the result of the maintainer's query; it follows the query's opening
+// and closing.
+class TVTNQuerySource : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    explicit TVTNQuerySource(TVTNQuery& query, QObject* parent = nullptr);
+    ~TVTNQuerySource() override;
+
+    TVTNQuery& DataSet() const { return m_query; }
+
+private:
+    void queryChanged();
+
+    TVTNQuery& m_query;
+    int m_listener = 0;
+};

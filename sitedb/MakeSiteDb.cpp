@@ -1,0 +1,25 @@
+// wyrmakesitedb: makes a site database file from SQL scripts (the schema, then the sample site).
+//   wyrmakesitedb <database file> <script.sql>...
+#include "SqlScript.h"
+#include "VTNErrors.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3) {
+        std::fputs("usage: wyrmakesitedb <database file> <script.sql>...\n", stderr);
+        return 2;
+    }
+    try {
+        MakeSiteDatabase(args[1], args.mid(2));
+    } catch (const EVTNError& e) {
+        std::fprintf(stderr, "wyrmakesitedb: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

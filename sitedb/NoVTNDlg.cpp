@@ -1,0 +1,106 @@
+// The no-database dialog TNoVTNDlg.
+#include "NoVTNDlg.h"
+
+#include "Codec.h"
+#include "Prompts.h"
+#include "Settings.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The download button's picture: a green arrow down onto a tray.
+QPixmap downloadPicture()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 128, 0));
+    p.drawRect(6, 1, 4, 7);
+    QPainterPath head;
+    head.moveTo(2, 7);
+    head.lineTo(14, 7);
+    head.lineTo(8, 13);
+    head.closeSubpath();
+    p.drawPath(head);
+    p.setBrush(QColor(64, 64, 64));
+    p.drawRect(1, 14, 14, 2);
+    return pixmap;
+}
+
+void name(QWidget* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    widget->setAccessibleName(objectName);
+}
+} // namespace
+
+TNoVTNDlg::TNoVTNDlg(QWidget* parent) : QDialog(parent)
+{
+    name(this, QStringLiteral("NoVTNDlg"));
+    setWindowTitle(QStringLiteral("It is impractical to run VTN WYR builder without VTN database"));
+
+    const QStringList lines{
+        QString(),
+        QStringLiteral(
+            "You do not have Vantorin alias defined on your system, thus this application "
+            "will attempt to run without VTN underlying database."),
+        QStringLiteral("To download VTN database please do visit VTN home ie:"),
+        QStringLiteral(" ") + ToQ(LoadSettings().SiteHomeUrl),
+        QStringLiteral(" or any of its mirrors."),
+    };
+    MessageL = new QLabel(lines.join(QLatin1Char('\n')), this);
+    name(MessageL, QStringLiteral("MessageL"));
+    MessageL->setTextFormat(Qt::PlainText);
+    MessageL->setAlignment(Qt::AlignCenter);
+    MessageL->setWordWrap(true);
+    QPalette palette = MessageL->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    MessageL->setPalette(palette);
+
+    DownloadBtn = new QPushButton(QIcon(downloadPicture()), QStringLiteral("Download Now!"), this);
+    name(DownloadBtn, QStringLiteral("DownloadBtn"));
+    DownloadBtn->setAutoDefault(false);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    name(CancelBtn, QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    name(OKBtn, QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DownloadBtn);
+    buttons->addStretch();
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(OKBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MessageL, 1);
+    layout->addLayout(buttons);
+
+    connect(DownloadBtn, &QPushButton::clicked, this, &TNoVTNDlg::DownloadBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    setFixedSize(440, 230);
+}
+
+void TNoVTNDlg::DownloadBtnClick()
+{
+    Prompts().OpenWithShell(ToQ(LoadSettings().DatabaseArchiveUrl));
+}
+
+void TNoVTNDlg::showEvent(QShowEvent* event)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

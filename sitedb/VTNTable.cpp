@@ -1,0 +1,1021 @@
+#include "VTNTable.h"
+
+#include "Codec.h"
+#include "VTNErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+// Rows fetched at a time while walking a table.
+constexpr int PageSize = 64;
+// How long a statement waits for another program's lock before it fails with "database is locked".
+constexpr int BusyTimeoutMs = 2000;
+
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString engineText(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+[[noreturn]] void raise(const QString& message)
+{
+    throw EVTNError(FromQ(message));
+}
+
+QString placeholders(int n)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << QStringLiteral("?");
+    return list.join(QStringLiteral(", "));
+}
+
+void bindAll(QSqlQuery& query, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds[i]);
+}
+
+int indexOfName(const QStringList& names, const std::string& name)
+{
+    const QString n = ToQ(name);
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Runs a statement that may write, with the connection's writes allowed again afterwards.
+class TQueryOnlyGuard
+{
+public:
+    explicit TQueryOnlyGuard(QSqlDatabase db) : m_db(std::move(db))
+    {
+        QSqlQuery(QStringLiteral("PRAGMA query_only = ON"), m_db);
+    }
+    ~TQueryOnlyGuard() { QSqlQuery(QStringLiteral("PRAGMA query_only = OFF"), m_db); }
+    TQueryOnlyGuard(const TQueryOnlyGuard&) = delete;
+    TQueryOnlyGuard& operator=(const TQueryOnlyGuard&) = delete;
+
+private:
+    QSqlDatabase m_db;
+};
+} // namespace
+
+std::string VariantToString(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray().toStdString();
+    case QMetaType::Double:
+        return FromQ(QString::number(value.toDouble(), 'g', 15));
+    default:
+        return FromQ(value.toString());
+    }
+}
+
+std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table)
+{
+    if (value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (d == static_cast<double>(static_cast<std::int64_t>(d)))
+            return static_cast<std::int64_t>(d);
+        break;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    }
+    raise(QLatin1Char('\'') + value.toString() +
+          QStringLiteral("' is not a valid integer value for field '") + field +
+          QStringLiteral("' of ") + table);
+}
+
+bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return value.toDouble() != 0;
+    default: {
+        const QString t = value.toString().trimmed();
+        if (t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    }
+    raise(QLatin1Char('\'') + value.toString() +
+          QStringLiteral("' is not a valid boolean value for field '") + field +
+          QStringLiteral("' of ") + table);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TVTNDatabase::TVTNDatabase(const QString& connectionName) : DatabaseName(connectionName)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+}
+
+TVTNDatabase::~TVTNDatabase()
+{
+    Close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(DatabaseName);
+}
+
+void TVTNDatabase::Open(const QString& fileName)
+{
+    Close();
+    const QString prefix =
+        QStringLiteral("Couldn't open the site database ") + fileName + QStringLiteral(": ");
+    // SQLite would make an empty database of a missing file or a folder's name; the site database
+    // must exist already.
+    if (!QFileInfo(fileName).isFile())
+        raise(prefix + QStringLiteral("unable to open database file"));
+    // "mode=rw" opens an existing file only; a write protected file opens for reading.
+    m_db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=") +
+                           QString::number(BusyTimeoutMs));
+    if (!m_db.open())
+        raise(prefix + engineText(m_db.lastError()));
+    // Opening is lazy: the first read finds out whether the file is a database at all.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString text = engineText(probe.lastError());
+        probe = QSqlQuery();
+        m_db.close();
+        raise(prefix + text);
+    }
+    m_fileName = fileName;
+}
+
+void TVTNDatabase::Close()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    m_fileName.clear();
+}
+
+bool TVTNDatabase::Connected() const
+{
+    return m_db.isOpen();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TVTNTable::TVTNTable(TVTNDatabase& database, std::string fileName)
+    : m_database(database), m_fileName(std::move(fileName))
+{
+    const QString name = ToQ(m_fileName);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    m_sqlName = dot < 0 ? name : name.left(dot);
+}
+
+TVTNTable::~TVTNTable() = default;
+
+void TVTNTable::fail(const QString& message) const
+{
+    raise(ToQ(m_fileName) + QStringLiteral(": ") + message);
+}
+
+void TVTNTable::Open()
+{
+    if (m_active)
+        return;
+    m_openError.clear();
+    try {
+        if (!m_database.Connected())
+            fail(QStringLiteral("the site database is not open"));
+        QSqlDatabase db = m_database.Database();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted(m_sqlName) +
+                    QStringLiteral(" LIMIT 0")))
+            fail(engineText(q.lastError()));
+        QStringList columns;
+        std::vector<std::pair<int, QString>> key;
+        if (!q.exec(QStringLiteral("PRAGMA table_info(") + quoted(m_sqlName) + QLatin1Char(')')))
+            fail(engineText(q.lastError()));
+        while (q.next()) {
+            columns << q.value(1).toString();
+            if (q.value(5).toInt() > 0)
+                key.emplace_back(q.value(5).toInt(), q.value(1).toString());
+        }
+        std::sort(key.begin(), key.end());
+        QStringList primaryKey;
+        for (const auto& k : key)
+            primaryKey << k.second;
+
+        std::vector<Order> orders;
+        orders.push_back(Order{QString(), primaryKey, QStringList()});
+        for (int i = 0; i < primaryKey.size(); ++i)
+            orders.back().Collations << QString();
+        QStringList indexes;
+        if (!q.exec(QStringLiteral("PRAGMA index_list(") + quoted(m_sqlName) + QLatin1Char(')')))
+            fail(engineText(q.lastError()));
+        const QString prefix = m_sqlName + QLatin1Char('_');
+        while (q.next()) {
+            const QString index = q.value(1).toString();
+            if (index.startsWith(prefix, Qt::CaseInsensitive))
+                indexes << index;
+        }
+        for (const QString& index : indexes) {
+            Order order{index.mid(prefix.size()), QStringList(), QStringList()};
+            if (!q.exec(QStringLiteral("PRAGMA index_xinfo(") + quoted(index) + QLatin1Char(')')))
+                fail(engineText(q.lastError()));
+            while (q.next()) {
+                if (q.value(5).toInt() == 0 || q.value(2).isNull())
+                    continue;
+                order.Columns << q.value(2).toString();
+                const QString coll = q.value(4).toString();
+                order.Collations << (coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0
+                                         ? QString()
+                                         : coll);
+            }
+            orders.push_back(order);
+        }
+        m_columns = columns;
+        m_primaryKey = primaryKey;
+        m_orders = std::move(orders);
+        m_active = true;
+        // The order chosen before opening holds when the table has it.
+        const std::string chosen = m_orderName;
+        m_orderName.clear();
+        m_orderColumns = m_orders.front().Columns;
+        m_orderCollations = m_orders.front().Collations;
+        if (!chosen.empty())
+            SetIndexName(chosen);
+        m_state = TVTNTableState::Browse;
+        First();
+    } catch (const EVTNError& e) {
+        m_active = false;
+        m_openError = e.what();
+        throw;
+    }
+    notify();
+}
+
+void TVTNTable::Close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_hasRow = false;
+    m_eof = true;
+    m_page.clear();
+    m_state = TVTNTableState::Browse;
+    notify();
+}
+
+void TVTNTable::checkActive() const
+{
+    if (m_active)
+        return;
+    if (!m_openError.empty())
+        throw EVTNError(m_openError);
+    fail(QStringLiteral("Cannot perform this operation on a closed table"));
+}
+
+void TVTNTable::checkBrowse() const
+{
+    if (m_state != TVTNTableState::Browse)
+        fail(QStringLiteral("the row being edited must be posted or cancelled first"));
+}
+
+void TVTNTable::SetIndexName(const std::string& order)
+{
+    if (!m_active) {
+        // Kept for the opening, which checks it.
+        m_orderName = order;
+        return;
+    }
+    const QString name = ToQ(order);
+    if (name.compare(ToQ(m_orderName), Qt::CaseInsensitive) == 0)
+        return;
+    checkBrowse();
+    for (const Order& o : m_orders) {
+        if (o.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_orderName = order;
+            m_orderColumns = o.Columns;
+            m_orderCollations = o.Collations;
+            First();
+            notify();
+            return;
+        }
+    }
+    fail(QStringLiteral("Index not found: ") + name);
+}
+
+QStringList TVTNTable::OrderColumns() const
+{
+    QStringList list = m_orderColumns;
+    list << QStringLiteral("rowid");
+    return list;
+}
+
+QString TVTNTable::keyExpression(int i) const
+{
+    if (i >= m_orderColumns.size())
+        return QStringLiteral("rowid");
+    QString e = quoted(m_orderColumns[i]);
+    if (!m_orderCollations[i].isEmpty())
+        e += QStringLiteral(" COLLATE ") + m_orderCollations[i];
+    return e;
+}
+
+QString TVTNTable::OrderByClause() const
+{
+    QStringList parts;
+    for (int i = 0; i <= m_orderColumns.size(); ++i)
+        parts << keyExpression(i);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TVTNTable::FilterClause() const
+{
+    if (!m_filtered)
+        return QString();
+    return QStringLiteral("\"FileGrpID\" = ") + QString::number(m_filterGroup);
+}
+
+QString TVTNTable::selectList() const
+{
+    QStringList cols;
+    cols << QStringLiteral("rowid");
+    for (const QString& c : m_columns)
+        cols << quoted(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
+{
+    Row row;
+    row.RowID = query.value(0).toLongLong();
+    row.Values.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        row.Values.push_back(query.value(i + 1));
+    return row;
+}
+
+std::vector<TVTNTable::Row> TVTNTable::select(const QString& condition, const QVariantList& binds,
+                                              int limit, bool descending) const
+{
+    QStringList terms;
+    if (m_filtered)
+        terms << FilterClause();
+    if (!condition.isEmpty())
+        terms << condition;
+    QStringList order;
+    for (int i = 0; i <= m_orderColumns.size(); ++i)
+        order << keyExpression(i) + (descending ? QStringLiteral(" DESC") : QString());
+    QString sql =
+        QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_sqlName);
+    if (!terms.isEmpty())
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    QSqlQuery q(m_database.Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(engineText(q.lastError()));
+    bindAll(q, binds);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    std::vector<Row> rows;
+    while (q.next())
+        rows.push_back(rowFrom(q));
+    return rows;
+}
+
+bool TVTNTable::loadFrom(const QString& condition, const QVariantList& binds, int limit)
+{
+    std::vector<Row> rows = select(condition, binds, limit, false);
+    if (rows.empty())
+        return false;
+    m_current = std::move(rows.front());
+    m_hasRow = true;
+    m_eof = false;
+    m_page.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    m_pagePos = 0;
+    m_pageEnd = static_cast<int>(rows.size()) < limit;
+    return true;
+}
+
+bool TVTNTable::loadLast()
+{
+    std::vector<Row> rows = select(QString(), QVariantList(), 1, true);
+    if (rows.empty()) {
+        m_hasRow = false;
+        m_eof = true;
+        return false;
+    }
+    m_current = std::move(rows.front());
+    m_hasRow = true;
+    m_eof = false;
+    m_page.clear();
+    m_pagePos = 0;
+    m_pageEnd = true;
+    return true;
+}
+
+// The rows after this one in the current order. The first column's own range comes first so that
+// SQLite walks the order's index from there instead of from its start.
+QString TVTNTable::afterCurrentTerm(const Row& row, QVariantList& binds) const
+{
+    QVariantList keys;
+    bool anyNull = false;
+    for (const QString& c : m_orderColumns) {
+        keys << row.Values[m_columns.indexOf(c)];
+        anyNull = anyNull || keys.back().isNull();
+    }
+    keys << row.RowID;
+    const int n = static_cast<int>(keys.size());
+    if (!anyNull) {
+        if (n == 1) {
+            binds << keys[0];
+            return QStringLiteral("rowid > ?");
+        }
+        QStringList exprs;
+        for (int i = 0; i < n; ++i)
+            exprs << keyExpression(i);
+        binds << keys[0];
+        for (const QVariant& k : keys)
+            binds << k;
+        return keyExpression(0) + QStringLiteral(" >= ? AND (") + exprs.join(QStringLiteral(", ")) +
+               QStringLiteral(") > (") + placeholders(n) + QLatin1Char(')');
+    }
+    // A null key (a foreign database without NOT NULL columns): nulls sort first.
+    QStringList alternatives;
+    for (int i = 0; i < n; ++i) {
+        QStringList parts;
+        for (int j = 0; j < i; ++j) {
+            parts << keyExpression(j) + QStringLiteral(" IS ?");
+            binds << keys[j];
+        }
+        if (keys[i].isNull()) {
+            parts << keyExpression(i) + QStringLiteral(" IS NOT NULL");
+        } else {
+            parts << keyExpression(i) + QStringLiteral(" > ?");
+            binds << keys[i];
+        }
+        alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+void TVTNTable::First()
+{
+    checkActive();
+    checkBrowse();
+    if (!loadFrom(QString(), QVariantList(), PageSize)) {
+        m_hasRow = false;
+        m_eof = true;
+        m_page.clear();
+    }
+}
+
+void TVTNTable::Next()
+{
+    checkActive();
+    checkBrowse();
+    if (m_eof)
+        return;
+    if (m_pagePos < m_page.size()) {
+        m_current = std::move(m_page[m_pagePos++]);
+        return;
+    }
+    if (m_pageEnd) {
+        m_eof = true;
+        return;
+    }
+    QVariantList binds;
+    const QString term = afterCurrentTerm(m_current, binds);
+    if (!loadFrom(term, binds, PageSize))
+        m_eof = true; // the last row stays current
+}
+
+void TVTNTable::Refresh()
+{
+    checkActive();
+    checkBrowse();
+    if (!m_hasRow) {
+        First();
+        return;
+    }
+    std::vector<Row> rows =
+        select(QStringLiteral("rowid = ?"), QVariantList{m_current.RowID}, 1, false);
+    if (rows.empty()) {
+        First();
+        return;
+    }
+    m_current = std::move(rows.front());
+    m_page.clear();
+    m_pagePos = 0;
+    m_pageEnd = false;
+}
+
+std::int64_t TVTNTable::RecordCount() const
+{
+    checkActive();
+    QSqlQuery q(m_database.Database());
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + quoted(m_sqlName);
+    if (m_filtered)
+        sql += QStringLiteral(" WHERE ") + FilterClause();
+    if (!q.exec(sql) || !q.next())
+        fail(engineText(q.lastError()));
+    return q.value(0).toLongLong();
+}
+
+bool TVTNTable::findFirstColumn(const QString& op, const QVariant& value)
+{
+    checkActive();
+    checkBrowse();
+    return loadFrom(keyExpression(0) + QLatin1Char(' ') + op + QStringLiteral(" ?"),
+                    QVariantList{value}, 1);
+}
+
+bool TVTNTable::FindKey(std::int64_t key)
+{
+    return findFirstColumn(QStringLiteral("="), QVariant(static_cast<qlonglong>(key)));
+}
+
+bool TVTNTable::FindKey(const std::string& key)
+{
+    return findFirstColumn(QStringLiteral("="), QVariant(ToQ(key)));
+}
+
+bool TVTNTable::FindNearest(const std::string& text)
+{
+    if (findFirstColumn(QStringLiteral(">="), QVariant(ToQ(text))))
+        return true;
+    loadLast();
+    return false;
+}
+
+bool TVTNTable::GotoPrimaryKey(const QVariantList& values)
+{
+    checkActive();
+    checkBrowse();
+    if (m_primaryKey.isEmpty() || values.size() != m_primaryKey.size())
+        fail(QStringLiteral("the row cannot be located by its key"));
+    QStringList terms;
+    for (const QString& k : m_primaryKey)
+        terms << quoted(k) + QStringLiteral(" = ?");
+    return loadFrom(terms.join(QStringLiteral(" AND ")), values, 1);
+}
+
+void TVTNTable::SetFilter(const std::string& filter)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*FileGrpID\\s*=\\s*(-?\\d{1,18})\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(ToQ(filter));
+    if (!m.hasMatch())
+        fail(QStringLiteral("Unsupported filter: ") + ToQ(filter));
+    SetFileGroupFilter(m.captured(1).toLongLong());
+}
+
+void TVTNTable::SetFileGroupFilter(std::int64_t groupID)
+{
+    checkActive();
+    checkBrowse();
+    if (m_columns.indexOf(QStringLiteral("FileGrpID")) < 0)
+        fail(QStringLiteral("Field 'FileGrpID' not found"));
+    m_filtered = true;
+    m_filterGroup = groupID;
+    First();
+    notify();
+}
+
+void TVTNTable::ClearFilter()
+{
+    if (!m_filtered)
+        return;
+    m_filtered = false;
+    if (m_active && m_state == TVTNTableState::Browse)
+        First();
+    notify();
+}
+
+int TVTNTable::FindField(const std::string& field) const
+{
+    return indexOfName(m_columns, field);
+}
+
+bool TVTNTable::HasField(const std::string& field) const
+{
+    return FindField(field) >= 0;
+}
+
+int TVTNTable::fieldIndex(const std::string& field) const
+{
+    checkActive();
+    const int i = FindField(field);
+    if (i < 0)
+        fail(QStringLiteral("Field '") + ToQ(field) + QStringLiteral("' not found"));
+    return i;
+}
+
+const QVector<QVariant>& TVTNTable::shownValues() const
+{
+    static const QVector<QVariant> none;
+    if (m_state != TVTNTableState::Browse)
+        return m_edit;
+    return m_hasRow ? m_current.Values : none;
+}
+
+QVariant TVTNTable::Value(const std::string& field) const
+{
+    const int i = fieldIndex(field);
+    const QVector<QVariant>& values = shownValues();
+    return i < values.size() ? values[i] : QVariant();
+}
+
+bool TVTNTable::IsNull(const std::string& field) const
+{
+    return Value(field).isNull();
+}
+
+std::string TVTNTable::AsString(const std::string& field) const
+{
+    return VariantToString(Value(field));
+}
+
+std::int64_t TVTNTable::AsInteger(const std::string& field) const
+{
+    return VariantToInteger(Value(field), m_columns[fieldIndex(field)], ToQ(m_fileName));
+}
+
+bool TVTNTable::AsBoolean(const std::string& field) const
+{
+    return VariantToBoolean(Value(field), m_columns[fieldIndex(field)], ToQ(m_fileName));
+}
+
+void TVTNTable::Insert()
+{
+    checkActive();
+    checkBrowse();
+    m_edit = QVector<QVariant>(m_columns.size());
+    m_changed = QVector<bool>(m_columns.size(), false);
+    m_state = TVTNTableState::Insert;
+}
+
+void TVTNTable::Edit()
+{
+    checkActive();
+    checkBrowse();
+    if (!m_hasRow)
+        fail(QStringLiteral("there is no row to edit"));
+    m_edit = m_current.Values;
+    m_changed = QVector<bool>(m_columns.size(), false);
+    m_state = TVTNTableState::Edit;
+}
+
+void TVTNTable::setField(const std::string& field, const QVariant& value)
+{
+    const int i = fieldIndex(field);
+    if (m_state == TVTNTableState::Browse)
+        fail(QStringLiteral("the table is not in edit or insert mode"));
+    m_edit[i] = value;
+    m_changed[i] = true;
+}
+
+void TVTNTable::SetString(const std::string& field, const std::string& value)
+{
+    setField(field, QVariant(ToQ(value)));
+}
+
+void TVTNTable::SetInteger(const std::string& field, std::int64_t value)
+{
+    setField(field, QVariant(static_cast<qlonglong>(value)));
+}
+
+void TVTNTable::SetBoolean(const std::string& field, bool value)
+{
+    setField(field, QVariant(static_cast<qlonglong>(value ? 1 : 0)));
+}
+
+void TVTNTable::SetNull(const std::string& field)
+{
+    setField(field, QVariant());
+}
+
+void TVTNTable::writeRow()
+{
+    QSqlQuery q(m_database.Database());
+    QStringList cols;
+    QVariantList binds;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_changed[i]) {
+            cols << quoted(m_columns[i]);
+            binds << m_edit[i];
+        }
+    }
+    QString sql;
+    if (m_state == TVTNTableState::Insert) {
+        sql = QStringLiteral("INSERT INTO ") + quoted(m_sqlName) +
+              (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                              : QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") VALUES (") + placeholders(cols.size()) +
+                                    QLatin1Char(')'));
+    } else {
+        if (cols.isEmpty())
+            return;
+        QStringList sets;
+        for (const QString& c : cols)
+            sets << c + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE ") + quoted(m_sqlName) + QStringLiteral(" SET ") +
+              sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
+        binds << m_current.RowID;
+    }
+    if (!q.prepare(sql))
+        fail(engineText(q.lastError()));
+    bindAll(q, binds);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    if (m_state == TVTNTableState::Insert)
+        m_current.RowID = q.lastInsertId().toLongLong();
+}
+
+void TVTNTable::Post()
+{
+    checkActive();
+    if (m_state == TVTNTableState::Browse)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    writeRow();
+    m_state = TVTNTableState::Browse;
+    m_hasRow = true;
+    m_eof = false;
+    Refresh();
+    notify();
+}
+
+void TVTNTable::Cancel()
+{
+    m_state = TVTNTableState::Browse;
+    m_edit.clear();
+    m_changed.clear();
+}
+
+void TVTNTable::Delete()
+{
+    checkActive();
+    checkBrowse();
+    if (!m_hasRow)
+        fail(QStringLiteral("there is no row to delete"));
+    QSqlQuery q(m_database.Database());
+    q.prepare(QStringLiteral("DELETE FROM ") + quoted(m_sqlName) +
+              QStringLiteral(" WHERE rowid = ?"));
+    q.bindValue(0, m_current.RowID);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    QVariantList binds;
+    const QString term = afterCurrentTerm(m_current, binds);
+    if (!loadFrom(term, binds, PageSize))
+        loadLast();
+    notify();
+}
+
+void TVTNTable::ApplyBeforePost(QVector<QVariant>& values, QVector<bool>& changed, bool inserting)
+{
+    if (!BeforePost)
+        return;
+    // The hook sees the grid's row as the row being edited here; the table's own state returns.
+    struct Restore
+    {
+        TVTNTable& t;
+        TVTNTableState state;
+        QVector<QVariant> edit;
+        QVector<bool> changed;
+        ~Restore()
+        {
+            t.m_state = state;
+            t.m_edit = std::move(edit);
+            t.m_changed = std::move(changed);
+        }
+    } restore{*this, m_state, m_edit, m_changed};
+    m_state = inserting ? TVTNTableState::Insert : TVTNTableState::Edit;
+    m_edit = values;
+    m_changed = changed;
+    BeforePost(*this);
+    values = m_edit;
+    changed = m_changed;
+}
+
+int TVTNTable::AddListener(std::function<void()> listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void TVTNTable::RemoveListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void TVTNTable::notify()
+{
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners)
+        l.second();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TVTNQuery::TVTNQuery(TVTNDatabase& database) : m_database(database) {}
+
+TVTNQuery::~TVTNQuery() = default;
+
+void TVTNQuery::Open()
+{
+    Close();
+    if (!m_database.Connected())
+        raise(QStringLiteral("QueryFile: the site database is not open"));
+    auto query = std::make_unique<QSqlQuery>(m_database.Database());
+    bool ok;
+    {
+        // The select-file dialog's query only reads; a query text that would change the site
+        // database is refused by SQLite itself.
+        TQueryOnlyGuard guard(m_database.Database());
+        ok = query->exec(SQL);
+    }
+    if (!ok)
+        raise(engineText(query->lastError()));
+    m_query = std::move(query);
+    const QSqlRecord record = m_query->record();
+    m_columns.clear();
+    for (int i = 0; i < record.count(); ++i)
+        m_columns << record.fieldName(i);
+    m_active = true;
+    First();
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners)
+        l.second();
+}
+
+void TVTNQuery::Close()
+{
+    if (!m_active)
+        return;
+    m_query.reset();
+    m_active = false;
+    m_hasRow = false;
+    m_rowIndex = -1;
+    m_values.clear();
+    const auto listeners = m_listeners;
+    for (const auto& l : listeners)
+        l.second();
+}
+
+void TVTNQuery::checkActive() const
+{
+    if (!m_active)
+        raise(QStringLiteral("QueryFile: Cannot perform this operation on a closed dataset"));
+}
+
+void TVTNQuery::SetIndexName(const std::string& order)
+{
+    if (!order.empty())
+        raise(QStringLiteral("QueryFile: Index not found: ") + ToQ(order));
+}
+
+void TVTNQuery::readRow()
+{
+    m_values.clear();
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_values.push_back(m_query->value(i));
+    m_rowIndex = m_query->at();
+}
+
+void TVTNQuery::First()
+{
+    checkActive();
+    m_hasRow = m_query->first();
+    if (m_hasRow)
+        readRow();
+    else
+        m_values = QVector<QVariant>(m_columns.size());
+}
+
+void TVTNQuery::Next()
+{
+    checkActive();
+    if (!m_hasRow)
+        return;
+    if (m_query->next()) {
+        readRow();
+    } else {
+        m_hasRow = false; // the last row's values stay readable, as after the end of a table
+    }
+}
+
+bool TVTNQuery::FindKey(std::int64_t)
+{
+    raise(QStringLiteral("QueryFile: a query result has no key"));
+}
+
+bool TVTNQuery::FindKey(const std::string&)
+{
+    raise(QStringLiteral("QueryFile: a query result has no key"));
+}
+
+int TVTNQuery::FindField(const std::string& field) const
+{
+    return indexOfName(m_columns, field);
+}
+
+bool TVTNQuery::HasField(const std::string& field) const
+{
+    return FindField(field) >= 0;
+}
+
+int TVTNQuery::fieldIndex(const std::string& field) const
+{
+    checkActive();
+    const int i = FindField(field);
+    if (i < 0)
+        raise(QStringLiteral("QueryFile: Field '") + ToQ(field) + QStringLiteral("' not found"));
+    return i;
+}
+
+bool TVTNQuery::IsNull(const std::string& field) const
+{
+    const int i = fieldIndex(field);
+    return i >= m_values.size() || m_values[i].isNull();
+}
+
+std::string TVTNQuery::AsString(const std::string& field) const
+{
+    const int i = fieldIndex(field);
+    return i < m_values.size() ? VariantToString(m_values[i]) : std::string();
+}
+
+std::int64_t TVTNQuery::AsInteger(const std::string& field) const
+{
+    const int i = fieldIndex(field);
+    return i < m_values.size()
+               ? VariantToInteger(m_values[i], m_columns[i], QStringLiteral("QueryFile"))
+               : 0;
+}
+
+bool TVTNQuery::AsBoolean(const std::string& field) const
+{
+    const int i = fieldIndex(field);
+    return i < m_values.size() &&
+           VariantToBoolean(m_values[i], m_columns[i], QStringLiteral("QueryFile"));
+}
+
+int TVTNQuery::AddListener(std::function<void()> listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void TVTNQuery::RemoveListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}

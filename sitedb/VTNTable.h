@@ -1,0 +1,254 @@
+#pragma once
+// The site database's connection, its tables and the maintainer's query, over SQLite through
+// Qt SQL. Text leaves and enters the database as UTF-8 and crosses into the model as the system's
+// 8-bit code page. Every value of a lookup is bound as a parameter.
+#include "SiteTable.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSqlQuery;
+
+// The connection to the site database.
+class TVTNDatabase
+{
+public:
+    explicit TVTNDatabase(const QString& connectionName = QStringLiteral("VTN_DATABASE"));
+    ~TVTNDatabase();
+    TVTNDatabase(const TVTNDatabase&) = delete;
+    TVTNDatabase& operator=(const TVTNDatabase&) = delete;
+
+    QString AliasName = QStringLiteral("Vantorin");
+    QString DatabaseName; // the connection's name, "VTN_DATABASE"
+
+    // Opens an existing SQLite file for reading and writing (read only when the file is write
+    // protected); never creates one. Throws EVTNError with the engine's message when the file is
+    // missing, is no SQLite database or cannot be read.
+    void Open(const QString& fileName);
+    void Close();
+    bool Connected() const;
+    QString FileName() const { return m_fileName; }
+    QSqlDatabase Database() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_fileName;
+};
+
+enum class TVTNTableState { Browse, Insert, Edit };
+
+// One table of the site database, walked in a chosen order without ever reading it whole: the
+// current row's sort key is kept and the next rows are fetched a page at a time after it.
+class TVTNTable : public TSiteTable
+{
+public:
+    // fileName is the site's name of the table, such as "FILES.DB"; the SQLite table is the part
+    // before the dot.
+    TVTNTable(TVTNDatabase& database, std::string fileName);
+    ~TVTNTable() override;
+    TVTNTable(const TVTNTable&) = delete;
+    TVTNTable& operator=(const TVTNTable&) = delete;
+
+    std::string TableName() const override { return m_fileName; }
+    QString SqlName() const { return m_sqlName; }
+    TVTNDatabase& Database() const { return m_database; }
+
+    // Throws EVTNError naming the table with the engine's message; the table then stays closed,
+    // and every later operation on it fails with that message.
+    void Open() override;
+    void Close();
+    bool Active() const override { return m_active; }
+
+    // "" is the key; any other name is one of the table's named orders (letter case ignored).
+    // Throws EVTNError for an order the table lacks.
+    void SetIndexName(const std::string& order) override;
+    std::string IndexName() const { return m_orderName; }
+    // The columns of the current order, the last one always "rowid".
+    QStringList OrderColumns() const;
+    // The ORDER BY text of the current order, for the data source's grid.
+    QString OrderByClause() const;
+
+    void First() override;
+    void Next() override;
+    bool Eof() const override { return m_eof; }
+    bool HasRow() const { return m_hasRow; }
+    void Refresh(); // reads the current row again
+    std::int64_t RecordCount() const;
+
+    bool FindKey(std::int64_t key) override;
+    bool FindKey(const std::string& key) override;
+    // The first row, in the current order, whose key is not less than the text. When none is,
+    // the last row becomes current (as the site's engine did) and the result is false.
+    bool FindNearest(const std::string& text);
+    // Makes the row whose primary key columns hold these values current.
+    bool GotoPrimaryKey(const QVariantList& values);
+
+    // Restricts the rows to "FileGrpID = n"; the text form accepts exactly that pattern.
+    void SetFilter(const std::string& filter);
+    void SetFileGroupFilter(std::int64_t groupID);
+    void ClearFilter();
+    bool Filtered() const { return m_filtered; }
+    std::int64_t FilterGroup() const { return m_filterGroup; }
+    // The WHERE text of the filter ("" without one); the group is an integer of ours.
+    QString FilterClause() const;
+
+    // Fields of the current row, or of the row being inserted or edited.
+    bool HasField(const std::string& field) const override;
+    int FindField(const std::string& field) const; // -1 when the table has no such field
+    QStringList FieldNames() const { return m_columns; }
+    QStringList PrimaryKey() const { return m_primaryKey; }
+    bool IsNull(const std::string& field) const override;
+    std::string AsString(const std::string& field) const override;
+    std::int64_t AsInteger(const std::string& field) const override;
+    bool AsBoolean(const std::string& field) const override;
+    QVariant Value(const std::string& field) const;
+
+    // Editing. Insert starts an empty row, Edit a copy of the current row; Post runs BeforePost,
+    // then writes the row and makes it current; Cancel drops it. A failed Post throws EVTNError
+    // with the engine's message, changes nothing and leaves the row being edited.
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    TVTNTableState State() const { return m_state; }
+    void SetString(const std::string& field, const std::string& value);
+    void SetInteger(const std::string& field, std::int64_t value);
+    void SetBoolean(const std::string& field, bool value);
+    void SetNull(const std::string& field);
+    std::function<void(TVTNTable&)> BeforePost;
+    // Runs BeforePost on a row that a grid is about to write, as if it had been posted here.
+    void ApplyBeforePost(QVector<QVariant>& values, QVector<bool>& changed, bool inserting);
+
+    // Called after the table opened, closed, changed its order or filter, or wrote a row.
+    int AddListener(std::function<void()> listener);
+    void RemoveListener(int id);
+
+private:
+    struct Row
+    {
+        qint64 RowID = 0;
+        QVector<QVariant> Values;
+    };
+    void checkActive() const;
+    void checkBrowse() const;
+    int fieldIndex(const std::string& field) const; // throws for a missing field
+    const QVector<QVariant>& shownValues() const;
+    QString selectList() const;
+    QString afterCurrentTerm(const Row& row, QVariantList& binds) const;
+    QString keyExpression(int i) const;
+    std::vector<Row> select(const QString& condition, const QVariantList& binds, int limit,
+                            bool descending) const;
+    bool loadFrom(const QString& condition, const QVariantList& binds, int limit);
+    bool loadLast();
+    bool findFirstColumn(const QString& op, const QVariant& value);
+    Row rowFrom(const QSqlQuery& query) const;
+    void setField(const std::string& field, const QVariant& value);
+    void writeRow();
+    void notify();
+    [[noreturn]] void fail(const QString& message) const;
+
+    TVTNDatabase& m_database;
+    std::string m_fileName;
+    QString m_sqlName;
+    bool m_active = false;
+    std::string m_openError;
+
+    QStringList m_columns;
+    QStringList m_primaryKey;
+    std::string m_orderName;
+    QStringList m_orderColumns;    // without rowid
+    QStringList m_orderCollations; // "" for the column's own
+
+    bool m_filtered = false;
+    std::int64_t m_filterGroup = 0;
+
+    bool m_hasRow = false; // a current row exists; after the last Next it stays the last row
+    bool m_eof = true;
+    Row m_current;
+    std::vector<Row> m_page; // rows fetched after the current one, nearest first
+    std::size_t m_pagePos = 0;
+    bool m_pageEnd = false; // m_page holds every row left
+
+    struct Order
+    {
+        QString Name;
+        QStringList Columns;
+        QStringList Collations;
+    };
+    std::vector<Order> m_orders;
+
+    TVTNTableState m_state = TVTNTableState::Browse;
+    QVector<QVariant> m_edit;
+    QVector<bool> m_changed;
+
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_nextListener = 1;
+};
+
+// The maintainer's query: its text runs as typed, on the connection, and its result is read
+// like a table. It may only read: the connection refuses writes while it runs.
+class TVTNQuery : public TSiteTable
+{
+public:
+    explicit TVTNQuery(TVTNDatabase& database);
+    ~TVTNQuery() override;
+    TVTNQuery(const TVTNQuery&) = delete;
+    TVTNQuery& operator=(const TVTNQuery&) = delete;
+
+    QString SQL;
+
+    std::string TableName() const override { return "QueryFile"; }
+    TVTNDatabase& Database() const { return m_database; }
+    // Runs SQL; throws EVTNError with the engine's message.
+    void Open() override;
+    void Close();
+    bool Active() const override { return m_active; }
+    void SetIndexName(const std::string& order) override; // only "" is known
+    void First() override;
+    void Next() override;
+    bool Eof() const override { return !m_hasRow; }
+    // The result has no key to search by: both throw EVTNError.
+    bool FindKey(std::int64_t key) override;
+    bool FindKey(const std::string& key) override;
+
+    bool HasField(const std::string& field) const override;
+    int FindField(const std::string& field) const;
+    QStringList FieldNames() const { return m_columns; }
+    bool IsNull(const std::string& field) const override;
+    std::string AsString(const std::string& field) const override;
+    std::int64_t AsInteger(const std::string& field) const override;
+    bool AsBoolean(const std::string& field) const override;
+    int RecNo() const { return m_rowIndex; } // 0-based index of the current row
+
+    int AddListener(std::function<void()> listener);
+    void RemoveListener(int id);
+
+private:
+    int fieldIndex(const std::string& field) const;
+    void readRow();
+    void checkActive() const;
+
+    TVTNDatabase& m_database;
+    std::unique_ptr<QSqlQuery> m_query;
+    bool m_active = false;
+    bool m_hasRow = false;
+    int m_rowIndex = -1;
+    QStringList m_columns;
+    QVector<QVariant> m_values;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_nextListener = 1;
+};
+
+// Reading a value of a row as the model wants it; the field and table name any error.
+std::string VariantToString(const QVariant& value);
+std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table);
+bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table);

@@ -1,0 +1,716 @@
+// The site tables, the maintainer's query and the data sources over real SQLite files.
+#include "Codec.h"
+#include "DataSource.h"
+#include "SiteFixture.h"
+#include "VTNErrors.h"
+#include "VTNTable.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+// 150 authors (more than one page of rows) in a scrambled order, with names that differ only in
+// letter case and names that repeat.
+QString authorRows()
+{
+    const QStringList names{QStringLiteral("Smith"),  QStringLiteral("anna"),
+                            QStringLiteral("Anna"),   QStringLiteral("zoe"),
+                            QStringLiteral("Brown"),  QStringLiteral("smithers"),
+                            QStringLiteral("Müller"), QStringLiteral("Mueller"),
+                            QStringLiteral("Ölsen"),  QStringLiteral("O'Neil")};
+    QString sql;
+    for (int i = 0; i < 150; ++i) {
+        const int id = (i * 37) % 150 + 1;
+        QString name = names[i % names.size()] + (i % 3 == 0 ? QString() : QString::number(i % 7));
+        name.replace(QLatin1Char('\''), QStringLiteral("''"));
+        sql += QStringLiteral("INSERT INTO AUTHORS (AuthorID, AuthorName) VALUES (%1, '%2');\n")
+                   .arg(id)
+                   .arg(name);
+    }
+    return sql;
+}
+
+struct TOpenTable
+{
+    explicit TOpenTable(const QString& file, const std::string& table)
+        : Db(QUuid::createUuid().toString()), Table(Db, table)
+    {
+        Db.Open(file);
+        Table.Open();
+    }
+    TVTNDatabase Db;
+    TVTNTable Table;
+};
+
+std::vector<std::string> walk(TVTNTable& t, const std::string& field)
+{
+    std::vector<std::string> values;
+    for (t.First(); !t.Eof(); t.Next())
+        values.push_back(t.AsString(field));
+    return values;
+}
+
+QString lowerKey(const std::string& s)
+{
+    return ToQ(s).toLower();
+}
+} // namespace
+
+class TestVTNTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+    QString m_authors;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sample = MakeTestDatabase(m_dir.filePath(QStringLiteral("sample.db")), true);
+        m_authors =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("authors.db")), false, authorRows());
+    }
+
+    void walkInOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("key") << QString() << false;
+        QTest::newRow("ByAuthorName") << QStringLiteral("ByAuthorName") << true;
+        QTest::newRow("order name in other letter case") << QStringLiteral("byauthorname") << true;
+    }
+    void walkInOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, byName);
+        TOpenTable t(m_authors, "AUTHORS.DB");
+        t.Table.SetIndexName(FromQ(order));
+        std::vector<std::pair<QString, std::int64_t>> seen;
+        for (t.Table.First(); !t.Table.Eof(); t.Table.Next())
+            seen.emplace_back(lowerKey(t.Table.AsString("AuthorName")),
+                              t.Table.AsInteger("AuthorID"));
+        QCOMPARE(seen.size(), std::size_t(150));
+        QCOMPARE(t.Table.RecordCount(), 150);
+        // Every row once, in the order's sequence.
+        std::vector<std::int64_t> ids;
+        for (const auto& s : seen)
+            ids.push_back(s.second);
+        std::sort(ids.begin(), ids.end());
+        QVERIFY(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            if (byName)
+                QVERIFY2(seen[i - 1].first <= seen[i].first, qPrintable(seen[i].first));
+            else
+                QVERIFY(seen[i - 1].second < seen[i].second);
+        }
+    }
+
+    void unknownOrder()
+    {
+        TOpenTable t(m_authors, "AUTHORS.DB");
+        QVERIFY_THROWS_EXCEPTION(EVTNError, t.Table.SetIndexName("byNothing"));
+    }
+
+    void findKey_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("integer");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("author by id") << "AUTHORS.DB"
+                                      << ""
+                                      << "117" << true << true << "AuthorName";
+        QTest::newRow("missing author id") << "AUTHORS.DB"
+                                           << ""
+                                           << "9999" << true << false << "AuthorName";
+        QTest::newRow("author by name") << "AUTHORS.DB"
+                                        << "ByAuthorName"
+                                        << "Núñez" << false << false << "AuthorID";
+        QTest::newRow("compiler by id text") << "VTNCOMP.DB"
+                                             << ""
+                                             << "d30" << false << true << "Compilername";
+        QTest::newRow("group by id") << "FILESGRP.DB"
+                                     << ""
+                                     << "1" << true << true << "FileGrpName";
+        QTest::newRow("quote and SQL in a key")
+            << "AUTHORS.DB"
+            << "ByAuthorName"
+            << "x'); DROP TABLE AUTHORS; --" << false << false << "AuthorID";
+    }
+    void findKey()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, order);
+        QFETCH(QString, key);
+        QFETCH(bool, integer);
+        QFETCH(bool, found);
+        QFETCH(QString, field);
+        TOpenTable t(m_sample, FromQ(table));
+        t.Table.SetIndexName(FromQ(order));
+        t.Table.Next(); // away from the first row, to see that a miss leaves the row alone
+        const std::string before = t.Table.AsString(FromQ(field));
+        const bool result =
+            integer ? t.Table.FindKey(key.toLongLong()) : t.Table.FindKey(FromQ(key));
+        QCOMPARE(result, found);
+        if (found) {
+            const std::string keyField = FromQ(t.Table.OrderColumns().first());
+            QCOMPARE(ToQ(t.Table.AsString(keyField)), key);
+        } else {
+            QCOMPARE(t.Table.AsString(FromQ(field)), before);
+        }
+        QCOMPARE(QueryValue(m_sample, QStringLiteral("SELECT count(*) FROM AUTHORS")).toInt(), 32);
+    }
+
+    // An author by name, found without regard to letter case, the way the order sorts.
+    void findKeyByNameIgnoresCase()
+    {
+        TOpenTable t(m_sample, "AUTHORS.DB");
+        t.Table.SetIndexName("ByAuthorName");
+        QVERIFY(t.Table.FindKey(std::string("anna novak")));
+        QCOMPARE(t.Table.AsString("AuthorName"), std::string("Anna Novak"));
+    }
+
+    // The walk of the rows of one file: from the first row with its FileID to the first with
+    // another.
+    void walkFromFoundKey()
+    {
+        TOpenTable t(m_sample, "FILESAUT.DB");
+        t.Table.SetIndexName("ByFileID");
+        const int fileID = 1003;
+        QVERIFY(t.Table.FindKey(std::int64_t(fileID)));
+        int rows = 0;
+        while (!t.Table.Eof() && t.Table.AsInteger("FileID") == fileID) {
+            ++rows;
+            t.Table.Next();
+        }
+        QCOMPARE(rows,
+                 QueryValue(m_sample,
+                            QStringLiteral("SELECT count(*) FROM FILESAUT WHERE FileID = 1003"))
+                     .toInt());
+        QVERIFY(rows > 1);
+        QVERIFY(t.Table.Eof() || t.Table.AsInteger("FileID") > fileID);
+    }
+
+    void findNearest_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("expected"); // lower-case start of the name found
+        QTest::newRow("prefix") << "smi" << true << "smith";
+        QTest::newRow("prefix in capitals") << "SMITHE" << true << "smithers";
+        QTest::newRow("between names") << "c" << true << "mueller";
+        QTest::newRow("empty text gives the first") << "" << true << "anna";
+        QTest::newRow("beyond the last gives the last") << "\u00FF\u00FF" << false << "\u00F6lsen";
+        QTest::newRow("quote in the text") << "o'" << true << "o'neil";
+    }
+    void findNearest()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        QFETCH(QString, expected);
+        TOpenTable t(m_authors, "AUTHORS.DB");
+        t.Table.SetIndexName("ByAuthorName");
+        QCOMPARE(t.Table.FindNearest(FromQ(text)), found);
+        QVERIFY2(lowerKey(t.Table.AsString("AuthorName")).startsWith(expected),
+                 t.Table.AsString("AuthorName").c_str());
+        QVERIFY(!t.Table.Eof());
+        // No name before the one found is at least the text.
+        const QString name = lowerKey(t.Table.AsString("AuthorName"));
+        for (t.Table.First(); !t.Table.Eof(); t.Table.Next()) {
+            const QString n = lowerKey(t.Table.AsString("AuthorName"));
+            if (n == name)
+                break;
+            QVERIFY(n < text.toLower());
+        }
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("group");
+        QTest::newRow("group 1") << "FileGrpID = 1" << 1;
+        QTest::newRow("other spacing and case") << "filegrpid=4" << 4;
+        QTest::newRow("group without categories") << "FileGrpID = 77" << 77;
+    }
+    void filter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, group);
+        TOpenTable t(m_sample, "FILESCAT.DB");
+        t.Table.SetIndexName("ByFileCatName");
+        const std::int64_t all = t.Table.RecordCount();
+        t.Table.SetFilter(FromQ(filter));
+        const int expected =
+            QueryValue(
+                m_sample,
+                QStringLiteral("SELECT count(*) FROM FILESCAT WHERE FileGrpID = %1").arg(group))
+                .toInt();
+        QCOMPARE(t.Table.RecordCount(), expected);
+        int rows = 0;
+        for (t.Table.First(); !t.Table.Eof(); t.Table.Next()) {
+            QCOMPARE(t.Table.AsInteger("FileGrpID"), group);
+            ++rows;
+        }
+        QCOMPARE(rows, expected);
+        // A key outside the filter is not found.
+        t.Table.SetIndexName("");
+        QCOMPARE(t.Table.FindKey(std::int64_t(16)), group == 6);
+        t.Table.ClearFilter();
+        QCOMPARE(t.Table.RecordCount(), all);
+        QCOMPARE(std::int64_t(walk(t.Table, "FileCatName").size()), all);
+    }
+
+    void badFilter_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("other column") << "FILESCAT.DB"
+                                      << "FileCatID = 1";
+        QTest::newRow("SQL after the number") << "FILESCAT.DB"
+                                              << "FileGrpID = 1 OR 1=1";
+        QTest::newRow("table without FileGrpID") << "AUTHORS.DB"
+                                                 << "FileGrpID = 1";
+    }
+    void badFilter()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, filter);
+        TOpenTable t(m_sample, FromQ(table));
+        QVERIFY_THROWS_EXCEPTION(EVTNError, t.Table.SetFilter(FromQ(filter)));
+        QVERIFY(!t.Table.Filtered());
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("sql"); // inserted into AUTHORS before reading row 1
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QByteArray>("text"); // Windows-1252 bytes
+        QTest::addColumn<QString>("integer"); // "error" when reading fails
+        QTest::addColumn<QString>("boolean");
+        const QString row = QStringLiteral("INSERT INTO AUTHORS (AuthorID, AuthorName, Contact, "
+                                           "SiteCatID) VALUES (1, %1, %2, %3)");
+        QTest::newRow("null text")
+            << row.arg("'A'", "NULL", "NULL") << "Contact" << true << QByteArray() << "0"
+            << "false";
+        QTest::newRow("null integer")
+            << row.arg("'A'", "NULL", "NULL") << "SiteCatID" << true << QByteArray() << "0"
+            << "false";
+        QTest::newRow("integer") << row.arg("'A'", "NULL", "7") << "SiteCatID" << false
+                                 << QByteArray("7") << "7"
+                                 << "true";
+        QTest::newRow("code page text") << row.arg("'Müller'", "NULL", "NULL") << "AuthorName"
+                                        << false << QByteArray("M\xFCller") << "error"
+                                        << "error";
+        QTest::newRow("text outside the code page")
+            << row.arg("'Dvořák'", "NULL", "NULL") << "authorname" << false
+            << QByteArray("Dvo?\xE1k") << "error"
+            << "error";
+        QTest::newRow("number held as text")
+            << row.arg("'A'", "' 42 '", "NULL") << "Contact" << false << QByteArray(" 42 ") << "42"
+            << "error";
+        QTest::newRow("text in an integer column")
+            << row.arg("'A'", "NULL", "'x1'") << "SiteCatID" << false << QByteArray("x1") << "error"
+            << "error";
+    }
+    void fields()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, field);
+        QFETCH(bool, isNull);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, integer);
+        QFETCH(QString, boolean);
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("fields.db")), false, sql);
+        TOpenTable t(file, "AUTHORS.DB");
+        const std::string f = FromQ(field);
+        QVERIFY(t.Table.HasField(f));
+        QCOMPARE(t.Table.IsNull(f), isNull);
+        QEXPECT_FAIL("text outside the code page",
+                     "FromQ turns every character after one outside the code page into '?'",
+                     Continue);
+        QCOMPARE(QByteArray::fromStdString(t.Table.AsString(f)), text);
+        if (integer == QLatin1String("error")) {
+            try {
+                t.Table.AsInteger(f);
+                QFAIL("no error");
+            } catch (const EVTNError& e) {
+                const QString message = QString::fromLatin1(e.what());
+                QEXPECT_FAIL("text outside the code page",
+                             "the message holds the value, garbled by FromQ", Continue);
+                QVERIFY2(message.contains(QStringLiteral("AUTHORS.DB")) &&
+                             message.contains(field, Qt::CaseInsensitive),
+                         e.what());
+            }
+        } else {
+            QCOMPARE(t.Table.AsInteger(f), integer.toLongLong());
+        }
+        if (boolean == QLatin1String("error"))
+            QVERIFY_THROWS_EXCEPTION(EVTNError, t.Table.AsBoolean(f));
+        else
+            QCOMPARE(t.Table.AsBoolean(f), boolean == QLatin1String("true"));
+    }
+
+    void missingField()
+    {
+        TOpenTable t(m_sample, "FILESCAT.DB");
+        QVERIFY(!t.Table.HasField("d50"));
+        QCOMPARE(t.Table.FindField("d50"), -1);
+        QCOMPARE(t.Table.FindField("D30"), t.Table.FindField("d30"));
+        try {
+            t.Table.AsBoolean("d50");
+            QFAIL("no error");
+        } catch (const EVTNError& e) {
+            QCOMPARE(QString::fromLatin1(e.what()),
+                     QStringLiteral("FILESCAT.DB: Field 'd50' not found"));
+        }
+    }
+
+    void emptyTable()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("empty.db")), false);
+        TOpenTable t(file, "FILESPLT.DB");
+        QVERIFY(t.Table.Eof());
+        QVERIFY(t.Table.IsNull("PlatformName"));
+        t.Table.Next();
+        QVERIFY(t.Table.Eof());
+        QVERIFY(!t.Table.FindNearest("a"));
+        QVERIFY(t.Table.Eof());
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("table missing") << "DROP VIEW \"FILESCAT.DB\"; DROP TABLE FILESCAT"
+                                       << "FILESCAT.DB: no such table: FILESCAT";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("failing.db")), true, sql);
+        TVTNDatabase db(QStringLiteral("failing"));
+        db.Open(file);
+        TVTNTable t(db, "FILESCAT.DB");
+        try {
+            t.Open();
+            QFAIL("opened");
+        } catch (const EVTNError& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), message);
+        }
+        QVERIFY(!t.Active());
+        // Every later operation fails with the same message.
+        try {
+            t.First();
+            QFAIL("walked a closed table");
+        } catch (const EVTNError& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), message);
+        }
+    }
+
+    void databaseFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "-" for no file at all
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("missing file") << QByteArray("-") << "unable to open database file";
+        QTest::newRow("not a database")
+            << QByteArray("[Settings]\r\nthis is text, not SQLite at "
+                          "all....................................................................."
+                          ".....................\r\n")
+            << "file is not a database";
+        QTest::newRow("empty file is no site") << QByteArray() << "";
+    }
+    void databaseFailures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, engineText);
+        const QString file = m_dir.filePath(QStringLiteral("bad.db"));
+        QFile::remove(file);
+        if (content != "-") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        TVTNDatabase db(QStringLiteral("bad"));
+        if (engineText.isEmpty()) {
+            // SQLite takes an empty file for an empty database; its tables are missing.
+            db.Open(file);
+            TVTNTable t(db, "FILES.DB");
+            QVERIFY_THROWS_EXCEPTION(EVTNError, t.Open());
+        } else {
+            try {
+                db.Open(file);
+                QFAIL("opened");
+            } catch (const EVTNError& e) {
+                const QString message = QString::fromLatin1(e.what());
+                QVERIFY2(
+                    message.startsWith(QStringLiteral("Couldn't open the site database ") + file),
+                    e.what());
+                QVERIFY2(message.contains(engineText), e.what());
+            }
+            QVERIFY(!db.Connected());
+        }
+        QCOMPARE(QFile::exists(file), content != "-");
+        QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
+    }
+
+    // A new category gets its key from the database and its group from the hook.
+    void insertWithHook()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("insert.db")), true);
+        TOpenTable t(file, "FILESCAT.DB");
+        t.Table.SetIndexName("ByFileCatName");
+        t.Table.SetFilter("FileGrpID = 3");
+        int hookRuns = 0;
+        t.Table.BeforePost = [&hookRuns](TVTNTable& table) {
+            ++hookRuns;
+            table.SetInteger("FileGrpID", 3);
+        };
+        t.Table.Insert();
+        t.Table.SetString("FileCatName", "Screen Savers");
+        t.Table.SetBoolean("d30", true);
+        t.Table.Post();
+        QCOMPARE(hookRuns, 1);
+        QCOMPARE(t.Table.State(), TVTNTableState::Browse);
+        QCOMPARE(t.Table.AsString("FileCatName"), std::string("Screen Savers"));
+        QVERIFY(t.Table.AsInteger("FileCatID") > 17);
+        QCOMPARE(
+            QueryValue(file,
+                       QStringLiteral(
+                           "SELECT FileGrpID FROM FILESCAT WHERE FileCatName = 'Screen Savers'"))
+                .toInt(),
+            3);
+
+        t.Table.Edit();
+        t.Table.SetString("FileCatName", "Screensavers");
+        t.Table.Cancel();
+        QCOMPARE(t.Table.AsString("FileCatName"), std::string("Screen Savers"));
+        t.Table.Edit();
+        t.Table.SetString("FileCatName", "Screensavers");
+        t.Table.Post();
+        QCOMPARE(hookRuns, 2);
+        QCOMPARE(QueryValue(file,
+                            QStringLiteral(
+                                "SELECT count(*) FROM FILESCAT WHERE FileCatName = 'Screensavers'"))
+                     .toInt(),
+                 1);
+    }
+
+    void failedPost_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("read-only file") << "readonly"
+                                        << "readonly database";
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "database is locked";
+        QTest::newRow("required field missing") << "notnull"
+                                                << "NOT NULL constraint failed";
+    }
+    void failedPost()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, engineText);
+        const QString file = MakeTestDatabase(m_dir.filePath(kind + QStringLiteral(".db")), true);
+        if (kind == QLatin1String("readonly")) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+            if (QFileInfo(file).isWritable())
+                QSKIP("this user may write any file");
+        }
+        const int before =
+            QueryValue(file, QStringLiteral("SELECT count(*) FROM SITESCAT")).toInt();
+        const QString description =
+            QueryValue(file, QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 1"))
+                .toString();
+        {
+            TOpenTable t(file, "SITESCAT.DB");
+            TVTNDatabase other(QStringLiteral("other"));
+            std::unique_ptr<QSqlQuery> lock;
+            if (kind == QLatin1String("locked")) {
+                other.Open(file);
+                lock = std::make_unique<QSqlQuery>(other.Database());
+                QVERIFY(lock->exec(QStringLiteral("BEGIN IMMEDIATE")));
+            }
+            for (const bool inserting : {true, false}) {
+                if (inserting) {
+                    t.Table.Insert();
+                } else {
+                    QVERIFY(t.Table.FindKey(std::int64_t(1)));
+                    t.Table.Edit();
+                }
+                if (kind == QLatin1String("notnull"))
+                    t.Table.SetNull("Description");
+                else
+                    t.Table.SetString("Description", "Hobbyist");
+                try {
+                    t.Table.Post();
+                    QFAIL("posted");
+                } catch (const EVTNError& e) {
+                    const QString message = QString::fromLatin1(e.what());
+                    QVERIFY2(message.startsWith(QStringLiteral("SITESCAT.DB: ")) &&
+                                 message.contains(engineText),
+                             e.what());
+                }
+                // The row stays in editing, so the user may mend it or cancel.
+                QCOMPARE(t.Table.State(),
+                         inserting ? TVTNTableState::Insert : TVTNTableState::Edit);
+                t.Table.Cancel();
+            }
+            if (lock) {
+                QVERIFY(lock->exec(QStringLiteral("ROLLBACK")));
+                lock.reset();
+            }
+        }
+        QCOMPARE(QueryValue(file, QStringLiteral("SELECT count(*) FROM SITESCAT")).toInt(), before);
+        QCOMPARE(
+            QueryValue(file, QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 1"))
+                .toString(),
+            description);
+    }
+
+    // The maintainer's query forms run as typed; the result reads like a table.
+    void maintainerQuery_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("countSql"); // the same rows, counted on the real tables
+        QTest::newRow("file name as typed") << "SELECT * FROM \"Files.db\" WHERE FileGrpID = 1"
+                                            << "SELECT count(*) FROM FILES WHERE FileGrpID = 1";
+        QTest::newRow("file name in capitals") << "select * from \"FILES.DB\" where FileCatID = 2"
+                                               << "SELECT count(*) FROM FILES WHERE FileCatID = 2";
+        QTest::newRow("join with the authors of files")
+            << "SELECT F.FileID, F.FileName FROM \"Files.db\" F, \"FilesAut.db\" A WHERE A.FileID "
+               "= F.FileID AND A.AuthorID = 105"
+            << "SELECT count(*) FROM FILESAUT WHERE AuthorID = 105";
+        QTest::newRow("bracketed file name") << "SELECT * FROM [Files.db] WHERE Free = 1"
+                                             << "SELECT count(*) FROM FILES WHERE Free = 1";
+        QTest::newRow("table name") << "SELECT * FROM Files WHERE Description LIKE '%demo%'"
+                                    << "SELECT count(*) FROM FILES WHERE Description LIKE '%demo%'";
+        QTest::newRow("no rows") << "SELECT * FROM \"Files.db\" WHERE FileID < 0"
+                                 << "SELECT 0";
+    }
+    void maintainerQuery()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, countSql);
+        TVTNDatabase db(QStringLiteral("query"));
+        db.Open(m_sample);
+        TVTNQuery query(db);
+        TVTNQuerySource source(query);
+        query.SQL = sql;
+        query.Open();
+        QVERIFY(query.HasField("fileid"));
+        int rows = 0;
+        std::int64_t last = -1;
+        for (query.First(); !query.Eof(); query.Next()) {
+            QVERIFY(!query.AsString("FileName").empty());
+            last = query.AsInteger("FileID");
+            ++rows;
+        }
+        const int expected = QueryValue(m_sample, countSql).toInt();
+        QCOMPARE(rows, expected);
+        while (source.canFetchMore())
+            source.fetchMore();
+        QCOMPARE(source.rowCount(), expected);
+        if (expected > 0)
+            QCOMPARE(source.record(expected - 1).value(QStringLiteral("FileID")).toLongLong(),
+                     last);
+        query.Close();
+        QCOMPARE(source.rowCount(), 0);
+    }
+
+    void queryFailures_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("unknown table") << "SELECT * FROM \"Nothing.db\""
+                                       << "no such table";
+        QTest::newRow("writing query on a file name") << "DELETE FROM \"Files.db\""
+                                                      << "cannot modify FILES.DB";
+        QTest::newRow("writing query on a table") << "DELETE FROM Files"
+                                                  << "readonly database";
+        QTest::newRow("syntax") << "SELEKT 1"
+                                << "syntax error";
+    }
+    void queryFailures()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, engineText);
+        const int before =
+            QueryValue(m_sample, QStringLiteral("SELECT count(*) FROM FILES")).toInt();
+        TVTNDatabase db(QStringLiteral("query"));
+        db.Open(m_sample);
+        TVTNQuery query(db);
+        query.SQL = sql;
+        try {
+            query.Open();
+            QFAIL("ran");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromLatin1(e.what()).contains(engineText), e.what());
+        }
+        QVERIFY(!query.Active());
+        QCOMPARE(QueryValue(m_sample, QStringLiteral("SELECT count(*) FROM FILES")).toInt(),
+                 before);
+        // The connection writes again afterwards.
+        TVTNTable t(db, "SITESCAT.DB");
+        t.Open();
+        t.Insert();
+        t.SetString("Description", "Temporary");
+        t.Post();
+        t.Delete();
+    }
+
+    // The grid's model follows the table's order and filter, and moving in the grid moves the
+    // table.
+    void dataSource()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("source.db")), true);
+        TOpenTable t(file, "FILESCAT.DB");
+        TVTNDataSource source(t.Table);
+        t.Table.SetIndexName("ByFileCatName");
+        t.Table.SetFilter("FileGrpID = 1");
+        const std::vector<std::string> names = walk(t.Table, "FileCatName");
+        QCOMPARE(source.rowCount(), int(names.size()));
+        for (int row = 0; row < source.rowCount(); ++row)
+            QCOMPARE(FromQ(source.record(row).value(QStringLiteral("FileCatName")).toString()),
+                     names[row]);
+
+        source.SetCurrentRow(3);
+        QCOMPARE(t.Table.AsString("FileCatName"), names[3]);
+        t.Table.Next();
+        QCOMPARE(source.CurrentRow(), 4);
+
+        // A row added in the grid passes through the table's hook.
+        t.Table.BeforePost = [](TVTNTable& table) { table.SetInteger("FileGrpID", 1); };
+        const int row = source.rowCount();
+        QVERIFY(source.insertRows(row, 1));
+        QVERIFY(source.setData(source.index(row, source.fieldIndex(QStringLiteral("FileCatName"))),
+                               QStringLiteral("Aardvark")));
+        QVERIFY2(source.submitAll(), qPrintable(source.lastError().text()));
+        QCOMPARE(
+            QueryValue(file, QStringLiteral(
+                                 "SELECT FileGrpID FROM FILESCAT WHERE FileCatName = 'Aardvark'"))
+                .toInt(),
+            1);
+
+        t.Table.ClearFilter();
+        QCOMPARE(source.rowCount(), int(t.Table.RecordCount()));
+        t.Table.Close();
+        QCOMPARE(source.rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestVTNTable)
+#include "tst_vtntable.moc"
