@@ -1,0 +1,190 @@
+// The authors page: one author of the description at a time, walked with the list navigator.
+#include "Wyr_main.h"
+
+#include "AppFiles.h"
+#include "Codec.h"
+#include "ListNav.h"
+#include "Prompts.h"
+#include "VTNErrors.h"
+#include "Widgets.h"
+#include "Wyr_dlg6.h"
+#include "Wyr_dlg8.h"
+#include "WyrClassExt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+bool TFormVTNMain::navigatorBrowsing() const
+{
+    return ListNavigator1->State() == TListNavState::Browsing;
+}
+
+void TFormVTNMain::updatePickButtons()
+{
+    // While an author is being edited or added the picks stay still, so that a CANCEL removes
+    // exactly the author its ADD brought in.
+    const bool browsing = navigatorBrowsing();
+    BtnUseCoAuthor->setEnabled(m_coAuthorsAvailable && browsing);
+    BtnUseVTNAuthors->setEnabled(browsing);
+}
+
+void TFormVTNMain::ShowCurrentAuthor()
+{
+    const int current = ListNavigator1->Current();
+    if (current < 0 || current >= Info->Authors->Count())
+        return;
+    const TVTNAuthor& a = Info->Authors->Items(current);
+    AuthorName->setText(ToQ(a.Name));
+    AuthorContact->setText(ToQ(a.Contact));
+    AuthorEMail->setText(ToQ(a.EMail));
+    AuthorURL->setText(ToQ(a.URL));
+    AuthorGroupCB->PickText(a.Section);
+    AuthorInfo->SetLines(a.Details);
+    AuthorUpdateVTN->setChecked(a.UpdateVTN);
+    m_shownSection = a.Section;
+}
+
+void TFormVTNMain::StoreCurrentAuthor()
+{
+    const int current = ListNavigator1->Current();
+    if (current < 0 || current >= Info->Authors->Count())
+        return;
+    TVTNAuthor& a = Info->Authors->Items(current);
+    a.Name = FromQ(AuthorName->text());
+    a.Contact = FromQ(AuthorContact->text());
+    a.EMail = FromQ(AuthorEMail->text());
+    a.URL = FromQ(AuthorURL->text());
+    // A category the list does not offer (an older file's, say) is kept unless the user picked
+    // another one: losing it silently would drop what the author had chosen.
+    const std::string picked = AuthorGroupCB->Text();
+    a.Section = picked.empty() && !AuthorGroupCB->HasEntry(m_shownSection) ? m_shownSection : picked;
+    a.Details = AuthorInfo->Lines();
+    a.UpdateVTN = AuthorUpdateVTN->isChecked();
+}
+
+void TFormVTNMain::ListNavigator1CurrentChanged(int)
+{
+    AuthorPageLoading = true;
+    try {
+        ShowCurrentAuthor();
+    } catch (...) {
+        AuthorPageLoading = false;
+        throw;
+    }
+    AuthorPageLoading = false;
+}
+
+void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
+{
+    const int current = ListNavigator1->Current();
+    switch (button) {
+    case TListNavigateBtn::ADD:
+        if (Info->Authors->Count() == 0)
+            Info->Authors->Add();
+        else
+            Info->Authors->Insert(current + 1);
+        break;
+    case TListNavigateBtn::DELETE:
+        if (Info->Authors->Count() == 1 ||
+            (Info->Authors->Count() > 1 && Info->Authors->Items(current).Name == Uploader->Name))
+            throw EVTNError("Sorry - you cannot delete yourself from the authors list");
+        break;
+    case TListNavigateBtn::CANCEL:
+        if (UploaderUnsaved && ListNavigator1->State() == TListNavState::Adding)
+            throw EVTNError("Sorry - you have to save author data first!");
+        break;
+    case TListNavigateBtn::APPLY: {
+        const std::string name = FromQ(AuthorName->text());
+        if (name.empty())
+            throw EVTNError("Each author should have a name !");
+        const int at = Info->Authors->IndexOf(name);
+        if (at != -1 && at != current)
+            throw EVTNError("Author: " + name + " already defined in your list");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
+{
+    switch (button) {
+    case TListNavigateBtn::DELETE:
+        m_coAuthorsAvailable = true;
+        break;
+    case TListNavigateBtn::CANCEL:
+        // A cancelled edit of the uploader's own entry ends its pending save; only a missing
+        // uploader record keeps the next APPLY storing the uploader.
+        if (!Uploader->Name.empty())
+            UploaderUnsaved = false;
+        break;
+    case TListNavigateBtn::APPLY:
+        if (UploaderUnsaved) {
+            StoreCurrentAuthor();
+            Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
+            Uploader->SaveToFile(ApplicationDir() + "uploader.dat");
+            Info->Authors->ExcludeName = Uploader->Name;
+            UploaderUnsaved = false;
+            BackBtn->setEnabled(PageIndex() != 0);
+            NextBtn->setEnabled(true);
+        } else {
+            const int current = ListNavigator1->Current();
+            int co = CoAuthors->IndexOf(Info->Authors->Items(current).Name);
+            StoreCurrentAuthor();
+            // A new author who is a known co-author updates that entry rather than adding the
+            // same name to the co-author file twice.
+            if (co == -1)
+                co = CoAuthors->IndexOf(Info->Authors->Items(current).Name);
+            if (co != -1) {
+                CoAuthors->Items(co).Assign(Info->Authors->Items(current));
+            } else {
+                CoAuthors->Items(CoAuthors->Add()).Assign(Info->Authors->Items(current));
+                m_coAuthorsAvailable = true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    updatePickButtons();
+}
+
+void TFormVTNMain::appendAuthorCopy(const TVTNAuthor& source)
+{
+    Info->Authors->Items(Info->Authors->Add()).Assign(source);
+    ListNavigator1->SetCurrent(ListNavigator1->Current() + 1);
+}
+
+void TFormVTNMain::BtnUseCoAuthorClick()
+{
+    if (!navigatorBrowsing())
+        return;
+    TSelectCoAuthor dialog(this);
+    for (int i = 0; i < CoAuthors->Count(); ++i) {
+        const TVTNAuthor& co = CoAuthors->Items(i);
+        if (Info->Authors->IndexOf(co.Name) == -1)
+            dialog.AddName(co.Name);
+    }
+    if (Prompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    for (const std::string& name : dialog.SelectedNames()) {
+        const int co = CoAuthors->IndexOf(name);
+        if (co >= 0)
+            appendAuthorCopy(CoAuthors->Items(co));
+    }
+}
+
+void TFormVTNMain::BtnUseCoAuthorMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    TCoAuthorManager manager(this);
+    manager.Uploader = Uploader.get();
+    manager.AuthorsWYR = Info->Authors.get();
+    manager.AuthorsCo = CoAuthors.get();
+    manager.FillLists();
+    Prompts().ExecModal(manager);
+}

@@ -1,0 +1,97 @@
+// Field rules of the main window and its two commands "Clear all fields" and About.
+#include "Wyr_main.h"
+
+#include "About.h"
+#include "Codec.h"
+#include "ListNav.h"
+#include "Prompts.h"
+#include "Widgets.h"
+#include "WyrClassExt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBlock>
+
+namespace {
+constexpr int NoteLengthLimit = 250;
+}
+
+void TFormVTNMain::MemoChange()
+{
+    // Each break between two lines counts as one character; a break at the very end starts no
+    // further line.
+    const QTextDocument* doc = AdditionalNote->document();
+    int count = 0;
+    int lines = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        count += static_cast<int>(b.text().size());
+        ++lines;
+    }
+    if (lines > 1 && doc->lastBlock().text().isEmpty())
+        --lines;
+    count += lines > 1 ? lines - 1 : 0;
+
+    QPalette p = AdditionalNote->palette();
+    if (count <= NoteLengthLimit) {
+        p.setColor(QPalette::Base, palette().color(QPalette::Base));
+        AdditionalNote->setToolTip(QString::number(count));
+    } else {
+        p.setColor(QPalette::Base, Qt::red);
+        AdditionalNote->setToolTip(QString::number(count) +
+                                   QStringLiteral(" charactes - too long !!!"));
+    }
+    AdditionalNote->setPalette(p);
+}
+
+void TFormVTNMain::FNameExit()
+{
+    std::string name = FromQ(FName->text());
+    if (name.empty() || name.find("://") != std::string::npos)
+        return;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    const QString lowered = ToQ(name);
+    if (lowered != FName->text())
+        FName->setText(lowered);
+}
+
+void TFormVTNMain::AuthorInfoChanged()
+{
+    if (AuthorPageLoading)
+        return;
+    const int current = ListNavigator1->Current();
+    if (current >= 0 && current < Info->Authors->Count() &&
+        Info->Authors->Items(current).Name == Uploader->Name)
+        UploaderUnsaved = true;
+    ListNavigator1->BeginEdit();
+    updatePickButtons();
+}
+
+void TFormVTNMain::SupportClick()
+{
+    SupportImage->setVisible(Support->isChecked());
+}
+
+void TFormVTNMain::ClearBtnClick()
+{
+    if (!Prompts().Confirm(this, QStringLiteral("Clear all fields ?")))
+        return;
+    ListNavigator1->Reset();
+    Info->Clear();
+    Info->Group = "Component/Code";
+    InfoToForm();
+    Info->Authors->Add();
+    UploaderUnsaved = false;
+    Info->Authors->Items(0).Assign(*Uploader);
+    ListNavigator1->BindList(Info->Authors->ItemList);
+    ListNavigator1->SetCurrent(0);
+    updatePickButtons();
+    ShowPage(0);
+}
+
+void TFormVTNMain::AboutBtnClick()
+{
+    TFormAbout about(this);
+    Prompts().ExecModal(about);
+}

@@ -1,0 +1,197 @@
+// Transfer between the pages and the record, and the commands that read, save and preview it.
+#include "Wyr_main.h"
+
+#include "AppFiles.h"
+#include "Codec.h"
+#include "ListNav.h"
+#include "Preview.h"
+#include "Prompts.h"
+#include "Settings.h"
+#include "VTNErrors.h"
+#include "Widgets.h"
+#include "WyrClassExt.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace {
+const char* const ComponentGroup = "Component/Code";
+
+// Today as dd/mm/yyyy, with the date separator of the user's locale.
+std::string todayText()
+{
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QChar separator = QLatin1Char('/');
+    for (QChar c : format) {
+        if (!c.isLetter() && c != QLatin1Char('\'')) {
+            separator = c;
+            break;
+        }
+    }
+    const QDate d = QDate::currentDate();
+    return FromQ(QStringLiteral("%1%2%3%2%4")
+                     .arg(d.day(), 2, 10, QLatin1Char('0'))
+                     .arg(separator)
+                     .arg(d.month(), 2, 10, QLatin1Char('0'))
+                     .arg(d.year(), 4, 10, QLatin1Char('0')));
+}
+} // namespace
+
+void TFormVTNMain::FormToInfo()
+{
+    Info->FileName = FromQ(FName->text());
+    Info->ReplaceFile = FromQ(ReplaceFile->text());
+    Info->Version = FromQ(FileVersion->text());
+    Info->Description = Description->Lines();
+    Info->AdditionalInfo = DescrFile->Text();
+    Info->FullSource = FullSource->isChecked();
+    Info->Group = GroupCB->Text();
+    Info->Platform = GroupCB->Text() != ComponentGroup ? PlatformCB->Text() : std::string();
+    Info->Freeware = FileStatusCB->Text() == "Freeware";
+    Info->Note = AdditionalNote->Text();
+    Info->Category = CategoryCB->Text();
+    Info->Support = Support->isChecked();
+}
+
+void TFormVTNMain::InfoToForm()
+{
+    FName->setText(ToQ(Info->FileName));
+    ReplaceFile->setText(ToQ(Info->ReplaceFile));
+    FileVersion->setText(ToQ(Info->Version));
+    Description->SetLines(Info->Description);
+    DescrFile->PickText(Info->AdditionalInfo);
+    FullSource->setChecked(Info->FullSource);
+    GroupCB->PickText(Info->Group);
+    GroupCBChange();
+    if (GroupCB->Text() != ComponentGroup)
+        PlatformCB->PickText(Info->Platform);
+    FileStatusCB->PickText(Info->Freeware ? "Freeware" : "Shareware");
+    AdditionalNote->SetText(Info->Note);
+    MemoChange();
+    CategoryCB->PickText(Info->Category);
+    Support->setChecked(Info->Support);
+    SupportClick();
+}
+
+void TFormVTNMain::SyncAfterLoad()
+{
+    UploaderUnsaved = false;
+    if (Info->Authors->IndexOf(Uploader->Name) < 0) {
+        Info->Authors->Insert(0);
+        Info->Authors->Items(0).Assign(*Uploader);
+    }
+    if (Info->Authors->Count() > 1) {
+        for (int i = 0; i < Info->Authors->Count(); ++i) {
+            TVTNAuthor& author = Info->Authors->Items(i);
+            const int co = CoAuthors->IndexOf(author.Name);
+            if (co < 0)
+                CoAuthors->Items(CoAuthors->Add()).Assign(author);
+            else
+                author.Assign(CoAuthors->Items(co));
+        }
+        m_coAuthorsAvailable = true;
+    }
+    // The list may have been emptied and refilled: stand on entry 0 before anything can fail.
+    ListNavigator1->BindList(Info->Authors->ItemList);
+    ShowPage(0);
+    if (Info->Group == ComponentGroup)
+        LoadCompilerCategoryCombo();
+    InfoToForm();
+    ListNavigator1->SetCurrent(0);
+    updatePickButtons();
+}
+
+void TFormVTNMain::readDescription(const std::function<void()>& read)
+{
+    ListNavigator1->Reset();
+    Info->Clear();
+    try {
+        read();
+    } catch (...) {
+        // The pages keep the previous description, but the author list was cleared and partly
+        // refilled: keep the navigator on a real entry so that nothing acts on a lost one.
+        keepNavigatorOnAuthors();
+        throw;
+    }
+    try {
+        SyncAfterLoad();
+    } catch (...) {
+        keepNavigatorOnAuthors();
+        throw;
+    }
+}
+
+void TFormVTNMain::keepNavigatorOnAuthors()
+{
+    if (Info->Authors->IndexOf(Uploader->Name) < 0) {
+        Info->Authors->Insert(0);
+        Info->Authors->Items(0).Assign(*Uploader);
+    }
+    ListNavigator1->BindList(Info->Authors->ItemList);
+    ListNavigator1->SetCurrent(0);
+    updatePickButtons();
+}
+
+void TFormVTNMain::BtnReadWyrFileClick()
+{
+    const QString fileName = Prompts().OpenFileName(
+        this, {QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
+               QStringLiteral("wyr")});
+    if (fileName.isEmpty())
+        return;
+    readDescription([&]() { Info->LoadFromFile(FromQ(fileName)); });
+}
+
+void TFormVTNMain::BtnReadInfFileClick()
+{
+    const QString fileName = Prompts().OpenFileName(
+        this, {QStringLiteral("*.inf"), QStringLiteral("Orrel Builder file (*.inf)|*.inf"),
+               QStringLiteral("wyr")});
+    if (fileName.isEmpty())
+        return;
+    readDescription([&]() { Info->ImportInfFile(FromQ(fileName)); });
+}
+
+QString TFormVTNMain::ProposedSaveName() const
+{
+    const QString name = FName->text();
+    if (name.isEmpty() || name.contains(QStringLiteral("://")))
+        return QStringLiteral("*.wyr");
+    // A name without a dot still gets its own name proposed, not a bare "wyr".
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return (dot >= 0 ? name.left(dot + 1) : name + QLatin1Char('.')) + QStringLiteral("wyr");
+}
+
+void TFormVTNMain::IniSaveBtnClick()
+{
+    const QString fileName = Prompts().SaveFileName(
+        this, {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
+    if (fileName.isEmpty())
+        return;
+    // No erase beforehand: the save replaces the whole file in one step, so nothing of an older
+    // file survives and a failed save leaves it intact.
+    FormToInfo();
+    const std::string excluded = Info->Authors->ExcludeName;
+    Info->Authors->ExcludeName.clear();
+    try {
+        Info->SaveToFile(FromQ(fileName));
+    } catch (...) {
+        Info->Authors->ExcludeName = excluded;
+        throw;
+    }
+    Info->Authors->ExcludeName = excluded;
+}
+
+void TFormVTNMain::CreateHTMLClick()
+{
+    FormToInfo();
+    WritePreviewPage(*Info, ApplicationDir() + "check.htm", todayText(),
+                     LoadSettings().DownloadBaseUrl);
+}
+
+void TFormVTNMain::LaunchBrowserClick()
+{
+    OpenWithShell(ApplicationDir() + "check.htm");
+}

@@ -1,0 +1,755 @@
+#include "Wyr_main.h"
+
+#include "AppFiles.h"
+#include "Codec.h"
+#include "HelpWindow.h"
+#include "ListNav.h"
+#include "Pictures.h"
+#include "Prompts.h"
+#include "SiteAccess.h"
+#include "VTNErrors.h"
+#include "IniFile.h"
+#include "Widgets.h"
+#include "WyrClassExt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+constexpr int ClientWidth = 499;
+constexpr int ClientHeight = 451;
+constexpr int NotebookHeight = 416;
+constexpr int LastPage = 6;
+const char* const ComponentGroup = "Component/Code";
+
+QFont windowFont()
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align);
+    return l;
+}
+
+// The heading of a page, centred across its top.
+QLabel* heading(QWidget* page, const QString& text, int height = 50)
+{
+    auto* l = label(page, text, 0, 4, ClientWidth, height, Qt::AlignHCenter | Qt::AlignTop);
+    QFont f = l->font();
+    f.setPixelSize(18);
+    l->setFont(f);
+    return l;
+}
+
+template <class W> W* named(W* w, const char* name, const QString& accessible)
+{
+    w->setObjectName(QLatin1String(name));
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength,
+                int x, int y, int w)
+{
+    auto* e = named(new QLineEdit(parent), name, accessible);
+    e->setMaxLength(maxLength);
+    e->setGeometry(x, y, w, 24);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                    int w, int h)
+{
+    auto* b = named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+} // namespace
+
+TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFormVTNMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_databaseMode = SiteDatabaseMode();
+    buildWindow();
+    connectHandlers();
+    formCreate();
+}
+
+TFormVTNMain::~TFormVTNMain()
+{
+    if (!m_closed)
+        writeCoAuthorsFile();
+    qApp->removeEventFilter(this);
+    // The rows' entries refer to controls that die with the window: drop the record first.
+    Info.reset();
+}
+
+void TFormVTNMain::buildWindow()
+{
+    setWindowTitle(QStringLiteral("VTN *.wyr builder"));
+    setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
+    setFont(windowFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        move(r.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+    }
+
+    Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
+    Notebook->setGeometry(0, 0, ClientWidth, NotebookHeight);
+    Notebook->addWidget(buildWelcomePage());
+    Notebook->addWidget(buildUploaderPage());
+    Notebook->addWidget(buildFileInfo1Page());
+    Notebook->addWidget(buildCompatibilityPage());
+    Notebook->addWidget(buildFileInfo3Page());
+    Notebook->addWidget(buildSupportPage());
+    Notebook->addWidget(buildCreatePage());
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("BottomBar"));
+    bar->setGeometry(0, NotebookHeight, ClientWidth, ClientHeight - NotebookHeight);
+    bar->setFrameShape(QFrame::HLine);
+    BackBtn = button(this, "BackBtn", QStringLiteral("&Back"), 290, NotebookHeight + 4, 95, 28);
+    BackBtn->setIcon(WyrPicture(TWyrPicture::Back));
+    BackBtn->setEnabled(false);
+    NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
+    NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
+    NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
+}
+
+QWidget* TFormVTNMain::buildWelcomePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Welcome"));
+    AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"), 8, 8, 80, 26);
+    auto* h = label(page,
+                    QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
+                    0, 30, ClientWidth, 130, Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont f = h->font();
+    f.setPixelSize(24);
+    h->setFont(f);
+    h->setObjectName(QStringLiteral("WelcomeHeading"));
+    label(page,
+          QStringLiteral("This program creates *.wyr file with VTN uploading\n"
+                         "information which is demanded for every \nVTN upload."),
+          0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter);
+    BtnReadWyrFile = button(page, "BtnReadWyrFile", QStringLiteral("Read stored *.wyr file from disk"),
+                            100, 262, 300, 32);
+    BtnReadInfFile = button(page, "BtnReadInfFile", QStringLiteral("Read stored *.inf file from disk"),
+                            100, 304, 300, 32);
+    BtnReadVTN = button(page, "BtnReadVTN", QStringLiteral("Import from VTN database"), 100, 346,
+                        300, 32);
+    BtnReadVTN->setVisible(false);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildUploaderPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Uploader Info"));
+    heading(page, QStringLiteral("\nUploader Information\n "), 60)->setObjectName(QStringLiteral("UploaderHeading"));
+
+    NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
+    NotebookAuthor->setGeometry(8, 60, 483, 270);
+    NotebookAuthor->setFrameShape(QFrame::StyledPanel);
+
+    auto* info = new QWidget;
+    info->setObjectName(QStringLiteral("  Author Info  "));
+    label(info, QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 10, 6, 460, 20);
+    AuthorName = edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"),
+                      80, 10, 26, 460);
+    label(info, QStringLiteral("Author ( uploader ) Name"), 10, 58, 190, 20);
+    auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
+                       270, 20, Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = firm->font();
+    small.setBold(false);
+    small.setPixelSize(13);
+    firm->setFont(small);
+    AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10,
+                         78, 460);
+    label(info, QStringLiteral("E-mail"), 10, 110, 460, 20);
+    AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460);
+    label(info, QStringLiteral("URL"), 10, 162, 460, 20);
+    AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460);
+    AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author Data in VTN"), info),
+                            "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
+    AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
+    NotebookAuthor->addWidget(info);
+
+    auto* site = new QWidget;
+    site->setObjectName(QStringLiteral("  Site Info  "));
+    label(site, QStringLiteral("Category:"), 10, 10, 80, 24);
+    AuthorGroupCB = named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
+    AuthorGroupCB->setGeometry(90, 10, 345, 24);
+    AuthorGroupBtn = named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
+    AuthorGroupBtn->setGeometry(440, 9, 26, 26);
+    AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
+    AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
+    AuthorGroupBtn->setVisible(false);
+    label(site, QStringLiteral("Description:"), 10, 42, 460, 20);
+    AuthorInfo = named(new TWyrMemo(site), "AuthorInfo", QStringLiteral("Description:"));
+    AuthorInfo->SetMaxLength(1000);
+    AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AuthorInfo->setGeometry(10, 62, 460, 196);
+    NotebookAuthor->addWidget(site);
+
+    TabSet1 = named(new QTabBar(page), "TabSet1", QStringLiteral("Author sub-pages"));
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    TabSet1->setGeometry(8, 330, 483, 28);
+    TabSet1->setExpanding(false);
+
+    ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
+    ListNavigator1->SetBounds(8, 368, 300, 35);
+    BtnUseCoAuthor = named(new QToolButton(page), "BtnUseCoAuthor",
+                           QStringLiteral("Add from co-authors list"));
+    BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
+    BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
+    BtnUseCoAuthor->setIconSize(QSize(24, 24));
+    BtnUseCoAuthor->setGeometry(318, 368, 35, 35);
+    BtnUseCoAuthor->setEnabled(false);
+    BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
+    BtnUseVTNAuthors = named(new QToolButton(page), "BtnUseVTNAuthors",
+                             QStringLiteral("Add from VTN database"));
+    BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
+    BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
+    BtnUseVTNAuthors->setIconSize(QSize(24, 24));
+    BtnUseVTNAuthors->setGeometry(358, 368, 35, 35);
+    BtnUseVTNAuthors->setVisible(false);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildFileInfo1Page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("FileInfo1"));
+    heading(page, QStringLiteral("File information\n( 1/3 )"));
+    label(page, QStringLiteral("Upload FileName:"), 10, 60, 140, 24);
+    FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330);
+    label(page, QStringLiteral("Replace FileName:"), 10, 92, 140, 24);
+    ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40, 150, 92, 296);
+    ReplaceFile->setProperty("tag", 110);
+    ReplaceFileBtn = named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
+    ReplaceFileBtn->setGeometry(452, 91, 28, 26);
+    ReplaceFileBtn->setIcon(WyrPicture(TWyrPicture::PickFile));
+    ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
+    ReplaceFileBtn->setProperty("tag", 111);
+    ReplaceFileBtn->setVisible(false);
+    label(page, QStringLiteral("File description:"), 10, 124, 470, 22);
+    Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
+    Description->setGeometry(10, 146, 470, 168);
+    label(page, QStringLiteral("Group:"), 10, 326, 140, 24);
+    GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
+    GroupCB->setGeometry(150, 326, 330, 26);
+    label(page, QStringLiteral("File Status:"), 10, 362, 140, 24);
+    FileStatusCB = named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
+    FileStatusCB->setGeometry(150, 362, 180, 26);
+    FileStatusCB->AddEntry("Freeware");
+    FileStatusCB->AddEntry("Shareware");
+    return page;
+}
+
+QWidget* TFormVTNMain::buildCompatibilityPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Included/Other files"));
+    Panel4 = new QWidget(page);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setGeometry(0, 0, ClientWidth, 65);
+    label(Panel4, QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
+          0, 0, ClientWidth / 2, 65, Qt::AlignCenter);
+    label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
+          ClientWidth / 2, 0, ClientWidth - ClientWidth / 2, 65, Qt::AlignCenter);
+    PanelC = new QWidget(page);
+    PanelC->setObjectName(QStringLiteral("PanelC"));
+    PanelC->setGeometry(0, 65, ClientWidth, NotebookHeight - 65);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildFileInfo3Page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("FileInfo3"));
+    heading(page, QStringLiteral("File information\n( 3/3 )"));
+    CategoryL = label(page, QStringLiteral("Category:"), 10, 62, 160, 24);
+    CategoryL->setObjectName(QStringLiteral("CategoryL"));
+    CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
+    CategoryCB->setGeometry(170, 62, 276, 26);
+    CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
+    CategoryBtn->setGeometry(452, 62, 28, 26);
+    CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
+    CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
+    CategoryBtn->setVisible(false);
+    PlatformL = label(page, QStringLiteral("Platform:"), 10, 96, 160, 24);
+    PlatformL->setObjectName(QStringLiteral("PlatformL"));
+    PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
+    PlatformCB->setGeometry(170, 96, 276, 26);
+    label(page, QStringLiteral("Version:"), 10, 130, 160, 24);
+    FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140);
+    FullSource = named(new QCheckBox(QStringLiteral("Full source included in archive"), page),
+                       "FullSource", QStringLiteral("Full source included in archive"));
+    FullSource->setGeometry(10, 164, 470, 24);
+    label(page, QStringLiteral("Additional info:"), 10, 194, 470, 22);
+    AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
+    AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AdditionalNote->setGeometry(10, 216, 470, 130);
+    AdditionalNote->setToolTip(QStringLiteral("0"));
+    label(page, QStringLiteral("External description file:"), 10, 362, 200, 24);
+    DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
+                      QStringLiteral("External description file:"));
+    DescrFile->setGeometry(210, 362, 270, 26);
+    DescrFile->AddEntry("");
+    DescrFile->AddEntry("HTML file ( extension htm )");
+    DescrFile->AddEntry("Text file ( extension txt )");
+    return page;
+}
+
+QWidget* TFormVTNMain::buildSupportPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("VTN support"));
+    heading(page, QStringLiteral("VTN support"));
+    Support = named(new QCheckBox(QStringLiteral("Yes, I'll send you sources"), page), "Support",
+                    QStringLiteral("Yes, I'll send you sources"));
+    Support->setGeometry(40, 80, 300, 26);
+    SupportImage = new QLabel(page);
+    SupportImage->setObjectName(QStringLiteral("SupportImage"));
+    SupportImage->setAccessibleName(QStringLiteral("Thank you"));
+    SupportImage->setPixmap(WyrPicture(TWyrPicture::Thanks).pixmap(96, 96));
+    SupportImage->setGeometry(360, 56, 96, 96);
+    SupportImage->setVisible(false);
+    auto* plea = label(page,
+                       QStringLiteral("I manage VTN myself, and belive me it is\n"
+                                      "time consuming task, thus I simply need \n"
+                                      "some kind of motivation for running this site.\n"
+                                      "\n"
+                                      "Sending sources of your uploads \n"
+                                      "helps keeping my interest in it. "),
+                       10, 190, 479, 160, Qt::AlignCenter);
+    plea->setObjectName(QStringLiteral("SupportPlea"));
+    QPalette p = plea->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    plea->setPalette(p);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildCreatePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Create!"));
+    heading(page, QStringLiteral("Create VTN upload information file"));
+    CreateHTML = button(page, "CreateHTML", QStringLiteral("Create HTML"), 125, 90, 250, 36);
+    CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
+    LaunchBrowser = button(page, "LaunchBrowser", QStringLiteral("Launch WWW browser"), 125, 142,
+                           250, 36);
+    LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
+    IniSaveBtn = button(page, "IniSaveBtn", QStringLiteral("Save *.wyr file to disc"), 125, 194,
+                        250, 36);
+    IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
+    ClearBtn = button(page, "ClearBtn", QStringLiteral("Clear all fields"), 125, 246, 250, 36);
+    ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
+    return page;
+}
+
+void TFormVTNMain::connectHandlers()
+{
+    auto guard = [this](void (TFormVTNMain::*handler)()) {
+        return [this, handler]() { Guarded(this, [this, handler]() { (this->*handler)(); }); };
+    };
+    connect(NextBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::NextBtnClick));
+    connect(BackBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::BackBtnClick));
+    connect(Notebook, &QStackedWidget::currentChanged, this, [this](int) { NotebookPageChanged(); });
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { TabSet1Click(); });
+    qApp->installEventFilter(this);
+
+    connect(AboutBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::AboutBtnClick));
+    connect(BtnReadWyrFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadWyrFileClick));
+    connect(BtnReadInfFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadInfFileClick));
+    connect(BtnReadVTN, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadVTNClick));
+
+    for (QLineEdit* e : {AuthorName, AuthorContact, AuthorEMail, AuthorURL})
+        connect(e, &QLineEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorGroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorInfo, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorUpdateVTN, &QCheckBox::clicked, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorGroupBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::AuthorGroupBtnClick));
+    connect(BtnUseCoAuthor, &QToolButton::clicked, this, guard(&TFormVTNMain::BtnUseCoAuthorClick));
+    BtnUseCoAuthor->installEventFilter(this);
+    connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
+            guard(&TFormVTNMain::BtnUseVTNAuthorsClick));
+    ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicking(b);
+    };
+    ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicked(b);
+    };
+    ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
+        ListNavigator1CurrentChanged(current);
+    };
+
+    connect(FName, &QLineEdit::editingFinished, this, guard(&TFormVTNMain::FNameExit));
+    connect(GroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::GroupCBChange));
+    connect(ReplaceFileBtn, &QToolButton::clicked, this,
+            [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
+    connect(CategoryBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::CategoryBtnClick));
+    connect(AdditionalNote, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::MemoChange));
+    connect(Support, &QCheckBox::toggled, this, guard(&TFormVTNMain::SupportClick));
+
+    connect(CreateHTML, &QPushButton::clicked, this, guard(&TFormVTNMain::CreateHTMLClick));
+    connect(LaunchBrowser, &QPushButton::clicked, this, guard(&TFormVTNMain::LaunchBrowserClick));
+    connect(IniSaveBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::IniSaveBtnClick));
+    connect(ClearBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::ClearBtnClick));
+}
+
+void TFormVTNMain::formCreate()
+{
+    Uploader = std::make_unique<TVTNAuthor>();
+    CoAuthors = std::make_unique<TVTNAuthorList>();
+    Info = std::make_unique<TVTNInfoClassEx>();
+    Info->Authors->Add();
+    ListNavigator1->BindList(Info->Authors->ItemList);
+    ShowPage(0);
+    TabSet1->addTab(NotebookAuthor->widget(0)->objectName());
+    TabSet1->addTab(NotebookAuthor->widget(1)->objectName());
+    TabSet1->setCurrentIndex(0);
+    TabSet1Click();
+    ReplaceFileBtn->setVisible(m_databaseMode);
+    AuthorGroupBtn->setVisible(m_databaseMode);
+    BtnUseVTNAuthors->setVisible(m_databaseMode);
+    BtnReadVTN->setVisible(m_databaseMode);
+    CategoryBtn->setVisible(m_databaseMode);
+
+    // Each step runs only when every step before it succeeded; the window opens either way.
+    Guarded(nullptr, [this]() {
+        CreateCompilerControls();
+        LoadGroupCombo();
+        LoadAuthorCategoryCombo();
+        const std::string coAuthorsFile = ApplicationDir() + "uploaders.dat";
+        if (QFile::exists(QString::fromStdString(coAuthorsFile))) {
+            CoAuthors->LoadFromFile(coAuthorsFile);
+            m_coAuthorsAvailable = true;
+            updatePickButtons();
+        }
+        const std::string uploaderFile = ApplicationDir() + "uploader.dat";
+        if (QFile::exists(QString::fromStdString(uploaderFile)))
+            Uploader->LoadFromFile(uploaderFile);
+        if (Uploader->Name.empty()) {
+            Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
+                                                          "This data will be kept in \r") +
+                                               ToQ(ApplicationDir()) +
+                                               QStringLiteral("uploader.dat file."));
+            ShowPage(1);
+            NextBtn->setEnabled(false);
+            BackBtn->setEnabled(false);
+            ListNavigator1->BeginEdit();
+            UploaderUnsaved = true;
+            updatePickButtons();
+        } else {
+            UploaderUnsaved = false;
+            Info->Authors->Items(0).Assign(*Uploader);
+            ListNavigator1CurrentChanged(0);
+        }
+        LoadPlatformCombo();
+    });
+}
+
+void TFormVTNMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        writeCoAuthorsFile();
+    }
+    QWidget::closeEvent(event);
+}
+
+void TFormVTNMain::writeCoAuthorsFile()
+{
+    Guarded(this, [this]() {
+        const std::string fileName = ApplicationDir() + "uploaders.dat";
+        if (!CoAuthors)
+            return;
+        // The list is written whole; an emptied list leaves no file behind.
+        if (CoAuthors->Count() == 0)
+            EraseFile(fileName);
+        else
+            CoAuthors->SaveToFile(fileName);
+    });
+}
+
+// ---- Navigation ----
+
+int TFormVTNMain::PageIndex() const
+{
+    return Notebook->currentIndex();
+}
+
+void TFormVTNMain::ShowPage(int index)
+{
+    if (Notebook->currentIndex() == index)
+        NotebookPageChanged();
+    else
+        Notebook->setCurrentIndex(index);
+}
+
+void TFormVTNMain::NotebookPageChanged()
+{
+    BackBtn->setEnabled(PageIndex() != 0);
+    NextBtn->setEnabled(PageIndex() != LastPage);
+}
+
+void TFormVTNMain::CheckFilled(QWidget* control)
+{
+    bool empty = false;
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        empty = e->text().isEmpty();
+    else if (auto* c = qobject_cast<TWyrComboBox*>(control))
+        empty = c->Text().empty();
+    else if (auto* m = qobject_cast<TWyrMemo*>(control))
+        empty = m->IsEmpty();
+    if (!empty)
+        return;
+    control->setFocus();
+    Prompts().Beep();
+    Prompts().ShowMessage(this, QStringLiteral("Why haven't you entered all data I expect?"));
+    throw EVTNAbort();
+}
+
+void TFormVTNMain::CheckCompilerChosen()
+{
+    for (int i = 0; i < Info->Compilers->Count(); ++i)
+        if (Info->Compilers->Items(i).IsCompatible())
+            return;
+    Prompts().Beep();
+    Prompts().ShowMessage(this, QStringLiteral("You have to select at least ONE compiler"));
+    throw EVTNAbort();
+}
+
+void TFormVTNMain::NextBtnClick()
+{
+    const int page = PageIndex();
+    bool skip = false;
+    if (page == 2) {
+        CheckFilled(FName);
+        CheckFilled(Description);
+        CheckFilled(GroupCB);
+        CheckFilled(FileStatusCB);
+        skip = GroupCB->Text() != ComponentGroup;
+    } else if (page == 3) {
+        CheckCompilerChosen();
+        const std::string remembered = CategoryCB->Text();
+        LoadCompilerCategoryCombo();
+        CategoryCB->PickText(remembered);
+    } else if (page == 4) {
+        CheckFilled(CategoryCB);
+        if (PlatformCB->isVisibleTo(Notebook->widget(4)))
+            CheckFilled(PlatformCB);
+        CheckFilled(FileVersion);
+    }
+    if (page == LastPage)
+        return;
+    ShowPage(page + (skip ? 2 : 1));
+}
+
+void TFormVTNMain::BackBtnClick()
+{
+    const int page = PageIndex();
+    if (page == 0)
+        return;
+    if (page == 4 && GroupCB->Text() != ComponentGroup)
+        ShowPage(2);
+    else
+        ShowPage(page - 1);
+}
+
+void TFormVTNMain::TabSet1Click()
+{
+    if (TabSet1->currentIndex() >= 0)
+        NotebookAuthor->setCurrentIndex(TabSet1->currentIndex());
+}
+
+void TFormVTNMain::FormKeyDown(int key)
+{
+    if (key == Qt::Key_F1)
+        ShowHelp(this, 1000 + 10 * PageIndex());
+}
+
+bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The window sees F1 before any of its controls, whatever the shift keys.
+        if (w && w->window() == this && key->key() == Qt::Key_F1) {
+            FormKeyDown(key->key());
+            return true;
+        }
+    }
+    if (watched == BtnUseCoAuthor && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && BtnUseCoAuthor->isEnabled()) {
+            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Reference lists ----
+
+void TFormVTNMain::CreateCompilerControls()
+{
+    const int tag = ReplaceFileBtn->property("tag").toInt();
+    if (m_databaseMode)
+        SiteLoadCompilers(*Info->Compilers);
+    else
+        Info->Compilers->LoadFromReferenceFile();
+    const int n = Info->Compilers->Count();
+    TVTNCompilerListEx& list = Info->CompilersEx();
+    QLineEdit probe;
+    probe.setFont(font());
+    const QSize buttonSize(25, 25);
+    const TCompilerRowGeometry g =
+        ComputeCompilerRowGeometry(PanelC->width(), PanelC->height(), n,
+                                   probe.sizeHint().height(), m_databaseMode, buttonSize, tag);
+    for (int i = 0; i < n; ++i) {
+        TVTNCompilerEx& c = list.ItemsEx(i);
+        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
+        auto* check = new TWYRCheckBox(PanelC);
+        check->setObjectName(QStringLiteral("CompilerCheck_") + ToQ(c.ID));
+        check->setAccessibleName(ToQ(c.Name));
+        check->Compiler = &c;
+        c.CheckBox = check;
+        check->setText(ToQ(c.Name));
+        check->setGeometry(row.CheckBox);
+        check->setProperty("tag", 0);
+        check->setVisible(true);
+        auto* e = new TWYREdit(PanelC);
+        e->setObjectName(QStringLiteral("CompilerEdit_") + ToQ(c.ID));
+        e->setAccessibleName(ToQ(c.Name) + QStringLiteral(" other version"));
+        e->Compiler = &c;
+        c.Edit = e;
+        e->setGeometry(row.Edit);
+        e->setProperty("tag", row.EditTag);
+        e->clear();
+        e->setVisible(true);
+        if (m_databaseMode) {
+            auto* b = new QToolButton(PanelC);
+            b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
+            b->setAccessibleName(ToQ(c.Name) + QStringLiteral(" pick other file"));
+            b->setIcon(ReplaceFileBtn->icon());
+            b->setGeometry(row.Button);
+            b->setProperty("tag", row.ButtonTag);
+            b->setToolTip(QStringLiteral("Pick a file of the VTN database"));
+            b->setVisible(true);
+            c.Button = b;
+            connect(b, &QToolButton::clicked, this,
+                    [this, b]() { Guarded(this, [this, b]() { ReplaceFileBtnClick(b); }); });
+        }
+    }
+}
+
+void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
+{
+    const TIniFile ini(ReferenceFileName());
+    const int n = ini.ReadInteger(section, "count", 0);
+    if (n == 0)
+        throw EVTNAbort();
+    if (n > MaxIniLineCount)
+        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+    for (int k = 1; k <= n; ++k)
+        combo->AddEntry(ini.ReadString(section, std::to_string(k), ""));
+}
+
+void TFormVTNMain::LoadGroupCombo()
+{
+    if (m_databaseMode)
+        SiteLoadGroups(Info->Groups);
+    else
+        Info->Groups.LoadFromReferenceFile();
+    GroupCB->ClearAll();
+    for (int i = 0; i < Info->Groups.Count(); ++i)
+        GroupCB->AddEntry(Info->Groups.Items(i).Name);
+}
+
+void TFormVTNMain::LoadAuthorCategoryCombo()
+{
+    AuthorGroupCB->ClearAll();
+    if (m_databaseMode) {
+        for (const std::string& c : SiteAuthorCategories())
+            AuthorGroupCB->AddEntry(c);
+    } else {
+        LoadComboFromIniFile(AuthorGroupCB, "Author Section");
+    }
+}
+
+void TFormVTNMain::LoadPlatformCombo()
+{
+    if (m_databaseMode)
+        SiteLoadPlatforms(Info->Platforms);
+    else
+        Info->Platforms.LoadFromReferenceFile();
+    PlatformCB->ClearAll();
+    setPlatformRowVisible(false);
+    for (int i = 0; i < Info->Platforms.Count(); ++i)
+        PlatformCB->AddEntry(Info->Platforms.Items(i).Name);
+}
+
+void TFormVTNMain::setPlatformRowVisible(bool visible)
+{
+    PlatformCB->setVisible(visible);
+    PlatformL->setVisible(visible);
+}
+
+void TFormVTNMain::GroupCBChange()
+{
+    const std::string group = GroupCB->Text();
+    if (m_databaseMode) {
+        std::vector<std::string> categories;
+        if (SiteGroupCategories(group, categories) == TSiteGroupKind::Component) {
+            setPlatformRowVisible(false);
+            return;
+        }
+        CategoryCB->ClearAll();
+        for (const std::string& c : categories)
+            CategoryCB->AddEntry(c);
+    } else {
+        if (group == ComponentGroup) {
+            setPlatformRowVisible(false);
+            return;
+        }
+        CategoryCB->ClearAll();
+        LoadComboFromIniFile(CategoryCB, group);
+    }
+    setPlatformRowVisible(group == "Tools");
+}
+
+void TFormVTNMain::LoadCompilerCategoryCombo()
+{
+    const int base = Info->Compilers->BaseCompilerIndex();
+    const TVTNCompilerBase& compiler = Info->Compilers->Items(base);
+    CategoryCB->ClearAll();
+    if (m_databaseMode) {
+        for (const std::string& c : SiteCompilerCategories(compiler.ID))
+            CategoryCB->AddEntry(c);
+    } else {
+        LoadComboFromIniFile(CategoryCB, compiler.Name);
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Fixtures for the main window's tests: the test binary runs from a program folder of its own,
+// and each test writes the files it needs beside it and removes them afterwards.
+#include "AppFiles.h"
+#include "Codec.h"
+#include "ListNav.h"
+#include "ScriptedPrompts.h"
+#include "Widgets.h"
+#include "Wyr_main.h"
+#include "WyrClassExt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+inline QString beside(const char* name)
+{
+    return ToQ(ApplicationDir()) + QLatin1String(name);
+}
+
+inline void writeBeside(const char* name, const QByteArray& bytes)
+{
+    QFile f(beside(name));
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), name);
+    f.write(bytes);
+}
+
+inline QByteArray readBeside(const char* name)
+{
+    QFile f(beside(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline void removeBeside(const char* name)
+{
+    QFile::remove(beside(name));
+}
+
+// Joins lines with CR LF.
+inline QByteArray crlf(std::initializer_list<const char*> lines)
+{
+    QByteArray out;
+    for (const char* l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A small reference data file: three compilers, four groups, three platforms.
+inline QByteArray referenceData()
+{
+    return crlf({"[Platform]", "count=3", "1=Linux", "2=Windows 95", "3=Any platform", "",
+                 "[VTN File Group]", "count=4", "1=Component/Code", "2=Tools", "3=Documents",
+                 "4=Applications", "", "[Tools]", "Directory=tools", "count=2", "1=Editors",
+                 "2=Installers", "", "[Documents]", "Directory=docs", "count=2", "1=Articles",
+                 "2=FAQ", "", "[Applications]", "Directory=apps", "count=2", "1=Games",
+                 "2=Utilities", "", "[Component/Code]", "count=3", "1=d10,Delphi 1.0",
+                 "2=d30,Delphi 3.0", "3=c10,C++Builder 1.0", "", "[Delphi 1.0]", "count=2",
+                 "1=Buttons", "2=Grids", "", "[Delphi 3.0]", "count=3", "1=Buttons", "2=Database",
+                 "3=Editors", "", "[C++Builder 1.0]", "count=1", "1=Components", "",
+                 "[Author Section]", "count=3", "1=Freeware Authors", "2=Companies",
+                 "3=_Do Not Create Author Page!"});
+}
+
+inline QByteArray uploaderFile(const char* name)
+{
+    return crlf({"[Uploader]", (QByteArray("Author name=") + name).constData(), "Contact=",
+                 "Author E-mail=me@example.org", "Author URL=http://me.example.org/", "count=1",
+                 "1=Writes components.", "Author Section=Freeware Authors", "UpdateVTN=Y"});
+}
+
+// The window in a state for tests: reference data, the named uploader unless empty.
+struct TWindowFixture
+{
+    std::unique_ptr<TScriptedPrompts> Prompts = std::make_unique<TScriptedPrompts>();
+    std::unique_ptr<TFormVTNMain> Window;
+
+    void Start()
+    {
+        Window = std::make_unique<TFormVTNMain>();
+    }
+};
+
+inline void cleanProgramFolder()
+{
+    for (const char* f : {"wyrbuild.dat", "uploader.dat", "uploaders.dat", "check.htm", "settings.ini"})
+        removeBeside(f);
+}
+
+inline int page(const TFormVTNMain& w)
+{
+    return w.Notebook->currentIndex();
+}
+
+inline void pick(TWyrComboBox* combo, const char* text)
+{
+    combo->PickText(text);
+}
+
+// Picks as the user does, so that the combo box's change handler runs.
+inline void userPick(TWyrComboBox* combo, const char* text)
+{
+    combo->PickText(text);
+    emit combo->Picked();
+}

@@ -1,0 +1,539 @@
+// Open, save, import, preview and the field rules, and one typical run from the first start.
+#include "AppTestSupport.h"
+
+#include "Settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+void click(TFormVTNMain& w, TListNavigateBtn b)
+{
+    w.ListNavigator1->ButtonClick(b);
+}
+
+QString fileInProgramFolder(const char* name)
+{
+    return beside(name);
+}
+
+// A description in another folder than the program's.
+QByteArray wyrFile(const char* group, std::initializer_list<const char*> authors)
+{
+    QByteArray out = crlf({"[VTN upload]", "File Name=other.zip", "File Status=Shareware",
+                           "Delphi 3.0=Y", "Version=2.0", "count=1", "1=Other file",
+                           "Category=Buttons"});
+    out += QByteArray("Group=") + group + "\r\n";
+    int n = 1;
+    for (const char* a : authors) {
+        out += "[Uploader_" + QByteArray::number(n++) + "]\r\nAuthor name=" + a +
+               "\r\nAuthor E-mail=" + QByteArray(a).replace(' ', '.') + "@file.example\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> authorNames(const TFormVTNMain& w)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < w.Info->Authors->Count(); ++i)
+        names.push_back(w.Info->Authors->Items(i).Name);
+    return names;
+}
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        cleanProgramFolder();
+        removeBeside("in.wyr");
+        removeBeside("out.wyr");
+        writeBeside("wyrbuild.dat", referenceData());
+    }
+    void cleanup()
+    {
+        cleanProgramFolder();
+        removeBeside("in.wyr");
+        removeBeside("out.wyr");
+        removeBeside("mycomp.wyr");
+        removeBeside("old.inf");
+    }
+
+    void typicalRun();
+    void openReconcilesAuthors();
+    void openFailureKeepsPagesAndNavigator_data();
+    void openFailureKeepsPagesAndNavigator();
+    void cancelledDialogsChangeNothing();
+    void saveProposal_data();
+    void saveProposal();
+    void saveReplacesOlderFileWhole();
+    void saveWritesFieldsAsThePagesHoldThem();
+    void saveFailureLeavesFileIntact();
+    void importInfFile();
+    void noteLengthRule_data();
+    void noteLengthRule();
+    void fileNameRule_data();
+    void fileNameRule();
+    void groupRuleShowsPlatform_data();
+    void groupRuleShowsPlatform();
+    void supportPicture();
+    void clearAllFields_data();
+    void clearAllFields();
+    void launchBrowserHandsOverThePage();
+};
+
+void TestFiles::typicalRun()
+{
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QCOMPARE(page(w), 1);
+    // The uploader applies his own record first.
+    w.AuthorName->setText(QStringLiteral("John Smith"));
+    w.AuthorEMail->setText(QStringLiteral("john@example.org"));
+    w.AuthorURL->setText(QStringLiteral("http://john.example.org/"));
+    userPick(w.AuthorGroupCB, "Freeware Authors");
+    w.AuthorInfo->setPlainText(QStringLiteral("Writes components."));
+    click(w, TListNavigateBtn::APPLY);
+    // A co-author, and his contact person.
+    click(w, TListNavigateBtn::ADD);
+    w.AuthorName->setText(QStringLiteral("Lee Soft"));
+    w.AuthorContact->setText(QStringLiteral("Ann Lee"));
+    userPick(w.AuthorGroupCB, "_Do Not Create Author Page!");
+    click(w, TListNavigateBtn::APPLY);
+
+    w.NextBtnClick();
+    QCOMPARE(page(w), 2);
+    w.FName->setText(QStringLiteral("MyComp.ZIP"));
+    w.FNameExit();
+    QCOMPARE(w.FName->text(), QStringLiteral("mycomp.zip"));
+    w.Description->setPlainText(QStringLiteral("First line\nSecond line\nThird line"));
+    userPick(w.GroupCB, "Component/Code");
+    pick(w.FileStatusCB, "Freeware");
+    w.NextBtnClick();
+    QCOMPARE(page(w), 3);
+    TVTNCompilerListEx& compilers = w.Info->CompilersEx();
+    compilers.ItemsEx(1).CheckBox->click();
+    compilers.ItemsEx(2).Edit->setText(QStringLiteral("cb1/mycomp_cb.zip"));
+    w.NextBtnClick();
+    QCOMPARE(page(w), 4);
+    pick(w.CategoryCB, "Buttons");
+    w.FileVersion->setText(QStringLiteral("1.2"));
+    w.FullSource->setChecked(true);
+    w.AdditionalNote->setPlainText(QStringLiteral("Line one\nLine two"));
+    pick(w.DescrFile, "Text file ( extension txt )");
+    w.NextBtnClick();
+    QCOMPARE(page(w), 5);
+    w.Support->click();
+    QVERIFY(w.SupportImage->isVisibleTo(w.Support->parentWidget()));
+    w.NextBtnClick();
+    QCOMPARE(page(w), 6);
+    QVERIFY(f.Prompts->Errors.isEmpty());
+
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("mycomp.wyr"));
+    w.IniSaveBtnClick();
+    QCOMPARE(f.Prompts->SaveSpecs.size(), 1);
+    QCOMPARE(f.Prompts->SaveSpecs.first().FileName, QStringLiteral("mycomp.wyr"));
+    const QByteArray expected = crlf({
+        "[VTN upload]", "File Name=mycomp.zip", "Replace File=", "File Status=Freeware",
+        "Full Source Included=Y", "Delphi 1.0=N", "Delphi 3.0=Y", "C++Builder 1.0=N", "Version=1.2",
+        "count=3", "1=First line", "2=Second line", "3=Third line", "Note=Line one\\nLine two",
+        "Additional info=Text file ( extension txt )", "Category=Buttons", "Platform=",
+        "Group=Component/Code", "", "[Versions available]", "Delphi 1.0=", "Delphi 3.0=",
+        "C++Builder 1.0=cb1/mycomp_cb.zip", "", "[VTN Support]", "VTN Support=Y", "",
+        "[Uploader_1]", "Author name=John Smith", "Contact=", "Author E-mail=john@example.org",
+        "Author URL=http://john.example.org/", "count=1", "1=Writes components.",
+        "Author Section=Freeware Authors", "UpdateVTN=Y", "", "[Uploader_2]",
+        "Author name=Lee Soft", "Contact=Ann Lee", "Author E-mail=", "Author URL=", "count=0",
+        "Author Section=_Do Not Create Author Page!", "UpdateVTN=Y"});
+    QCOMPARE(readBeside("mycomp.wyr"), expected);
+    QCOMPARE(w.Info->Authors->ExcludeName, std::string("John Smith"));
+
+    w.CreateHTMLClick();
+    const QByteArray html = readBeside("check.htm");
+    const QByteArray base = LoadSettings().DownloadBaseUrl.c_str();
+    // Nothing derived the site directory for a description begun on the pages.
+    QVERIFY(html.contains("\r\n<A HREF=\"" + base + "/mycomp.zip\"><B>mycomp.zip</B></A>\r\n"));
+    QVERIFY(html.contains("<b>Ann Lee ( Lee Soft )</b>\r\n"));
+    QVERIFY(html.contains("<TD WIDTH=\"80%\" ALIGN=LEFT>\r\n&nbsp;&nbsp;&nbsp;John Smith\r\n"));
+    QVERIFY(html.contains("&nbsp;&nbsp;&nbsp;Freeware Authors\r\n"));
+    QCOMPARE(html.count("<b>Site Category</b>"), 1);
+    QVERIFY(html.contains("<BR>Line one\r\nLine two\r\n"));
+
+    w.close();
+    const QByteArray coAuthors = readBeside("uploaders.dat");
+    QVERIFY(coAuthors.startsWith("[Uploader_1]\r\nAuthor name=Lee Soft\r\nContact=Ann Lee\r\n"));
+    QVERIFY(!coAuthors.contains("John Smith"));
+}
+
+void TestFiles::openReconcilesAuthors()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("uploaders.dat",
+                crlf({"[Uploader_1]", "Author name=Ann Lee", "Author E-mail=ann@stored.example",
+                      "count=0"}));
+    writeBeside("in.wyr", wyrFile("Component/Code", {"Ann Lee", "Bob Stone"}));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.ShowPage(4);
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    w.BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QCOMPARE(f.Prompts->OpenSpecs.first().Filter, QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"));
+    QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Ann Lee", "Bob Stone"}));
+    // The stored co-author's data wins; an unknown author joins the co-authors.
+    QCOMPARE(w.Info->Authors->Items(1).EMail, std::string("ann@stored.example"));
+    QCOMPARE(w.CoAuthors->Count(), 3);
+    QCOMPARE(w.CoAuthors->Items(2).Name, std::string("Bob Stone"));
+    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(page(w), 0);
+    QVERIFY(!w.BackBtn->isEnabled());
+    QCOMPARE(w.FName->text(), QStringLiteral("other.zip"));
+    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
+    QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Buttons"));
+    QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
+    QCOMPARE(w.Info->SiteDir, std::string("d30share"));
+}
+
+void TestFiles::openFailureKeepsPagesAndNavigator_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown group") << wyrFile("Nowhere", {"Ann Lee"})
+                                   << QStringLiteral("Couldn't locate directory for group: \"Nowhere\".");
+    QTest::newRow("empty file") << QByteArray()
+                                << QStringLiteral("Couldn't locate directory for group: \"\".");
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 12)
+                                 << QStringLiteral("Couldn't locate directory for group: \"\".");
+    QTest::newRow("no compiler for Component/Code")
+        << QByteArray(wyrFile("Component/Code", {"Ann Lee"})).replace("Delphi 3.0=Y", "Delphi 3.0=N")
+        << QStringLiteral("Unable to deduce base copiler.");
+}
+
+void TestFiles::openFailureKeepsPagesAndNavigator()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("in.wyr", content);
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.FName->setText(QStringLiteral("mine.zip"));
+    w.ListNavigator1->SetCurrent(0);
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
+    QCOMPARE(f.Prompts->Errors, QStringList(error));
+    QCOMPARE(w.FName->text(), QStringLiteral("mine.zip"));
+    const int current = w.ListNavigator1->Current();
+    QVERIFY(current >= 0 && current < w.Info->Authors->Count());
+    QCOMPARE(w.Info->Authors->Items(0).Name, std::string("John Smith"));
+    // The page stays usable.
+    click(w, TListNavigateBtn::LAST);
+    click(w, TListNavigateBtn::FIRST);
+    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+}
+
+void TestFiles::cancelledDialogsChangeNothing()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.FName->setText(QStringLiteral("keep.zip"));
+    for (auto command : {&TFormVTNMain::BtnReadWyrFileClick, &TFormVTNMain::BtnReadInfFileClick,
+                         &TFormVTNMain::IniSaveBtnClick}) {
+        f.Prompts->FileAnswers.push_back(QString());
+        (w.*command)();
+    }
+    QCOMPARE(w.FName->text(), QStringLiteral("keep.zip"));
+    QCOMPARE(w.Info->FileName, std::string());
+    QVERIFY(f.Prompts->Errors.isEmpty());
+}
+
+void TestFiles::saveProposal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("one dot") << QStringLiteral("mycomp.zip") << QStringLiteral("mycomp.wyr");
+    QTest::newRow("several dots") << QStringLiteral("my.comp.zip") << QStringLiteral("my.wyr");
+    QTest::newRow("address") << QStringLiteral("http://x.example/a.zip") << QStringLiteral("*.wyr");
+    QTest::newRow("no dot") << QStringLiteral("mycomp") << QStringLiteral("mycomp.wyr");
+    QTest::newRow("empty") << QString() << QStringLiteral("*.wyr");
+}
+
+void TestFiles::saveProposal()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, proposal);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    f.Window->FName->setText(name);
+    f.Prompts->FileAnswers.push_back(QString());
+    f.Window->IniSaveBtnClick();
+    QCOMPARE(f.Prompts->SaveSpecs.first().FileName, proposal);
+    QCOMPARE(f.Prompts->SaveSpecs.first().Filter, QStringLiteral("Information (*.wyr)|*.wyr"));
+}
+
+void TestFiles::saveReplacesOlderFileWhole()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("out.wyr", wyrFile("Tools", {"A", "B", "C", "D"}) + "[Extra]\r\nkey=old\r\n");
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.FName->setText(QStringLiteral("x.zip"));
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
+    w.IniSaveBtnClick();
+    const QByteArray saved = readBeside("out.wyr");
+    QVERIFY(saved.contains("[Uploader_1]\r\nAuthor name=John Smith"));
+    for (const char* gone : {"[Uploader_2]", "[Extra]", "other.zip", "1=Other file"})
+        QVERIFY2(!saved.contains(gone), gone);
+}
+
+void TestFiles::saveWritesFieldsAsThePagesHoldThem()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    userPick(w.GroupCB, "Tools");
+    pick(w.PlatformCB, "Linux");
+    userPick(w.GroupCB, "Component/Code");
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
+    w.IniSaveBtnClick();
+    const QByteArray saved = readBeside("out.wyr");
+    QVERIFY(saved.contains("\r\nPlatform=\r\n"));
+    // No status picked saves as shareware.
+    QVERIFY(saved.contains("\r\nFile Status=Shareware\r\n"));
+}
+
+void TestFiles::saveFailureLeavesFileIntact()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    const QString folder = ToQ(ApplicationDir()) + QStringLiteral("locked");
+    QDir().mkpath(folder);
+    {
+        QFile old(folder + QStringLiteral("/out.wyr"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TWindowFixture f;
+    f.Start();
+    f.Prompts->FileAnswers.push_back(folder + QStringLiteral("/out.wyr"));
+    Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile old(folder + QStringLiteral("/out.wyr"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray kept = old.readAll();
+    old.close();
+    QDir(folder).removeRecursively();
+    // Root may write into a read-only folder; then the save simply succeeds.
+    if (f.Prompts->Errors.isEmpty())
+        QSKIP("The folder's write protection does not bind this user");
+    QCOMPARE(f.Prompts->Errors,
+             QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
+    QCOMPARE(kept, QByteArray("old content"));
+    QCOMPARE(f.Window->Info->Authors->ExcludeName, f.Window->Uploader->Name);
+}
+
+void TestFiles::importInfFile()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("old.inf", crlf({"[VTN upload]", "Filename=old.zip", "FileURL=http://old.example/files/",
+                                 "Delphi 3.0=Y", "Delphi 1.0=N", "Description=An old component",
+                                 "Category=Buttons", "Group=Tools", "", "[Versions available]",
+                                 "Delphi 1.0=d10free/old16.zip", "", "[Uploader]",
+                                 "Author name=Old Author"}));
+    QByteArray data = referenceData();
+    // The import needs the seven compilers of the older files.
+    data.replace("count=3\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0",
+                 "count=7\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0\r\n"
+                 "4=d20,Delphi 2.0\r\n5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n7=j10,JBuilder 1.0");
+    writeBeside("wyrbuild.dat", data);
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("old.inf"));
+    w.BtnReadInfFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QCOMPARE(f.Prompts->OpenSpecs.first().Filter, QStringLiteral("Orrel Builder file (*.inf)|*.inf"));
+    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
+    QCOMPARE(w.FName->text(), QStringLiteral("http://old.example/files/old.zip"));
+    QCOMPARE(w.Info->CompilersEx().ItemsEx(0).Edit->text(), QStringLiteral("d10free/old16.zip"));
+    QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
+    QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Old Author"}));
+    QCOMPARE(w.Description->toPlainText(), QStringLiteral("An old component"));
+    // From page 2 the wizard goes on to the compatibility page.
+    w.ShowPage(2);
+    pick(w.FileStatusCB, "Freeware");
+    w.NextBtnClick();
+    QCOMPARE(page(w), 3);
+}
+
+void TestFiles::noteLengthRule_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("250 on one line") << QString(250, QLatin1Char('a')) << QStringLiteral("250") << false;
+    QTest::newRow("251") << QString(251, QLatin1Char('a'))
+                         << QStringLiteral("251 charactes - too long !!!") << true;
+    QTest::newRow("two lines of 100") << QString(100, QLatin1Char('a')) + QLatin1Char('\n') +
+                                             QString(100, QLatin1Char('b'))
+                                      << QStringLiteral("201") << false;
+    QTest::newRow("break at the end") << QStringLiteral("abc\n") << QStringLiteral("3") << false;
+    QTest::newRow("empty") << QString() << QStringLiteral("0") << false;
+}
+
+void TestFiles::noteLengthRule()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, hint);
+    QFETCH(bool, red);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.AdditionalNote->setPlainText(QString(300, QLatin1Char('x')));
+    w.AdditionalNote->setPlainText(note);
+    QCOMPARE(w.AdditionalNote->toolTip(), hint);
+    QCOMPARE(w.AdditionalNote->palette().color(QPalette::Base) == QColor(Qt::red), red);
+}
+
+void TestFiles::fileNameRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("capitals") << QStringLiteral("MyComp.ZIP") << QStringLiteral("mycomp.zip");
+    QTest::newRow("address kept") << QStringLiteral("HTTP://Site.example/A.zip")
+                                  << QStringLiteral("HTTP://Site.example/A.zip");
+    QTest::newRow("letters outside A-Z kept") << QString::fromUtf8("\xc3\x84RGER.ZIP")
+                                              << QString::fromUtf8("\xc3\x84rger.zip");
+}
+
+void TestFiles::fileNameRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.ShowPage(2);
+    w.FName->setFocus();
+    w.FName->setText(typed);
+    w.Description->setFocus(); // leaving the field runs the rule
+    QCOMPARE(w.FName->text(), after);
+    w.close();
+}
+
+void TestFiles::groupRuleShowsPlatform_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("platform");
+    QTest::addColumn<QStringList>("categories");
+    QTest::newRow("Tools") << QStringLiteral("Tools") << true
+                           << QStringList{QStringLiteral("Editors"), QStringLiteral("Installers")};
+    QTest::newRow("Documents") << QStringLiteral("Documents") << false
+                               << QStringList{QStringLiteral("Articles"), QStringLiteral("FAQ")};
+}
+
+void TestFiles::groupRuleShowsPlatform()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, platform);
+    QFETCH(QStringList, categories);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    userPick(w.GroupCB, group.toLatin1().constData());
+    QCOMPARE(!w.PlatformCB->isHidden(), platform);
+    QCOMPARE(!w.PlatformL->isHidden(), platform);
+    QCOMPARE(ToQ(w.CategoryCB->Entries()), categories);
+    QCOMPARE(w.CategoryCB->currentText(), QString());
+    // The component group leaves the category list as it is and hides the platform.
+    userPick(w.GroupCB, "Component/Code");
+    QVERIFY(w.PlatformCB->isHidden());
+    QCOMPARE(ToQ(w.CategoryCB->Entries()), categories);
+}
+
+void TestFiles::supportPicture()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QVERIFY(w.SupportImage->isHidden());
+    w.Support->click();
+    QVERIFY(!w.SupportImage->isHidden());
+    w.Support->click();
+    QVERIFY(w.SupportImage->isHidden());
+}
+
+void TestFiles::clearAllFields_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestFiles::clearAllFields()
+{
+    QFETCH(bool, yes);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    click(w, TListNavigateBtn::ADD);
+    w.AuthorName->setText(QStringLiteral("Ann Lee"));
+    click(w, TListNavigateBtn::APPLY);
+    w.FName->setText(QStringLiteral("x.zip"));
+    userPick(w.GroupCB, "Tools");
+    pick(w.FileStatusCB, "Shareware");
+    w.Info->Compilers->Items(0).SetCompatible(true);
+    w.ShowPage(6);
+    f.Prompts->ConfirmAnswers.push_back(yes);
+    w.ClearBtnClick();
+    QCOMPARE(f.Prompts->Questions, QStringList(QStringLiteral("Clear all fields ?")));
+    if (!yes) {
+        QCOMPARE(page(w), 6);
+        QCOMPARE(w.FName->text(), QStringLiteral("x.zip"));
+        QCOMPARE(w.Info->Authors->Count(), 2);
+        return;
+    }
+    QCOMPARE(page(w), 0);
+    QCOMPARE(authorNames(w), std::vector<std::string>{"John Smith"});
+    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
+    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Freeware"));
+    QCOMPARE(w.FName->text(), QString());
+    QVERIFY(!w.Info->Compilers->Items(0).IsCompatible());
+    QCOMPARE(w.CoAuthors->Count(), 1);
+}
+
+void TestFiles::launchBrowserHandsOverThePage()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    f.Window->LaunchBrowserClick();
+    QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QVERIFY(f.Prompts->Messages.isEmpty());
+}
+
+QTEST_MAIN(TestFiles)
+#include "tst_files.moc"

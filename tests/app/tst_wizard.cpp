@@ -1,0 +1,484 @@
+// Start-up, shutdown, the pages' navigation, the required fields, help and the compatibility page.
+#include "AppTestSupport.h"
+
+#include "HelpWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+
+class TestWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        cleanProgramFolder();
+        writeBeside("wyrbuild.dat", referenceData());
+    }
+    void cleanup()
+    {
+        CloseHelp();
+        cleanProgramFolder();
+        QCOMPARE(visibleTopLevels(), 0);
+    }
+
+    void startWithoutUploader_data();
+    void startWithoutUploader();
+    void startWithUploader();
+    void coAuthorButtonFollowsCoAuthorFile_data();
+    void coAuthorButtonFollowsCoAuthorFile();
+    void startWithoutReferenceData();
+    void startWithBrokenReferenceData();
+    void databaseButtonsHiddenOutsideDatabaseMode();
+    void closingRewritesCoAuthorFile();
+    void nextAndBackFollowTheGroup_data();
+    void nextAndBackFollowTheGroup();
+    void backUsesCurrentGroup();
+    void requiredFieldsOnFileInfo1_data();
+    void requiredFieldsOnFileInfo1();
+    void compatibilityPageNeedsACompiler();
+    void categoryKeptAfterCompatibilityPage_data();
+    void categoryKeptAfterCompatibilityPage();
+    void platformRequiredOnlyWhenShown();
+    void buttonsAtTheEnds();
+    void helpContextFollowsPage_data();
+    void helpContextFollowsPage();
+    void compatibilityRows();
+    void tabSetShowsAuthorSubPage();
+
+private:
+    static int visibleTopLevels()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                ++n;
+        return n;
+    }
+    // A window started with a stored uploader, shown on page 2 with a valid first page filled.
+    static void fillFileInfo1(TFormVTNMain& w, const char* group)
+    {
+        w.FName->setText(QStringLiteral("mycomp.zip"));
+        w.Description->setPlainText(QStringLiteral("A button."));
+        userPick(w.GroupCB, group);
+        pick(w.FileStatusCB, "Freeware");
+    }
+};
+
+void TestWizard::startWithoutUploader_data()
+{
+    QTest::addColumn<QByteArray>("uploader");
+    QTest::newRow("no uploader.dat") << QByteArray();
+    QTest::newRow("empty author name") << uploaderFile("");
+}
+
+void TestWizard::startWithoutUploader()
+{
+    QFETCH(QByteArray, uploader);
+    if (!uploader.isEmpty())
+        writeBeside("uploader.dat", uploader);
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QCOMPARE(f.Prompts->Messages,
+             QStringList(QStringLiteral("Please do save uploader information first.\r"
+                                        "This data will be kept in \r") +
+                         ToQ(ApplicationDir()) + QStringLiteral("uploader.dat file.")));
+    QCOMPARE(page(w), 1);
+    QVERIFY(!w.NextBtn->isEnabled());
+    QVERIFY(!w.BackBtn->isEnabled());
+    QCOMPARE(w.Info->Authors->Count(), 1);
+    QCOMPARE(w.Info->Authors->Items(0).Name, std::string());
+    QVERIFY(w.UploaderUnsaved);
+    QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
+    // The rest of the start-up ran: platforms are loaded and their row hidden.
+    QCOMPARE(w.PlatformCB->count(), 3);
+    QVERIFY(w.PlatformCB->isHidden());
+}
+
+void TestWizard::startWithUploader()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QVERIFY(f.Prompts->Messages.isEmpty());
+    QCOMPARE(page(w), 0);
+    QVERIFY(!w.BackBtn->isEnabled());
+    QVERIFY(w.NextBtn->isEnabled());
+    QVERIFY(!w.UploaderUnsaved);
+    QCOMPARE(w.Info->Authors->Items(0).Name, std::string("John Smith"));
+    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(w.AuthorEMail->text(), QStringLiteral("me@example.org"));
+    QCOMPARE(w.AuthorGroupCB->currentText(), QStringLiteral("Freeware Authors"));
+    // Showing the uploader is no edit.
+    QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
+}
+
+void TestWizard::coAuthorButtonFollowsCoAuthorFile_data()
+{
+    QTest::addColumn<bool>("coAuthorFile");
+    QTest::newRow("with uploaders.dat") << true;
+    QTest::newRow("without uploaders.dat") << false;
+}
+
+void TestWizard::coAuthorButtonFollowsCoAuthorFile()
+{
+    QFETCH(bool, coAuthorFile);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    if (coAuthorFile)
+        writeBeside("uploaders.dat", crlf({"[Uploader_1]", "Author name=Ann Lee", "count=0"}));
+    TWindowFixture f;
+    f.Start();
+    QCOMPARE(f.Window->BtnUseCoAuthor->isEnabled(), coAuthorFile);
+    QCOMPARE(f.Window->CoAuthors->Count(), coAuthorFile ? 1 : 0);
+}
+
+void TestWizard::startWithoutReferenceData()
+{
+    removeBeside("wyrbuild.dat");
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    // The empty compiler list aborts the start-up silently at its first step.
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QVERIFY(f.Prompts->Messages.isEmpty());
+    QCOMPARE(w.Info->Compilers->Count(), 0);
+    QCOMPARE(w.GroupCB->count(), 0);
+    QCOMPARE(w.AuthorGroupCB->count(), 0);
+    QCOMPARE(w.PlatformCB->count(), 0);
+    QVERIFY(!w.PlatformCB->isHidden());
+    QCOMPARE(w.Uploader->Name, std::string());
+    QCOMPARE(w.Info->Authors->Count(), 1);
+}
+
+void TestWizard::startWithBrokenReferenceData()
+{
+    QByteArray data = referenceData();
+    data.replace("2=Windows 95", "2=!");
+    writeBeside("wyrbuild.dat", data);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QCOMPARE(f.Prompts->Errors,
+             QStringList(QStringLiteral("Invalid entry in section [Platform]\r\nLine : 2\r\nFile: ") +
+                         beside("wyrbuild.dat") + QLatin1Char('.')));
+    // Everything before the platforms was done.
+    QCOMPARE(w.GroupCB->count(), 4);
+    QCOMPARE(w.Uploader->Name, std::string("John Smith"));
+    QCOMPARE(w.Info->Platforms.Count(), 1);
+}
+
+void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.show();
+    for (int p = 0; p <= 6; ++p) {
+        w.Notebook->setCurrentIndex(p);
+        for (QWidget* b : {static_cast<QWidget*>(w.ReplaceFileBtn),
+                           static_cast<QWidget*>(w.AuthorGroupBtn),
+                           static_cast<QWidget*>(w.BtnUseVTNAuthors),
+                           static_cast<QWidget*>(w.BtnReadVTN),
+                           static_cast<QWidget*>(w.CategoryBtn)})
+            QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
+    }
+    QCOMPARE(w.PanelC->findChildren<QToolButton*>().size(), 0);
+    w.close();
+}
+
+void TestWizard::closingRewritesCoAuthorFile()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("uploaders.dat", crlf({"[Uploader_1]", "Author name=Ann Lee", "count=0", "",
+                                       "[Uploader_2]", "Author name=Bob Stone", "count=0"}));
+    {
+        TWindowFixture f;
+        f.Start();
+        QCOMPARE(f.Window->CoAuthors->Count(), 2);
+        f.Window->CoAuthors->ItemList.erase(f.Window->CoAuthors->ItemList.begin());
+        f.Window->close();
+    }
+    const QByteArray written = readBeside("uploaders.dat");
+    QVERIFY(written.contains("Author name=Bob Stone"));
+    QVERIFY(!written.contains("Ann Lee"));
+    {
+        TWindowFixture f;
+        f.Start();
+        f.Window->CoAuthors->Clear();
+        f.Window->close();
+    }
+    QVERIFY(!QFile::exists(beside("uploaders.dat")));
+}
+
+void TestWizard::nextAndBackFollowTheGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("afterPage2");
+    QTest::addColumn<int>("backFromPage4");
+    QTest::newRow("Component/Code") << QStringLiteral("Component/Code") << 3 << 3;
+    QTest::newRow("Tools") << QStringLiteral("Tools") << 4 << 2;
+    QTest::newRow("Documents") << QStringLiteral("Documents") << 4 << 2;
+}
+
+void TestWizard::nextAndBackFollowTheGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(int, afterPage2);
+    QFETCH(int, backFromPage4);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.NextBtnClick();
+    QCOMPARE(page(w), 1);
+    w.NextBtnClick();
+    QCOMPARE(page(w), 2);
+    fillFileInfo1(w, group.toLatin1().constData());
+    w.NextBtnClick();
+    QCOMPARE(page(w), afterPage2);
+    w.ShowPage(4);
+    w.BackBtnClick();
+    QCOMPARE(page(w), backFromPage4);
+    QVERIFY(f.Prompts->Messages.isEmpty());
+}
+
+void TestWizard::backUsesCurrentGroup()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.ShowPage(2);
+    fillFileInfo1(w, "Component/Code");
+    w.ShowPage(4);
+    userPick(w.GroupCB, "Tools");
+    w.BackBtnClick();
+    QCOMPARE(page(w), 2);
+}
+
+void TestWizard::requiredFieldsOnFileInfo1_data()
+{
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("all empty") << QStringList() << QStringLiteral("FName");
+    QTest::newRow("only group empty")
+        << QStringList{QStringLiteral("FName"), QStringLiteral("Description"),
+                       QStringLiteral("FileStatusCB")}
+        << QStringLiteral("GroupCB");
+    QTest::newRow("only status empty")
+        << QStringList{QStringLiteral("FName"), QStringLiteral("Description"),
+                       QStringLiteral("GroupCB")}
+        << QStringLiteral("FileStatusCB");
+    QTest::newRow("description only line breaks is filled")
+        << QStringList{QStringLiteral("FName"), QStringLiteral("Breaks"),
+                       QStringLiteral("GroupCB")}
+        << QStringLiteral("FileStatusCB");
+}
+
+void TestWizard::requiredFieldsOnFileInfo1()
+{
+    QFETCH(QStringList, filled);
+    QFETCH(QString, focused);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.ShowPage(2);
+    if (filled.contains(QStringLiteral("FName")))
+        w.FName->setText(QStringLiteral("x.zip"));
+    if (filled.contains(QStringLiteral("Description")))
+        w.Description->setPlainText(QStringLiteral("text"));
+    if (filled.contains(QStringLiteral("Breaks")))
+        w.Description->setPlainText(QStringLiteral("\n\n"));
+    if (filled.contains(QStringLiteral("GroupCB")))
+        userPick(w.GroupCB, "Tools");
+    if (filled.contains(QStringLiteral("FileStatusCB")))
+        pick(w.FileStatusCB, "Shareware");
+    Guarded(&w, [&]() { w.NextBtnClick(); });
+    QCOMPARE(page(w), 2);
+    QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("Why haven't you entered all data I expect?")));
+    QCOMPARE(f.Prompts->Beeps, 1);
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+             focused);
+    w.close();
+}
+
+void TestWizard::compatibilityPageNeedsACompiler()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.ShowPage(3);
+    Guarded(&w, [&]() { w.NextBtnClick(); });
+    QCOMPARE(page(w), 3);
+    QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("You have to select at least ONE compiler")));
+    w.Info->Compilers->Items(1).SetCompatible(true);
+    Guarded(&w, [&]() { w.NextBtnClick(); });
+    QCOMPARE(page(w), 4);
+    // The categories are those of the base compiler, Delphi 3.0.
+    QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Database", "Editors"}));
+}
+
+void TestWizard::categoryKeptAfterCompatibilityPage_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("afterNext");
+    QTest::newRow("offered again") << QStringLiteral("Buttons") << QStringLiteral("Buttons");
+    QTest::newRow("not offered") << QStringLiteral("Editors") << QString();
+}
+
+void TestWizard::categoryKeptAfterCompatibilityPage()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, afterNext);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.Info->Compilers->Items(1).SetCompatible(true); // Delphi 3.0 offers both categories
+    w.ShowPage(3);
+    w.NextBtnClick();
+    pick(w.CategoryCB, category.toLatin1().constData());
+    QCOMPARE(w.CategoryCB->currentText(), category);
+    w.Info->Compilers->Items(1).SetCompatible(false);
+    w.Info->Compilers->Items(0).SetCompatible(true); // Delphi 1.0: Buttons, Grids
+    w.ShowPage(3);
+    w.NextBtnClick();
+    QCOMPARE(page(w), 4);
+    QCOMPARE(w.CategoryCB->currentText(), afterNext);
+}
+
+void TestWizard::platformRequiredOnlyWhenShown()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.ShowPage(2);
+    fillFileInfo1(w, "Documents");
+    w.NextBtnClick();
+    QCOMPARE(page(w), 4);
+    QVERIFY(w.PlatformCB->isHidden());
+    pick(w.CategoryCB, "FAQ");
+    w.FileVersion->setText(QStringLiteral("1.0"));
+    w.NextBtnClick();
+    QCOMPARE(page(w), 5);
+
+    w.ShowPage(2);
+    userPick(w.GroupCB, "Tools");
+    w.NextBtnClick();
+    QVERIFY(!w.PlatformCB->isHidden());
+    pick(w.CategoryCB, "Editors");
+    Guarded(&w, [&]() { w.NextBtnClick(); });
+    QCOMPARE(page(w), 4);
+    QCOMPARE(f.Prompts->Messages.size(), 1);
+    pick(w.PlatformCB, "Linux");
+    w.NextBtnClick();
+    QCOMPARE(page(w), 5);
+}
+
+void TestWizard::buttonsAtTheEnds()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.ShowPage(6);
+    QVERIFY(!w.NextBtn->isEnabled());
+    QVERIFY(w.BackBtn->isEnabled());
+    w.NextBtnClick();
+    QCOMPARE(page(w), 6);
+    w.ShowPage(0);
+    QVERIFY(!w.BackBtn->isEnabled());
+    w.BackBtnClick();
+    QCOMPARE(page(w), 0);
+}
+
+void TestWizard::helpContextFollowsPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("context");
+    for (int p = 0; p <= 6; ++p)
+        QTest::addRow("page %d", p) << p << Qt::KeyboardModifiers() << 1000 + 10 * p;
+    QTest::newRow("shift ignored") << 4 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1040;
+}
+
+void TestWizard::helpContextFollowsPage()
+{
+    QFETCH(int, page);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, context);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.show();
+    w.ShowPage(page);
+    // The key reaches the window before the control that has the focus.
+    QTest::keyClick(w.FName, Qt::Key_F1, modifiers);
+    QCOMPARE(LastHelpContext(), context);
+    QVERIFY(HelpWindow() != nullptr);
+    w.close();
+}
+
+void TestWizard::compatibilityRows()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    TVTNCompilerListEx& list = w.Info->CompilersEx();
+    QCOMPARE(list.Count(), 3);
+    QCOMPARE(w.PanelC->size(), QSize(499, 351));
+    const int r = 351 / 4;
+    for (int i = 0; i < list.Count(); ++i) {
+        TVTNCompilerEx& c = list.ItemsEx(i);
+        QVERIFY(c.CheckBox && c.Edit);
+        QCOMPARE(c.CheckBox->text(), ToQ(c.Name));
+        QCOMPARE(c.CheckBox->geometry(), QRect(9, r * i + r / 2, 139, r));
+        QCOMPARE(c.Edit->x(), 157);
+        QCOMPARE(c.Edit->width(), 333);
+        QCOMPARE(c.Edit->y(), r * (i + 1) - c.Edit->height() / 2);
+        QCOMPARE(c.Edit->property("tag").toInt(), 112 + i);
+        QCOMPARE(c.CheckBox->property("tag").toInt(), 0);
+    }
+    // The rows carry the entries' state: checking hides and empties the other version.
+    TVTNCompilerEx& d10 = list.ItemsEx(0);
+    d10.Edit->setText(QStringLiteral("d10free/old.zip"));
+    QVERIFY(!d10.CheckBox->isEnabled());
+    d10.Edit->clear();
+    QVERIFY(d10.CheckBox->isEnabled());
+    d10.CheckBox->click();
+    QVERIFY(d10.IsCompatible());
+    QVERIFY(d10.Edit->isHidden());
+}
+
+void TestWizard::tabSetShowsAuthorSubPage()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QCOMPARE(w.TabSet1->count(), 2);
+    QCOMPARE(w.TabSet1->tabText(0), QStringLiteral("  Author Info  "));
+    QCOMPARE(w.TabSet1->tabText(1), QStringLiteral("  Site Info  "));
+    QCOMPARE(w.NotebookAuthor->currentIndex(), 0);
+    w.TabSet1->setCurrentIndex(1);
+    QCOMPARE(w.NotebookAuthor->currentIndex(), 1);
+}
+
+QTEST_MAIN(TestWizard)
+#include "tst_wizard.moc"
