@@ -87,8 +87,13 @@ void TDM::DMCreate()
         return;
     }
     DatabaseMode = true;
+    OpenSite(*path);
+}
+
+void TDM::OpenSite(const std::string& fileName)
+{
     try {
-        VTNDatabase.Open(ToQ(*path));
+        VTNDatabase.Open(ToQ(fileName));
     } catch (const EVTNError& e) {
         Prompts().ShowError(nullptr, ToQ(e.what()));
         return;

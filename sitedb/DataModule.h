@@ -23,6 +23,9 @@ public:
     void DMCreate();
     // Closes every table in creation order.
     void DMDestroy();
+    // Database mode with the site database in this file: opens the connection and then each
+    // table in creation order, asking whether to go on when one fails.
+    void OpenSite(const std::string& fileName);
 
     TVTNDatabase VTNDatabase;
     TVTNTable TblFilesGrp;
