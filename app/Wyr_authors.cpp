@@ -142,7 +142,6 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
                 CoAuthors->Items(co).Assign(Info->Authors->Items(current));
             } else {
                 CoAuthors->Items(CoAuthors->Add()).Assign(Info->Authors->Items(current));
-                m_coAuthorsAvailable = true;
             }
         }
         break;

@@ -91,7 +91,6 @@ void TFormVTNMain::SyncAfterLoad()
             else
                 author.Assign(CoAuthors->Items(co));
         }
-        m_coAuthorsAvailable = true;
     }
     // The list may have been emptied and refilled: stand on entry 0 before anything can fail.
     ListNavigator1->BindList(Info->Authors->ItemList);

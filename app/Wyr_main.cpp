@@ -457,6 +457,8 @@ void TFormVTNMain::formCreate()
                                                ToQ(ApplicationDir()) +
                                                QStringLiteral("uploader.dat file."));
             ShowPage(1);
+            // The page shows the empty author as the record has it (Update Author Data ticked).
+            ListNavigator1CurrentChanged(0);
             NextBtn->setEnabled(false);
             BackBtn->setEnabled(false);
             ListNavigator1->BeginEdit();

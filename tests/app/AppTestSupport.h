@@ -112,3 +112,17 @@ inline void userPick(TWyrComboBox* combo, const char* text)
     combo->PickText(text);
     emit combo->Picked();
 }
+
+// Compares two files' bytes and, on a difference, shows where they part.
+#define COMPARE_BYTES(actual, expected)                                                            \
+    do {                                                                                           \
+        const QByteArray a_ = (actual);                                                            \
+        const QByteArray e_ = (expected);                                                          \
+        qsizetype at_ = 0;                                                                         \
+        while (at_ < a_.size() && at_ < e_.size() && a_[at_] == e_[at_])                           \
+            ++at_;                                                                                 \
+        const QByteArray where_ = "at byte " + QByteArray::number(at_) + ": actual \"" +          \
+                                  a_.mid(at_, 60).toPercentEncoding(" =[]") + "\" expected \"" +   \
+                                  e_.mid(at_, 60).toPercentEncoding(" =[]") + "\"";                \
+        QVERIFY2(a_ == e_, where_.constData());                                                    \
+    } while (false)

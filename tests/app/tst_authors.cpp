@@ -24,9 +24,10 @@ std::vector<std::string> authorNames(const TFormVTNMain& w)
     return names;
 }
 
+// A press as the user makes it: an error is shown in the error box.
 void click(TFormVTNMain& w, TListNavigateBtn b)
 {
-    w.ListNavigator1->ButtonClick(b);
+    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
 }
 
 // Adds an author through the navigator as the user does: ADD, type the name, APPLY.
@@ -95,6 +96,7 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
     w.AuthorName->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     w.UploaderUnsaved = true; // as on a first run that has not stored the uploader yet
+    f.Prompts->Messages.clear();
     click(w, TListNavigateBtn::ADD);
     click(w, TListNavigateBtn::CANCEL);
     QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("Sorry - you have to save author data first!")));

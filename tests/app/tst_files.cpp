@@ -9,9 +9,10 @@
 #include <QToolButton>
 
 namespace {
+// A press as the user makes it: an error is shown in the error box.
 void click(TFormVTNMain& w, TListNavigateBtn b)
 {
-    w.ListNavigator1->ButtonClick(b);
+    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
 }
 
 QString fileInProgramFolder(const char* name)
@@ -151,7 +152,7 @@ void TestFiles::typicalRun()
         "Author Section=Freeware Authors", "UpdateVTN=Y", "", "[Uploader_2]",
         "Author name=Lee Soft", "Contact=Ann Lee", "Author E-mail=", "Author URL=", "count=0",
         "Author Section=_Do Not Create Author Page!", "UpdateVTN=Y"});
-    QCOMPARE(readBeside("mycomp.wyr"), expected);
+    COMPARE_BYTES(readBeside("mycomp.wyr"), expected);
     QCOMPARE(w.Info->Authors->ExcludeName, std::string("John Smith"));
 
     w.CreateHTMLClick();
