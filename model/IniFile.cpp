@@ -3,6 +3,7 @@
 #include "AppFiles.h"
 #include "VTNErrors.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -123,26 +124,43 @@ struct TIniFile::Data
             --to;
         if (from == to)
             return; // blank lines carry nothing; the writer puts its own between sections
+        // Searches stay inside the line: a long file without "=" or "]" must read in linear time.
+        const char* line = text.data() + from;
+        const std::size_t length = to - from;
         if (text[from] == '[') {
-            std::size_t close = text.find(']', from + 1);
-            if (close == std::string::npos || close > to)
-                close = to;
-            addSection(trimmed(text, from + 1, close));
+            const void* close = std::memchr(line + 1, ']', length - 1);
+            const std::size_t end =
+                close ? from + static_cast<std::size_t>(static_cast<const char*>(close) - line)
+                      : to;
+            addSection(trimmed(text, from + 1, end));
+            ++entryCount;
             return;
         }
         std::vector<Entry>& entries = sections.empty() ? preamble : sections.back().entries;
-        std::size_t eq = text.find('=', from);
-        if (text[from] == ';' || eq == std::string::npos || eq >= to) {
-            entries.push_back(Entry{false, text.substr(from, to - from), {}});
+        const void* found = text[from] == ';' ? nullptr : std::memchr(line, '=', length);
+        if (!found) {
+            // Lines without a key are kept, consecutive ones in one entry, so that a file of
+            // junk costs little more memory than its size.
+            if (!entries.empty() && !entries.back().isKey) {
+                entries.back().key += "\r\n";
+                entries.back().key.append(line, length);
+            } else {
+                entries.push_back(Entry{false, std::string(line, length), {}});
+            }
             return;
         }
+        const std::size_t eq =
+            from + static_cast<std::size_t>(static_cast<const char*>(found) - line);
         Entry entry{true, trimmed(text, from, eq), text.substr(eq + 1, to - eq - 1)};
         if (!sections.empty())
             sections.back().keys.emplace(fold(entry.key), entries.size());
         entries.push_back(std::move(entry));
+        ++entryCount;
     }
 
-    void parse(const std::string& text)
+    std::size_t entryCount = 0; // keys and sections read
+
+    void parse(const std::string& text, const std::string& fileName)
     {
         std::size_t start = 0;
         const std::size_t size = text.size();
@@ -151,6 +169,9 @@ struct TIniFile::Data
             if (end == std::string::npos)
                 end = size;
             addLine(text, start, end);
+            if (entryCount > MaxEntries)
+                throw EVTNError("Invalid file: more than " + std::to_string(MaxEntries) +
+                                " entries\r\nFile: " + fileName);
             if (end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n')
                 ++end;
             start = end + 1;
@@ -177,7 +198,7 @@ TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_da
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    m_data->parse(text);
+    m_data->parse(text, m_fileName);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)

@@ -16,7 +16,12 @@ class TIniFile
 public:
     static constexpr std::size_t MaxValueLength = 1023;
 
+    // Bound on the keys and sections of a file read, so that a crafted file of millions of tiny
+    // lines cannot exhaust memory (each costs some hundred bytes held).
+    static constexpr std::size_t MaxEntries = 2000000;
+
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
+    // A file of more than MaxEntries keys and sections raises EVTNError naming the file.
     explicit TIniFile(std::string fileName);
     // Starts empty whatever the file holds, for writers that replace the whole file: nothing of
     // an older file survives their UpdateFile, which always writes.

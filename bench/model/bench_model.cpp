@@ -1,4 +1,5 @@
 // Reading and writing the model's files at 1x and 10x size; the cost must grow linearly.
+#include "AppFiles.h"
 #include "Authors.h"
 #include "InfoClass.h"
 #include "IniFile.h"
@@ -129,9 +130,32 @@ void BM_WriteCoAuthors(benchmark::State& state)
     state.SetComplexityN(scale);
 }
 
+// A file of short lines without "=" (junk): reading must stay linear in its size.
+void BM_ReadJunkLines(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string file = benchFolder() + "/junk" + std::to_string(scale) + ".ini";
+    {
+        std::string text = "[S]\n";
+        for (int i = 0; i < 1000000 * scale; ++i)
+            text += "x\n";
+        WriteFileAtomically(file, text);
+    }
+    for (auto _ : state) {
+        TIniFile ini(file);
+        benchmark::DoNotOptimize(ini.ReadString("S", "x", ""));
+    }
+    state.SetComplexityN(scale);
+}
+
 BENCHMARK(BM_WriteWyr)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadWyr)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadCoAuthors)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadJunkLines)
     ->Arg(1)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)

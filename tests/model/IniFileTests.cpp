@@ -282,6 +282,9 @@ TEST_F(IniFileTest, BinaryJunkReadsWithoutHarm)
         state = state * 1103515245u + 12345u;
         junk += static_cast<char>(state >> 24);
     }
+    // Millions of short lines without "=" or "]": each search must stay within its line.
+    for (int i = 0; i < 1000000; ++i)
+        junk += i % 2 ? "x\n" : "[\r\n";
     junk += "\n[After the junk]\nA=1\n";
     writeFile(path("junk.ini"), junk);
     TIniFile ini(path("junk.ini"));
@@ -304,6 +307,24 @@ TEST_F(IniFileTest, HundredMegabyteLineIsCut)
     TIniFile ini(path("big.ini"));
     EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(TIniFile::MaxValueLength, 'z'));
     EXPECT_EQ(ini.ReadString("S", "B", ""), "after");
+}
+
+TEST_F(IniFileTest, FileOfTooManyEntriesIsAClearError)
+{
+    std::string text = "[S]\n";
+    for (std::size_t i = 1; i < TIniFile::MaxEntries; ++i)
+        text += "a=\n";
+    writeFile(path("full.ini"), text);
+    EXPECT_EQ(TIniFile(path("full.ini")).ReadString("S", "a", "d"), "");
+    writeFile(path("over.ini"), text + "[T]\n");
+    try {
+        TIniFile ini(path("over.ini"));
+        FAIL() << "no error";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid file: more than " +
+                                             std::to_string(TIniFile::MaxEntries) +
+                                             " entries\r\nFile: " + path("over.ini"));
+    }
 }
 
 // --- Multi-line values ----------------------------------------------------------------------
