@@ -1,29 +1,293 @@
-// The main window's commands in database mode.
+// The main window's commands in database mode: the import of an upload from the site database,
+// the site author and file picks, and the author and file category maintenance.
 #include "Wyr_main.h"
 
+#include "Codec.h"
+#include "DBNavigator.h"
+#include "DataModule.h"
+#include "InfoClass.h"
+#include "ListNav.h"
+#include "Prompts.h"
 #include "VTNErrors.h"
+#include "Widgets.h"
+#include "WyrClassExt.h"
+#include "Wyr_dlg1.h"
+#include "Wyr_dlg2.h"
+#include "Wyr_dlg3.h"
+#include "Wyr_dlg4.h"
+#include "Wyr_dlg5.h"
+
+#include <QLineEdit>
+
+namespace {
+const char* const ComponentGroup = "Component/Code";
+const char* const Unresolved = "????????????????????????";
+
+TDM& dataModule()
+{
+    if (!DM)
+        throw EVTNError("The VTN database is not open");
+    return *DM;
+}
+
+// The select-file dialog is made on its first use and lives with the main window, so that its
+// query text, the open query and its row survive from one use to the next.
+TSelectVTNFileDlg& selectFileDialog(TFormVTNMain& window)
+{
+    auto* dialog = window.findChild<TSelectVTNFileDlg*>(QStringLiteral("TSelectVTNFileDlg"),
+                                                        Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new TSelectVTNFileDlg(dataModule(), &window);
+    return *dialog;
+}
+
+// A file of the site as the pages name it: an address alone, otherwise its directory and name.
+std::string siteFileName(const std::string& fileName, const std::string& directory)
+{
+    if (fileName.find("://") != std::string::npos)
+        return fileName;
+    return directory + "/" + fileName;
+}
+
+// Lines split at CR, LF or CR LF; a break at the very end starts no further line.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// The FileID that an other version names: the engine's conversion error when it is none.
+std::int64_t otherVersionFileID(const std::string& value)
+{
+    return VariantToInteger(QVariant(ToQ(value)), QStringLiteral("FileID"),
+                            QStringLiteral("FILES.DB"));
+}
+} // namespace
 
 void TFormVTNMain::BtnReadVTNClick()
 {
-    throw EVTNError("Import from VTN database is not available yet");
+    TDM& dm = dataModule();
+    TSelectVTNFileDlg& dialog = selectFileDialog(*this);
+    if (Prompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    ListNavigator1->Reset();
+    Info->Clear();
+    // A failed import leaves the record cleared and filled up to the error, and the pages as they
+    // were; the authors' navigator must still stand on a real author.
+    auto keepNavigatorOnAuthors = [this]() {
+        if (Info->Authors->IndexOf(Uploader->Name) < 0) {
+            Info->Authors->Insert(0);
+            Info->Authors->Items(0).Assign(*Uploader);
+        }
+        ListNavigator1->BindList(Info->Authors->ItemList);
+        ListNavigator1->SetCurrent(0);
+    };
+    try {
+        TVTNQuery& query = dm.QueryFile;
+        if (!query.Active() || !query.HasField("FileID"))
+            throw EVTNError("FileID filed of Files.DB not in query");
+        TVTNTable& files = dm.TblFiles;
+        files.SetIndexName("");
+        const std::int64_t fileID = query.AsInteger("FileID");
+        if (!files.FindKey(fileID))
+            throw EVTNError("Couldn't locate FileID filed: " + query.AsString("FileID") +
+                            " + in Files.DB table");
+
+        TVTNTable& links = dm.TblFilesAut;
+        TVTNTable& authors = dm.TblAuthors;
+        links.SetIndexName("ByFileID");
+        authors.SetIndexName("");
+        if (links.FindKey(fileID)) {
+            for (; !links.Eof() && links.AsInteger("FileID") == fileID; links.Next()) {
+                const std::int64_t authorID = links.AsInteger("AuthorID");
+                if (authors.FindKey(authorID)) {
+                    Info->Authors->Items(Info->Authors->Add())
+                        .LoadFromDataSet(authors, dm.TblSitesCat);
+                } else if (!Prompts().Confirm(this, QStringLiteral("Cannot locate Author ID : ") +
+                                                        QString::number(authorID) +
+                                                        QStringLiteral("\r\nContinue ?"))) {
+                    throw EVTNAbort();
+                }
+            }
+        }
+
+        Info->FileName = files.AsString("FileName");
+        Info->SiteDir = files.AsString("VTNDir");
+        Info->Freeware = files.AsBoolean("Free");
+        TVTNTable& groups = dm.TblFilesGrp;
+        groups.SetIndexName("");
+        if (!groups.FindKey(files.AsInteger("FileGrpID")))
+            throw EVTNError("Couldn't locate group ID: " + files.AsString("FileGrpID"));
+        Info->Group = groups.AsString("FileGrpName");
+        TVTNTable& categories = dm.TblFilesCat;
+        categories.SetIndexName("");
+        if (!categories.FindKey(files.AsInteger("FileCatID")))
+            throw EVTNError("Couldn't locate category ID: " + files.AsString("FileCatID"));
+        Info->Category = categories.AsString("FileCatName");
+        categories.SetIndexName("ByFileCatName");
+        Info->ReplaceFile = siteFileName(files.AsString("FileName"), files.AsString("VTNDir"));
+        Info->Description = splitLines(files.AsString("Description"));
+        Info->Note = files.AsString("Condition");
+        Info->Version = files.AsString("FileVersion");
+        if (!files.IsNull("ExtDescFile") && !files.AsString("ExtDescFile").empty()) {
+            const char first = files.AsString("ExtDescFile").front();
+            const std::vector<std::string> entries = DescrFile->Entries();
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                if (!entries[i].empty() && entries[i].front() == first) {
+                    Info->AdditionalInfo = entries[i];
+                    break;
+                }
+            }
+        }
+        Info->FullSource = files.AsBoolean("WithSource");
+        if (!files.IsNull("PlatformID")) {
+            TVTNTable& platforms = dm.TblFilesPlt;
+            platforms.SetIndexName("");
+            if (!platforms.FindKey(files.AsInteger("PlatformID")))
+                throw EVTNError("Couldn't locate platform ID: " + files.AsString("PlatformID"));
+            Info->Platform = platforms.AsString("PlatformName");
+        }
+
+        if (Info->Group == ComponentGroup) {
+            Info->Compilers->ReadAllFromFilesRecord(files);
+            for (int i = 0; i < Info->Compilers->Count(); ++i) {
+                TVTNCompilerBase& compiler = Info->Compilers->Items(i);
+                const std::string other = compiler.GetOtherVersion();
+                if (other.empty())
+                    continue;
+                if (files.FindKey(otherVersionFileID(other)))
+                    compiler.SetOtherVersion(
+                        siteFileName(files.AsString("FileName"), files.AsString("VTNDir")));
+                else
+                    compiler.SetOtherVersion(other + Unresolved);
+            }
+        }
+    } catch (...) {
+        keepNavigatorOnAuthors();
+        throw;
+    }
+    try {
+        SyncAfterLoad();
+    } catch (...) {
+        keepNavigatorOnAuthors();
+        throw;
+    }
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()
 {
-    throw EVTNError("Author categories are not available yet");
+    TDM& dm = dataModule();
+    TAuthorCategoryAdd dialog(dm, this);
+    const std::string current = AuthorGroupCB->Text();
+    if (!current.empty())
+        dialog.Locate(current);
+    if (Prompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    TVTNTable& categories = dm.TblSitesCat;
+    const std::string chosen = categories.HasRow() ? categories.AsString("Description") : "";
+    AuthorGroupCB->ClearAll();
+    categories.SetIndexName("byDescription");
+    for (categories.First(); !categories.Eof(); categories.Next())
+        AuthorGroupCB->AddEntry(categories.AsString("Description"));
+    AuthorGroupCB->PickText(chosen);
+    AuthorInfoChanged();
 }
 
 void TFormVTNMain::BtnUseVTNAuthorsClick()
 {
-    throw EVTNError("VTN authors are not available yet");
+    TDM& dm = dataModule();
+    // While an author is being edited the list stays still, as for the co-author pick.
+    if (ListNavigator1->State() != TListNavState::Browsing)
+        return;
+    TSelectVTNAuthor dialog(dm, this);
+    if (Prompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    TVTNTable& authors = dm.TblAuthors;
+    if (!authors.HasRow())
+        return;
+    const std::string name = authors.AsString("AuthorName");
+    if (Info->Authors->IndexOf(name) >= 0)
+        throw EVTNError("Author " + name + " already on your authors list");
+    TVTNAuthor& added = Info->Authors->Items(Info->Authors->Add());
+    added.LoadFromDataSet(authors, dm.TblSitesCat);
+    ListNavigator1->SetCurrent(ListNavigator1->Current() + 1);
+    if (CoAuthors->IndexOf(name) < 0)
+        CoAuthors->Items(CoAuthors->Add()).Assign(added);
 }
 
-void TFormVTNMain::ReplaceFileBtnClick(QWidget*)
+void TFormVTNMain::ReplaceFileBtnClick(QWidget* button)
 {
-    throw EVTNError("VTN files are not available yet");
+    TDM& dm = dataModule();
+    TSelectVTNFileDlg& dialog = selectFileDialog(*this);
+    if (Prompts().ExecModal(dialog) != QDialog::Accepted)
+        return;
+    const QVariant buttonTag = button ? button->property("tag") : QVariant();
+    if (!buttonTag.isValid())
+        return;
+    const int wanted = buttonTag.toInt() - 1;
+    // The edit box paired with the button: ReplaceFile, or the compiler row's edit box.
+    QLineEdit* target = nullptr;
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        const QVariant tag = e->property("tag");
+        if (tag.isValid() && tag.toInt() == wanted) {
+            target = e;
+            break;
+        }
+    }
+    if (!target)
+        return;
+    const TVTNQuery& query = dm.QueryFile;
+    const std::string fileName = query.AsString("FileName");
+    const std::string text = fileName.find("://") != std::string::npos
+                                 ? fileName
+                                 : query.AsString("VTNDir") + "/" + fileName;
+    target->setText(ToQ(text));
 }
 
 void TFormVTNMain::CategoryBtnClick()
 {
-    throw EVTNError("File categories are not available yet");
+    TDM& dm = dataModule();
+    std::string category = CategoryCB->Text();
+    const std::string group = GroupCB->Text();
+    if (group == ComponentGroup) {
+        {
+            TCategoryAddDlg dialog(dm, this);
+            dialog.Locate(category);
+            if (Prompts().ExecModal(dialog) == QDialog::Accepted && dm.TblFilesCat.HasRow())
+                category = dm.TblFilesCat.AsString("FileCatName");
+        }
+        LoadCompilerCategoryCombo();
+    } else {
+        TVTNTable& groups = dm.TblFilesGrp;
+        groups.SetIndexName("ByFileGrpName");
+        if (!groups.FindKey(group))
+            return;
+        {
+            TCategoryOtherAddDlg dialog(dm, groups.AsString("FileGrpName"),
+                                        groups.AsInteger("FileGrpID"), this);
+            dialog.Locate(category);
+            if (Prompts().ExecModal(dialog) == QDialog::Accepted && dm.TblFilesCat.HasRow())
+                category = dm.TblFilesCat.AsString("FileCatName");
+        }
+        GroupCBChange();
+    }
+    if (category.empty())
+        return;
+    if (!CategoryCB->HasEntry(category))
+        throw EVTNError("Selected category : " + category + "\r" + "not on the Category List");
+    CategoryCB->PickText(category);
 }

@@ -1,0 +1,679 @@
+// The data-aware grid, navigator and check box of the database dialogs.
+#include "DBNavigator.h"
+
+#include "Codec.h"
+#include "DataSource.h"
+#include "Prompts.h"
+#include "VTNErrors.h"
+#include "VTNTable.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyle>
+
+namespace {
+std::string engineMessage(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return FromQ(text);
+}
+} // namespace
+
+QString NavigateBtnName(TNavigateBtn button)
+{
+    switch (button) {
+    case TNavigateBtn::nbFirst:
+        return QStringLiteral("First record");
+    case TNavigateBtn::nbPrior:
+        return QStringLiteral("Prior record");
+    case TNavigateBtn::nbNext:
+        return QStringLiteral("Next record");
+    case TNavigateBtn::nbLast:
+        return QStringLiteral("Last record");
+    case TNavigateBtn::nbInsert:
+        return QStringLiteral("Insert record");
+    case TNavigateBtn::nbDelete:
+        return QStringLiteral("Delete record");
+    case TNavigateBtn::nbEdit:
+        return QStringLiteral("Edit record");
+    case TNavigateBtn::nbPost:
+        return QStringLiteral("Post edit");
+    case TNavigateBtn::nbCancel:
+        return QStringLiteral("Cancel edit");
+    case TNavigateBtn::nbRefresh:
+        return QStringLiteral("Refresh data");
+    }
+    return QString();
+}
+
+// ---- Grid ----
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setHighlightSections(false);
+    setAlternatingRowColors(false);
+}
+
+TDBGrid::~TDBGrid()
+{
+    Unbind();
+}
+
+QAbstractItemModel* TDBGrid::dataModel() const
+{
+    if (m_table)
+        return m_table;
+    return m_query;
+}
+
+void TDBGrid::SetDataSource(TVTNDataSource* source)
+{
+    Unbind();
+    m_table = source;
+    // The grid decides when a row is written, so that a failed write can keep the row edited.
+    m_savedStrategy = source->editStrategy();
+    source->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    setModel(source);
+    m_resetConnection =
+        connect(source, &QAbstractItemModel::modelReset, this, &TDBGrid::modelReset);
+    m_dataSetConnection =
+        connect(source, &TVTNDataSource::DataSetChanged, this, &TDBGrid::SyncFromDataSet);
+    connect(source, &QAbstractItemModel::dataChanged, this, &TDBGrid::RowChanged);
+    setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
+                               : QAbstractItemView::DoubleClicked |
+                                     QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    applyColumns();
+    SyncFromDataSet();
+}
+
+void TDBGrid::SetQuerySource(TVTNQuerySource* source)
+{
+    Unbind();
+    m_query = source;
+    setModel(source);
+    m_resetConnection =
+        connect(source, &QAbstractItemModel::modelReset, this, &TDBGrid::modelReset);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    applyColumns();
+    SyncFromDataSet();
+}
+
+void TDBGrid::Unbind()
+{
+    if (!Bound())
+        return;
+    disconnect(m_resetConnection);
+    disconnect(m_dataSetConnection);
+    if (m_table) {
+        disconnect(m_table, nullptr, this, nullptr);
+        m_table->revertAll();
+        m_table->setEditStrategy(static_cast<QSqlTableModel::EditStrategy>(m_savedStrategy));
+    }
+    m_table = nullptr;
+    m_query = nullptr;
+    setModel(nullptr);
+}
+
+void TDBGrid::SetColumns(const QStringList& fields, const QStringList& titles)
+{
+    m_fields = fields;
+    m_titles = titles;
+    applyColumns();
+}
+
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnly)
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TDBGrid::applyColumns()
+{
+    QAbstractItemModel* model = dataModel();
+    if (!model || m_fields.isEmpty())
+        return;
+    const int n = model->columnCount();
+    for (int c = 0; c < n; ++c)
+        setColumnHidden(c, true);
+    QHeaderView* header = horizontalHeader();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int c = Column(m_fields[i]);
+        if (c < 0)
+            continue;
+        setColumnHidden(c, false);
+        header->moveSection(header->visualIndex(c), i);
+        if (i < m_titles.size() && !m_titles[i].isEmpty())
+            model->setHeaderData(c, Qt::Horizontal, m_titles[i]);
+    }
+    if (m_fields.size() == 1) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    } else {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setStretchLastSection(true);
+    }
+}
+
+void TDBGrid::modelReset()
+{
+    applyColumns();
+    emit RowChanged();
+}
+
+int TDBGrid::Column(const QString& field) const
+{
+    QSqlRecord record;
+    if (m_table)
+        record = m_table->record();
+    else if (m_query)
+        record = m_query->record();
+    else
+        return -1;
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TDBGrid::firstVisibleColumn() const
+{
+    const QAbstractItemModel* model = dataModel();
+    if (!model)
+        return 0;
+    const int logical = horizontalHeader()->logicalIndex(0);
+    for (int v = 0; v < model->columnCount(); ++v) {
+        const int c = horizontalHeader()->logicalIndex(v);
+        if (!isColumnHidden(c))
+            return c;
+    }
+    return logical < 0 ? 0 : logical;
+}
+
+int TDBGrid::CurrentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+int TDBGrid::RowCount()
+{
+    QAbstractItemModel* model = dataModel();
+    if (!model)
+        return 0;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    return model->rowCount();
+}
+
+bool TDBGrid::Editing() const
+{
+    return m_table && (m_table->isDirty() || state() == QAbstractItemView::EditingState);
+}
+
+QVariant TDBGrid::Value(const QString& field) const
+{
+    const QAbstractItemModel* model = dataModel();
+    const int row = CurrentRow();
+    const int c = Column(field);
+    if (!model || row < 0 || c < 0)
+        return QVariant();
+    return model->data(model->index(row, c), Qt::EditRole);
+}
+
+void TDBGrid::SetValue(const QString& field, const QVariant& value)
+{
+    const int row = CurrentRow();
+    const int c = Column(field);
+    if (!m_table || m_readOnly || row < 0 || c < 0)
+        return;
+    m_table->setData(m_table->index(row, c), value, Qt::EditRole);
+    emit RowChanged();
+}
+
+void TDBGrid::setCurrent(int row)
+{
+    QAbstractItemModel* model = dataModel();
+    const bool moving = m_moving;
+    m_moving = true;
+    if (!model || row < 0 || row >= model->rowCount()) {
+        if (selectionModel())
+            selectionModel()->clear();
+    } else {
+        const QModelIndex index = model->index(row, firstVisibleColumn());
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    m_moving = moving;
+}
+
+void TDBGrid::followDataSet(int row)
+{
+    if (row < 0)
+        return;
+    if (m_table) {
+        m_table->SetCurrentRow(row);
+    } else if (m_query) {
+        TVTNQuery& q = m_query->DataSet();
+        if (!q.Active())
+            return;
+        // The query walks forward only: its row is reached again from the first.
+        q.First();
+        for (int i = 0; i < row && !q.Eof(); ++i)
+            q.Next();
+    }
+}
+
+void TDBGrid::SyncFromDataSet()
+{
+    QAbstractItemModel* model = dataModel();
+    if (!model)
+        return;
+    int row = -1;
+    if (m_table) {
+        row = m_table->CurrentRow();
+    } else if (m_query->DataSet().Active() && !m_query->DataSet().Eof()) {
+        row = m_query->DataSet().RecNo();
+        while (row >= model->rowCount() && model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+    }
+    if (row < 0 && model->rowCount() > 0) {
+        // The data set stands on no row shown here: both start at the first.
+        row = 0;
+        followDataSet(0);
+    }
+    setCurrent(row);
+    emit RowChanged();
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_moving)
+        return;
+    if (current.row() != previous.row()) {
+        if (m_table && previous.isValid() && m_table->isDirty()) {
+            // Leaving a changed row writes it; when that fails the row stays the edited one.
+            const QVariant wanted = keyOfRow(current.row());
+            try {
+                post(wanted);
+            } catch (const EVTNError& e) {
+                setCurrent(previous.row());
+                Prompts().ShowError(this, ToQ(e.what()));
+                emit RowChanged();
+                return;
+            }
+            emit RowChanged();
+            return;
+        }
+        followDataSet(current.row());
+    }
+    emit RowChanged();
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (m_readOnly || !m_table)
+        return false;
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        emit RowChanged();
+    return opened;
+}
+
+void TDBGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+QVariant TDBGrid::keyOfRow(int row) const
+{
+    if (!m_table || row < 0 || row >= m_table->rowCount())
+        return QVariant();
+    const QStringList key = m_table->DataSet().PrimaryKey();
+    if (key.size() != 1)
+        return QVariant();
+    return m_table->record(row).value(key.front());
+}
+
+int TDBGrid::rowOfKey(const QVariant& key)
+{
+    if (!m_table || !key.isValid() || key.isNull())
+        return -1;
+    TVTNTable& table = m_table->DataSet();
+    if (!table.GotoPrimaryKey(QVariantList{key}))
+        return -1;
+    return m_table->CurrentRow();
+}
+
+void TDBGrid::post(const QVariant& keyToLocate)
+{
+    commitEditor();
+    if (!m_table || !m_table->isDirty())
+        return;
+    const int row = CurrentRow();
+    const bool inserting = row >= 0 && m_table->isDirty(m_table->index(row, 0)) &&
+                           m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
+    QVariant written = keyOfRow(row);
+    if (!m_table->submitAll())
+        throw EVTNError(engineMessage(m_table->lastError()));
+    if (inserting || written.isNull()) {
+        // New rows take their key from the database (an integer primary key is the row id).
+        QSqlQuery q(m_table->database());
+        if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
+            written = q.value(0);
+    }
+    m_table->DataSet().Refresh();
+    int target = rowOfKey(keyToLocate.isValid() ? keyToLocate : written);
+    if (target < 0)
+        target = rowOfKey(written);
+    if (target < 0)
+        target = m_table->CurrentRow();
+    setCurrent(target);
+    followDataSet(target);
+    emit RowChanged();
+}
+
+void TDBGrid::MoveTo(int row)
+{
+    QAbstractItemModel* model = dataModel();
+    if (!model)
+        return;
+    while (row >= model->rowCount() && model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    if (row < 0 || row >= model->rowCount() || row == CurrentRow())
+        return;
+    if (Editing()) {
+        post(keyOfRow(row));
+        return;
+    }
+    setCurrent(row);
+    followDataSet(row);
+    emit RowChanged();
+}
+
+void TDBGrid::First()
+{
+    MoveTo(0);
+}
+
+void TDBGrid::Prior()
+{
+    MoveTo(CurrentRow() - 1);
+}
+
+void TDBGrid::Next()
+{
+    MoveTo(CurrentRow() + 1);
+}
+
+void TDBGrid::Last()
+{
+    MoveTo(RowCount() - 1);
+}
+
+void TDBGrid::Insert()
+{
+    if (!m_table || m_readOnly)
+        return;
+    if (Editing())
+        post(QVariant());
+    const int row = std::max(CurrentRow(), 0);
+    if (!m_table->insertRow(row))
+        throw EVTNError(engineMessage(m_table->lastError()));
+    setCurrent(row);
+    setFocus();
+    QTableView::edit(m_table->index(row, firstVisibleColumn()));
+    emit RowChanged();
+}
+
+void TDBGrid::Delete()
+{
+    if (!m_table || m_readOnly || CurrentRow() < 0)
+        return;
+    if (Editing()) {
+        Cancel();
+        return;
+    }
+    if (!Prompts().Confirm(this, QStringLiteral("Delete record?")))
+        return;
+    followDataSet(CurrentRow());
+    m_table->DataSet().Delete();
+    SyncFromDataSet();
+}
+
+void TDBGrid::Edit()
+{
+    if (!m_table || m_readOnly || CurrentRow() < 0)
+        return;
+    setFocus();
+    QTableView::edit(m_table->index(CurrentRow(), firstVisibleColumn()));
+    emit RowChanged();
+}
+
+void TDBGrid::Post()
+{
+    post(QVariant());
+}
+
+void TDBGrid::Cancel()
+{
+    if (!m_table)
+        return;
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    if (m_table->isDirty())
+        m_table->revertAll();
+    SyncFromDataSet();
+}
+
+void TDBGrid::Refresh()
+{
+    if (Editing())
+        post(QVariant());
+    if (m_table) {
+        m_table->select();
+        SyncFromDataSet();
+    } else if (m_query) {
+        SyncFromDataSet();
+    }
+}
+
+// ---- Navigator ----
+
+TDBNavigator::TDBNavigator(std::initializer_list<TNavigateBtn> buttons, QWidget* parent)
+    : QFrame(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (TNavigateBtn b : buttons) {
+        auto* button = new QToolButton(this);
+        const QString name = NavigateBtnName(b);
+        button->setObjectName(QStringLiteral("nb") + name.section(QLatin1Char(' '), 0, 0));
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+        QString text;
+        switch (b) {
+        case TNavigateBtn::nbFirst:
+            icon = QStyle::SP_MediaSkipBackward;
+            break;
+        case TNavigateBtn::nbPrior:
+            icon = QStyle::SP_MediaSeekBackward;
+            break;
+        case TNavigateBtn::nbNext:
+            icon = QStyle::SP_MediaSeekForward;
+            break;
+        case TNavigateBtn::nbLast:
+            icon = QStyle::SP_MediaSkipForward;
+            break;
+        case TNavigateBtn::nbInsert:
+            text = QStringLiteral("+");
+            break;
+        case TNavigateBtn::nbDelete:
+            text = QStringLiteral("\u2212");
+            break;
+        case TNavigateBtn::nbEdit:
+            text = QStringLiteral("\u25B2");
+            break;
+        case TNavigateBtn::nbPost:
+            text = QStringLiteral("\u2713");
+            break;
+        case TNavigateBtn::nbCancel:
+            text = QStringLiteral("\u2717");
+            break;
+        case TNavigateBtn::nbRefresh:
+            icon = QStyle::SP_BrowserReload;
+            break;
+        }
+        if (icon != QStyle::SP_CustomBase)
+            button->setIcon(style()->standardIcon(icon));
+        else
+            button->setText(text);
+        connect(button, &QToolButton::clicked, this, [this, b]() { BtnClick(b); });
+        layout->addWidget(button);
+        m_buttons.emplace_back(b, button);
+    }
+    UpdateButtons();
+}
+
+void TDBNavigator::SetGrid(TDBGrid* grid)
+{
+    disconnect(m_connection);
+    m_grid = grid;
+    if (grid)
+        m_connection = connect(grid, &TDBGrid::RowChanged, this, &TDBNavigator::UpdateButtons);
+    UpdateButtons();
+}
+
+QToolButton* TDBNavigator::Buttons(TNavigateBtn button) const
+{
+    for (const auto& b : m_buttons)
+        if (b.first == button)
+            return b.second;
+    return nullptr;
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn button)
+{
+    if (!m_grid)
+        return;
+    Guarded(this, [&]() {
+        switch (button) {
+        case TNavigateBtn::nbFirst:
+            m_grid->First();
+            break;
+        case TNavigateBtn::nbPrior:
+            m_grid->Prior();
+            break;
+        case TNavigateBtn::nbNext:
+            m_grid->Next();
+            break;
+        case TNavigateBtn::nbLast:
+            m_grid->Last();
+            break;
+        case TNavigateBtn::nbInsert:
+            m_grid->Insert();
+            break;
+        case TNavigateBtn::nbDelete:
+            m_grid->Delete();
+            break;
+        case TNavigateBtn::nbEdit:
+            m_grid->Edit();
+            break;
+        case TNavigateBtn::nbPost:
+            m_grid->Post();
+            break;
+        case TNavigateBtn::nbCancel:
+            m_grid->Cancel();
+            break;
+        case TNavigateBtn::nbRefresh:
+            m_grid->Refresh();
+            break;
+        }
+    });
+    UpdateButtons();
+}
+
+void TDBNavigator::UpdateButtons()
+{
+    const bool bound = m_grid && m_grid->Bound();
+    const int row = bound ? m_grid->CurrentRow() : -1;
+    const QAbstractItemModel* model = bound ? m_grid->model() : nullptr;
+    const bool editable = bound && !m_grid->ReadOnly() && qobject_cast<const TVTNDataSource*>(model);
+    const bool editing = bound && m_grid->Editing();
+    const bool more = model && (row + 1 < model->rowCount() || model->canFetchMore(QModelIndex()));
+    for (const auto& [b, button] : m_buttons) {
+        bool enabled = false;
+        switch (b) {
+        case TNavigateBtn::nbFirst:
+        case TNavigateBtn::nbPrior:
+            enabled = row > 0;
+            break;
+        case TNavigateBtn::nbNext:
+        case TNavigateBtn::nbLast:
+            enabled = row >= 0 && more;
+            break;
+        case TNavigateBtn::nbInsert:
+            enabled = editable;
+            break;
+        case TNavigateBtn::nbDelete:
+            enabled = editable && row >= 0;
+            break;
+        case TNavigateBtn::nbEdit:
+            enabled = editable && row >= 0 && !editing;
+            break;
+        case TNavigateBtn::nbPost:
+        case TNavigateBtn::nbCancel:
+            enabled = editing;
+            break;
+        case TNavigateBtn::nbRefresh:
+            enabled = bound;
+            break;
+        }
+        button->setEnabled(enabled);
+    }
+}
+
+// ---- Check box ----
+
+TDBCheckBox::TDBCheckBox(const QString& caption, TDBGrid* grid, const QString& field,
+                         QWidget* parent)
+    : QCheckBox(caption, parent), m_grid(grid), m_field(field)
+{
+    setAccessibleName(caption);
+    connect(grid, &TDBGrid::RowChanged, this, &TDBCheckBox::UpdateFromRow);
+    connect(this, &QCheckBox::clicked, this, &TDBCheckBox::userClicked);
+    UpdateFromRow();
+}
+
+void TDBCheckBox::UpdateFromRow()
+{
+    const bool onRow = m_grid->Bound() && m_grid->CurrentRow() >= 0 && m_grid->Column(m_field) >= 0;
+    setEnabled(onRow && !m_grid->ReadOnly());
+    const QVariant v = onRow ? m_grid->Value(m_field) : QVariant();
+    const bool checked = v.isValid() && !v.isNull() && v.toLongLong() != 0;
+    if (isChecked() != checked)
+        setChecked(checked);
+}
+
+void TDBCheckBox::userClicked(bool checked)
+{
+    m_grid->SetValue(m_field, QVariant(static_cast<qlonglong>(checked ? 1 : 0)));
+}

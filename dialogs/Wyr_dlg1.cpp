@@ -1,0 +1,166 @@
+// The select-file dialog TSelectVTNFileDlg.
+#include "Wyr_dlg1.h"
+
+#include "Codec.h"
+#include "DBNavigator.h"
+#include "DataModule.h"
+#include "DialogKit.h"
+#include "VTNErrors.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const QString QueryFilter = QStringLiteral("Query File (*.sql)|*.sql");
+}
+
+TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("TSelectVTNFileDlg"));
+    setWindowTitle(QStringLiteral("Select File"));
+    SetDialogFont(this, 14);
+    setFixedSize(475, 405);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(475 / 2, 405 / 2));
+
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Files"));
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->setGeometry(8, 8, 459, 200);
+
+    SQLLabel = new QLabel(QStringLiteral("Enter SQL"), this);
+    SQLLabel->setGeometry(8, 214, 200, 18);
+    SQLEdit = new QPlainTextEdit(this);
+    SQLEdit->setObjectName(QStringLiteral("SQLEdit"));
+    SQLEdit->setAccessibleName(QStringLiteral("Enter SQL"));
+    SQLEdit->setGeometry(8, 234, 459, 112);
+    SQLEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SQLLabel->setBuddy(SQLEdit);
+
+    auto makeButton = [this](const char* name, const QString& caption, int x, int w) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(caption);
+        b->setAutoDefault(false);
+        b->setGeometry(x, 358, w, 30);
+        return b;
+    };
+    LoadSQLBtn = makeButton("LoadSQLBtn", QStringLiteral("Load"), 8, 60);
+    SaveSQLBtn = makeButton("SaveSQLBtn", QStringLiteral("Save"), 72, 60);
+    RunSQLBtn = makeButton("RunSQLBtn", QStringLiteral("Run SQL"), 136, 72);
+    DBNavigator1 = new TDBNavigator({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior,
+                                     TNavigateBtn::nbNext, TNavigateBtn::nbLast},
+                                    this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setAccessibleName(QStringLiteral("Files navigator"));
+    DBNavigator1->setGeometry(218, 358, 140, 30);
+    CloseOKBtn = makeButton("CloseOKBtn", QStringLiteral("OK"), 387, 80);
+    CloseOKBtn->setDefault(true);
+    CloseOKBtn->setEnabled(false);
+
+    OpenDialog1 = {QStringLiteral("*.sql"), QueryFilter, QStringLiteral("sql")};
+    SaveDialog1 = OpenDialog1;
+
+    connect(LoadSQLBtn, &QPushButton::clicked, this,
+            [this]() { Guarded(this, [this]() { LoadSQLBtnClick(); }); });
+    connect(SaveSQLBtn, &QPushButton::clicked, this,
+            [this]() { Guarded(this, [this]() { SaveSQLBtnClick(); }); });
+    connect(RunSQLBtn, &QPushButton::clicked, this,
+            [this]() { Guarded(this, [this]() { RunSQLBtnClick(); }); });
+    connect(CloseOKBtn, &QPushButton::clicked, this,
+            [this]() { Guarded(this, [this]() { CloseOKBtnClick(); }); });
+
+    DBGrid1->SetQuerySource(&m_dm.DSQueryFile);
+    DBNavigator1->SetGrid(DBGrid1);
+}
+
+TSelectVTNFileDlg::~TSelectVTNFileDlg()
+{
+    DBNavigator1->SetGrid(nullptr);
+    DBGrid1->Unbind();
+}
+
+void TSelectVTNFileDlg::LoadSQLBtnClick()
+{
+    const QString fileName = Prompts().OpenFileName(this, OpenDialog1);
+    if (fileName.isEmpty())
+        return;
+    LoadSQLFromFile(FromQ(fileName));
+}
+
+void TSelectVTNFileDlg::SaveSQLBtnClick()
+{
+    const QString fileName = Prompts().SaveFileName(this, SaveDialog1);
+    if (fileName.isEmpty())
+        return;
+    SaveSQLToFile(FromQ(fileName));
+}
+
+void TSelectVTNFileDlg::LoadSQLFromFile(const std::string& fileName)
+{
+    QFile f(ToQ(fileName));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EVTNError("Cannot open file " + fileName);
+    const QByteArray bytes = f.readAll();
+    std::vector<std::string> lines;
+    std::string line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    QStringList text;
+    for (const std::string& l : lines)
+        text << ToQ(l);
+    SQLEdit->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void TSelectVTNFileDlg::SaveSQLToFile(const std::string& fileName) const
+{
+    QByteArray bytes;
+    const QString text = SQLEdit->toPlainText();
+    if (!text.isEmpty()) {
+        for (const QString& l : text.split(QLatin1Char('\n'))) {
+            const std::string b = FromQ(l);
+            bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+            bytes.append("\r\n");
+        }
+    }
+    QFile f(ToQ(fileName));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw EVTNError("Cannot create file " + fileName);
+}
+
+void TSelectVTNFileDlg::RunSQLBtnClick()
+{
+    TVTNQuery& q = m_dm.QueryFile;
+    q.Close();
+    q.SQL = SQLEdit->toPlainText();
+    CloseOKBtn->setEnabled(false);
+    q.Open();
+    CloseOKBtn->setEnabled(q.HasField("FileName") && q.HasField("VTNDir"));
+    DBGrid1->SyncFromDataSet();
+}
+
+void TSelectVTNFileDlg::CloseOKBtnClick()
+{
+    const TVTNQuery& q = m_dm.QueryFile;
+    if (!q.Active())
+        throw EVTNError("DataSet not opened");
+    if (!q.HasField("FileName"))
+        throw EVTNError("FileName filed of Files.DB not in query");
+    accept();
+}

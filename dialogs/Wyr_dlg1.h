@@ -1,0 +1,47 @@
+#pragma once
+// The select-file dialog TSelectVTNFileDlg ("Select File"): the maintainer's query over the site
+// database and the file it stands on.
+#include "Prompts.h"
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TDBGrid;
+class TDBNavigator;
+class TDM;
+
+class TSelectVTNFileDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Binds the grid and the navigator to the data module's query (FormCreate).
+    explicit TSelectVTNFileDlg(TDM& dm, QWidget* parent = nullptr);
+    // Unbinds them (FormDestroy).
+    ~TSelectVTNFileDlg() override;
+
+    void LoadSQLBtnClick();
+    void SaveSQLBtnClick();
+    void RunSQLBtnClick();
+    void CloseOKBtnClick();
+
+    // The query file's lines: read accepting CR, LF or CR LF; written with CR LF after each.
+    void LoadSQLFromFile(const std::string& fileName);
+    void SaveSQLToFile(const std::string& fileName) const;
+
+    TDBGrid* DBGrid1 = nullptr;
+    QLabel* SQLLabel = nullptr;
+    QPlainTextEdit* SQLEdit = nullptr;
+    QPushButton* LoadSQLBtn = nullptr;
+    QPushButton* SaveSQLBtn = nullptr;
+    QPushButton* RunSQLBtn = nullptr;
+    TDBNavigator* DBNavigator1 = nullptr;
+    QPushButton* CloseOKBtn = nullptr;
+    TFileDialogSpec OpenDialog1;
+    TFileDialogSpec SaveDialog1;
+
+private:
+    TDM& m_dm;
+};
