@@ -126,7 +126,7 @@ void TFormVTNMain::buildWindow()
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("BottomBar"));
-    bar->setGeometry(0, NotebookHeight, ClientWidth, ClientHeight - NotebookHeight);
+    bar->setGeometry(0, NotebookHeight, ClientWidth, 2);
     bar->setFrameShape(QFrame::HLine);
     BackBtn = button(this, "BackBtn", QStringLiteral("&Back"), 290, NotebookHeight + 4, 95, 28);
     BackBtn->setIcon(WyrPicture(TWyrPicture::Back));

@@ -337,9 +337,6 @@ private slots:
         const std::string f = FromQ(field);
         QVERIFY(t.Table.HasField(f));
         QCOMPARE(t.Table.IsNull(f), isNull);
-        QEXPECT_FAIL("text outside the code page",
-                     "FromQ turns every character after one outside the code page into '?'",
-                     Continue);
         QCOMPARE(QByteArray::fromStdString(t.Table.AsString(f)), text);
         if (integer == QLatin1String("error")) {
             try {
@@ -347,8 +344,6 @@ private slots:
                 QFAIL("no error");
             } catch (const EVTNError& e) {
                 const QString message = QString::fromLatin1(e.what());
-                QEXPECT_FAIL("text outside the code page",
-                             "the message holds the value, garbled by FromQ", Continue);
                 QVERIFY2(message.contains(QStringLiteral("AUTHORS.DB")) &&
                              message.contains(field, Qt::CaseInsensitive),
                          e.what());
