@@ -30,6 +30,16 @@ unsigned char foldByte(unsigned char c)
     }
 }
 
+bool foldedEquals(const std::string& text, const std::string& folded)
+{
+    if (text.size() != folded.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (foldByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(folded[i]))
+            return false;
+    return true;
+}
+
 std::string fold(const std::string& text)
 {
     std::string result(text);
@@ -73,9 +83,43 @@ struct TIniFile::Data
     };
     struct Section
     {
+        // Most sections hold a handful of keys: those are searched in place, and only a large
+        // section gets a hash index, so a file of many small sections costs no map per section.
+        static constexpr std::size_t IndexFrom = 16;
+
         std::string name;
         std::vector<Entry> entries;
         std::unordered_map<std::string, std::size_t> keys; // folded key -> first entry
+
+        bool indexed() const { return !keys.empty() || entries.size() > IndexFrom; }
+
+        std::size_t findKey(const std::string& folded) const
+        {
+            if (indexed()) {
+                auto it = keys.find(folded);
+                return it == keys.end() ? npos : it->second;
+            }
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].isKey && foldedEquals(entries[i].key, folded))
+                    return i;
+            return npos;
+        }
+
+        // Called after a key entry was appended at the end.
+        void noteKey()
+        {
+            if (!indexed())
+                return;
+            if (keys.empty()) {
+                for (std::size_t i = 0; i < entries.size(); ++i)
+                    if (entries[i].isKey)
+                        keys.emplace(fold(entries[i].key), i); // keeps the first occurrence
+                return;
+            }
+            keys.emplace(fold(entries.back().key), entries.size() - 1);
+        }
+
+        static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     };
 
     std::vector<Entry> preamble; // lines before the first section
@@ -94,8 +138,8 @@ struct TIniFile::Data
         const Section* s = find(section);
         if (!s)
             return nullptr;
-        auto it = s->keys.find(fold(key));
-        return it == s->keys.end() ? nullptr : &s->entries[it->second];
+        const std::size_t at = s->findKey(fold(key));
+        return at == Section::npos ? nullptr : &s->entries[at];
     }
 
     Section& obtain(const std::string& section)
@@ -152,9 +196,9 @@ struct TIniFile::Data
         const std::size_t eq =
             from + static_cast<std::size_t>(static_cast<const char*>(found) - line);
         Entry entry{true, trimmed(text, from, eq), text.substr(eq + 1, to - eq - 1)};
-        if (!sections.empty())
-            sections.back().keys.emplace(fold(entry.key), entries.size());
         entries.push_back(std::move(entry));
+        if (!sections.empty())
+            sections.back().noteKey();
         ++entryCount;
     }
 
@@ -300,8 +344,7 @@ std::vector<std::string> TIniFile::SectionKeys(const std::string& section) const
         const Data::Entry& e = s->entries[i];
         if (!e.isKey)
             continue;
-        auto it = s->keys.find(fold(e.key));
-        if (it != s->keys.end() && it->second == i)
+        if (s->findKey(fold(e.key)) == i)
             keys.push_back(e.key);
     }
     return keys;
@@ -311,13 +354,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
     Data::Section& s = m_data->obtain(section);
-    std::string folded = fold(key);
-    auto it = s.keys.find(folded);
-    if (it != s.keys.end()) {
-        s.entries[it->second].value = oneLine(value);
+    const std::size_t at = s.findKey(fold(key));
+    if (at != Data::Section::npos) {
+        s.entries[at].value = oneLine(value);
     } else {
         s.entries.push_back(Data::Entry{true, oneLine(key), oneLine(value)});
-        s.keys.emplace(std::move(folded), s.entries.size() - 1);
+        s.noteKey();
     }
     m_data->modified = true;
 }
