@@ -114,7 +114,10 @@ void TDBGrid::Unbind()
     disconnect(m_dataSetConnection);
     if (m_table) {
         disconnect(m_table, nullptr, this, nullptr);
+        // Rows leaving the grid must not be taken for a user's move off an edited row.
+        m_moving = true;
         m_table->revertAll();
+        m_moving = false;
         m_table->setEditStrategy(static_cast<QSqlTableModel::EditStrategy>(m_savedStrategy));
     }
     m_table = nullptr;
@@ -476,8 +479,12 @@ void TDBGrid::Cancel()
         if (QWidget* editor = indexWidget(currentIndex()))
             closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-    if (m_table->isDirty())
+    if (m_table->isDirty()) {
+        const bool moving = m_moving;
+        m_moving = true;
         m_table->revertAll();
+        m_moving = moving;
+    }
     SyncFromDataSet();
 }
 

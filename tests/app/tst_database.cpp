@@ -1,0 +1,873 @@
+// Database mode on a copy of the sample site database: the import of an upload, the query
+// dialog, the site author and file picks, the category dialogs and the lists from the tables.
+#include "AppTestSupport.h"
+
+#include "DBNavigator.h"
+#include "DataModule.h"
+#include "SqlScript.h"
+#include "Wyr_dlg1.h"
+#include "Wyr_dlg2.h"
+#include "Wyr_dlg3.h"
+#include "Wyr_dlg4.h"
+#include "Wyr_dlg5.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QUuid>
+
+namespace {
+const char* const Me = "Me Myself";
+
+// A Component/Code upload with two authors, a platform, and other versions that name a file in
+// a directory (1074), a file by its address (1062) and a file the site lacks (9999).
+const char* const UploadSql =
+    "INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, PlatformID, Free, "
+    "WithSource, Description, Condition, FileVersion, ExtDescFile, d10, d10a, d20, d20a, d30, "
+    "d30a, c10, c10a, d40, d40a) VALUES (2001, 'mycomp.zip', 'd10free', 1, 1, 4, 1, 1, "
+    "'Line one' || char(13) || 'Line two' || char(10) || 'Line three', 'Free for all', '2.5', "
+    "'HtmlDesc.htm', 1, '', 0, '1074', 0, '1062', 0, '9999', 1, '');"
+    "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 100);"
+    "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 103);";
+
+QString selectFile(int fileID)
+{
+    return QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID);
+}
+
+QVariant queryValue(const QString& sql)
+{
+    QVariant result;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(beside("vtn.db"));
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            result = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+std::vector<std::string> authorNames(const TFormVTNMain& w)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < w.Info->Authors->Count(); ++i)
+        names.push_back(w.Info->Authors->Items(i).Name);
+    return names;
+}
+
+QStringList gridTexts(TDBGrid* grid, const QString& field)
+{
+    QStringList out;
+    const int c = grid->Column(field);
+    for (int r = 0; r < grid->RowCount(); ++r)
+        out << grid->model()->data(grid->model()->index(r, c)).toString();
+    return out;
+}
+
+QStringList entries(const TWyrComboBox* combo)
+{
+    QStringList out;
+    for (const std::string& e : combo->Entries())
+        out << ToQ(e);
+    return out;
+}
+
+// Runs the query in the select-file dialog and presses OK, as the maintainer does.
+std::function<int(QDialog&)> pickFile(const QString& sql)
+{
+    return [sql](QDialog& d) {
+        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
+        dlg.SQLEdit->setPlainText(sql);
+        dlg.RunSQLBtn->click();
+        dlg.CloseOKBtn->click();
+        return dlg.result();
+    };
+}
+
+// A second connection holding the write lock of the site database.
+struct TWriteLock
+{
+    QString Name = QUuid::createUuid().toString();
+    TWriteLock()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(beside("vtn.db"));
+        db.open();
+        QSqlQuery(QStringLiteral("BEGIN IMMEDIATE"), db);
+    }
+    ~TWriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name);
+            QSqlQuery(QStringLiteral("ROLLBACK"), db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+};
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedPrompts> prompts;
+    std::unique_ptr<TFormVTNMain> w;
+
+    // A program folder in database mode: the sample site with the given statements on top.
+    void start(const QString& extraSql = QString())
+    {
+        removeBeside("vtn.db");
+        MakeSiteDatabase(beside("vtn.db"), {QStringLiteral(WYR_SITE_SCHEMA),
+                                            QStringLiteral(WYR_SITE_SAMPLE)});
+        if (!extraSql.isEmpty()) {
+            const QString name = QUuid::createUuid().toString();
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(beside("vtn.db"));
+                db.open();
+                // A trigger's body holds semicolons of its own: it runs as one statement.
+                if (extraSql.startsWith(QLatin1String("CREATE TRIGGER")))
+                    QVERIFY(QSqlQuery(db).exec(extraSql));
+                else
+                    RunSqlScript(db, extraSql);
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        writeBeside("settings.ini", crlf({"[Database Aliases]", "Vantorin=vtn.db"}));
+        writeBeside("uploader.dat", uploaderFile(Me));
+        CreateDataModule();
+        QVERIFY(DM->DatabaseMode);
+        QVERIFY(DM->ContinueRun);
+        w = std::make_unique<TFormVTNMain>();
+    }
+
+    // The authors' navigator stands on a real author and the uploader is first.
+    void checkNavigatorOnAuthors()
+    {
+        QVERIFY(w->Info->Authors->Count() >= 1);
+        QCOMPARE(w->ListNavigator1->Current(), 0);
+        QCOMPARE(w->Info->Authors->Items(0).Name, std::string(Me));
+        QCOMPARE(w->ListNavigator1->List()->Count(), w->Info->Authors->Count());
+    }
+
+private slots:
+    void init()
+    {
+        cleanProgramFolder();
+        prompts = std::make_unique<TScriptedPrompts>();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        DestroyDataModule();
+        QCOMPARE(prompts->Unexpected, QStringList());
+        prompts.reset();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            QVERIFY2(!t->isVisible(), qPrintable(t->objectName()));
+        removeBeside("vtn.db");
+        removeBeside("query.sql");
+        cleanProgramFolder();
+    }
+
+    void startInDatabaseMode()
+    {
+        start();
+        QCOMPARE(prompts->Errors, QStringList());
+        for (QWidget* b : {static_cast<QWidget*>(w->ReplaceFileBtn),
+                           static_cast<QWidget*>(w->AuthorGroupBtn),
+                           static_cast<QWidget*>(w->BtnUseVTNAuthors),
+                           static_cast<QWidget*>(w->BtnReadVTN),
+                           static_cast<QWidget*>(w->CategoryBtn)})
+            QVERIFY2(b->isVisibleTo(w.get()) || !b->isHidden(), qPrintable(b->objectName()));
+        QCOMPARE(entries(w->GroupCB),
+                 QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
+                              "Documents", "Tools"}));
+        QCOMPARE(entries(w->AuthorGroupCB),
+                 QStringList({"Company", "Freelance", "Shareware author", "Site staff", "Student"}));
+        QCOMPARE(w->PlatformCB->count(), 6);
+        QCOMPARE(w->Info->Compilers->Count(), 10);
+        QCOMPARE(w->Info->Compilers->Items(0).Name, std::string("Delphi 1.0"));
+        QCOMPARE(w->Info->Compilers->Items(9).ID, std::string("k10"));
+        // Each row takes two tags: its edit box, then its pick button.
+        TVTNCompilerListEx& list = w->Info->CompilersEx();
+        for (int i = 0; i < list.Count(); ++i) {
+            TVTNCompilerEx& c = list.ItemsEx(i);
+            QVERIFY(c.Button != nullptr);
+            QCOMPARE(c.Edit->property("tag").toInt(), 112 + 2 * i);
+            QCOMPARE(c.Button->property("tag").toInt(), 113 + 2 * i);
+            QCOMPARE(c.CheckBox->property("tag").toInt(), 0);
+        }
+    }
+
+    void startWithoutDatabaseTagsOneRowEach()
+    {
+        writeBeside("wyrbuild.dat", referenceData());
+        writeBeside("uploader.dat", uploaderFile(Me));
+        w = std::make_unique<TFormVTNMain>();
+        QVERIFY(!w->DatabaseMode());
+        QVERIFY(w->ReplaceFileBtn->isHidden());
+        QVERIFY(w->CategoryBtn->isHidden());
+        QVERIFY(w->BtnReadVTN->isHidden());
+        TVTNCompilerListEx& list = w->Info->CompilersEx();
+        QCOMPARE(list.Count(), 3);
+        for (int i = 0; i < list.Count(); ++i) {
+            QVERIFY(list.ItemsEx(i).Button == nullptr);
+            QCOMPARE(list.ItemsEx(i).Edit->property("tag").toInt(), 112 + i);
+        }
+    }
+
+    void importComponentUpload()
+    {
+        start(QString::fromLatin1(UploadSql));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(prompts->DialogTitles, QStringList({"Select File"}));
+
+        QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Anna Novak", "Dana O'Brien"}));
+        QCOMPARE(w->Info->Authors->Items(1).Section, std::string("Freelance"));
+        QCOMPARE(w->Info->Authors->Items(2).Section, std::string());
+        QCOMPARE(w->ListNavigator1->Current(), 0);
+        QCOMPARE(w->FName->text(), QStringLiteral("mycomp.zip"));
+        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("d10free/mycomp.zip"));
+        QCOMPARE(w->GroupCB->Text(), std::string("Component/Code"));
+        QCOMPARE(w->FileStatusCB->Text(), std::string("Freeware"));
+        QCOMPARE(w->CategoryCB->Text(), std::string("Buttons"));
+        QCOMPARE(w->Info->Platform, std::string("Win 95/98/NT"));
+        QCOMPARE(w->Description->Lines(),
+                 (std::vector<std::string>{"Line one", "Line two", "Line three"}));
+        QCOMPARE(w->AdditionalNote->Text(), std::string("Free for all"));
+        QCOMPARE(w->FileVersion->text(), QStringLiteral("2.5"));
+        QCOMPARE(w->DescrFile->Text(), std::string("HTML file ( extension htm )"));
+        QVERIFY(w->FullSource->isChecked());
+        QCOMPARE(w->PageIndex(), 0);
+
+        struct Expected
+        {
+            const char* ID;
+            bool Compatible;
+            const char* Other;
+        };
+        const Expected expected[] = {
+            {"d10", true, ""},
+            {"d20", false, "dbutil/aliasman.zip"},
+            {"d30", false, "http://www.example.com/debuggin.zip"},
+            {"c10", false, "9999????????????????????????"},
+            {"d40", true, ""},
+            {"c30", false, ""},
+        };
+        for (const Expected& e : expected) {
+            TVTNCompilerBase& c = w->Info->Compilers->FindByID(e.ID);
+            QCOMPARE(c.IsCompatible(), e.Compatible);
+            QCOMPARE(c.GetOtherVersion(), std::string(e.Other));
+        }
+        // An other version fills the row's edit box, which locks its check box.
+        QVERIFY(!w->Info->CompilersEx().ItemsEx(3).CheckBox->isEnabled());
+    }
+
+    void importWithoutAuthorsOrPlatform()
+    {
+        start();
+        // 1004 has no platform; a group other than Component/Code keeps the compilers cleared.
+        prompts->DialogHandlers.push_back(pickFile(selectFile(1065)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Anna Novak", "Fiona Moreau"}));
+        QCOMPARE(w->GroupCB->Text(), std::string("Demos"));
+        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("demos/raytrace.zip"));
+        QCOMPARE(w->PlatformCB->Text(), std::string("Any"));
+        QCOMPARE(w->CategoryCB->Text(), std::string("Samples"));
+        QCOMPARE(w->Info->Compilers->FirstCompatibleID(), std::string());
+        // A lower-case first letter of ExtDescFile matches no choice.
+        QCOMPARE(w->DescrFile->Text(), std::string());
+    }
+
+    void importErrors_data()
+    {
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("error");
+
+        const QString file =
+            QStringLiteral("INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, "
+                           "PlatformID, d10, d10a) VALUES (3001, 'bad.zip', 'x', %1, %2, %3, 0, "
+                           "'%4');"
+                           "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (3001, 100);");
+        QTest::newRow("query without FileID")
+            << QString() << QStringLiteral("SELECT FileName, VTNDir FROM \"Files.db\"")
+            << "FileID filed of Files.DB not in query.";
+        QTest::newRow("FileID not in FILES.DB")
+            << QString() << QStringLiteral("SELECT 4242 AS FileID, 'a' AS FileName, '' AS VTNDir")
+            << "Couldn't locate FileID filed: 4242 + in Files.DB table.";
+        QTest::newRow("empty result") << QString() << selectFile(-5)
+                                      << "Couldn't locate FileID filed:  + in Files.DB table.";
+        QTest::newRow("FileID not a number")
+            << QString() << QStringLiteral("SELECT 'abc' AS FileID, 'a' AS FileName, '' AS VTNDir")
+            << "'abc' is not a valid integer value for field 'FileID' of QueryFile.";
+        QTest::newRow("group missing")
+            << file.arg(77).arg(1).arg(1).arg(QString()) << selectFile(3001)
+            << "Couldn't locate group ID: 77.";
+        QTest::newRow("category missing")
+            << file.arg(1).arg(88).arg(1).arg(QString()) << selectFile(3001)
+            << "Couldn't locate category ID: 88.";
+        QTest::newRow("platform missing")
+            << file.arg(1).arg(1).arg(99).arg(QString()) << selectFile(3001)
+            << "Couldn't locate platform ID: 99.";
+        QTest::newRow("other version not a number")
+            << file.arg(1).arg(1).arg(1).arg(QStringLiteral("abc")) << selectFile(3001)
+            << "'abc' is not a valid integer value for field 'FileID' of FILES.DB.";
+    }
+
+    void importErrors()
+    {
+        QFETCH(QString, extraSql);
+        QFETCH(QString, query);
+        QFETCH(QString, error);
+        start(extraSql);
+        w->FName->setText(QStringLiteral("before.zip"));
+        prompts->DialogHandlers.push_back(pickFile(query));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors.size(), 1);
+        QVERIFY2(prompts->Errors.front().endsWith(error), qPrintable(prompts->Errors.front()));
+        // The pages keep what they showed; the navigator stands on the uploader.
+        QCOMPARE(w->FName->text(), QStringLiteral("before.zip"));
+        checkNavigatorOnAuthors();
+    }
+
+    void importMissingAuthor_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QStringList>("authors");
+        QTest::newRow("Yes goes on without it") << true << QStringList({Me, "Anna Novak"});
+        QTest::newRow("No stops silently") << false << QStringList({Me});
+    }
+
+    void importMissingAuthor()
+    {
+        QFETCH(bool, goOn);
+        QFETCH(QStringList, authors);
+        start(QStringLiteral("INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID) "
+                             "VALUES (3002, 'lost.zip', 'tools', 2, 8);"
+                             "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (3002, 5);"
+                             "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (3002, 100);"));
+        prompts->ConfirmAnswers.push_back(goOn);
+        prompts->DialogHandlers.push_back(pickFile(selectFile(3002)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(prompts->Questions, QStringList({"Cannot locate Author ID : 5\r\nContinue ?"}));
+        QStringList names;
+        for (const std::string& n : authorNames(*w))
+            names << ToQ(n);
+        QCOMPARE(names, authors);
+        QCOMPARE(w->FName->text(), goOn ? QStringLiteral("lost.zip") : QString());
+        checkNavigatorOnAuthors();
+    }
+
+    void importCancelledChangesNothing()
+    {
+        start();
+        w->FName->setText(QStringLiteral("kept.zip"));
+        prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(w->FName->text(), QStringLiteral("kept.zip"));
+        QCOMPARE(authorNames(*w), std::vector<std::string>{Me});
+    }
+
+    void queryDialogOkRules_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("all columns") << selectFile(1001) << true << QString() << true;
+        QTest::newRow("columns in lower case")
+            << QStringLiteral("select fileid, filename, vtndir from files") << true << QString()
+            << true;
+        QTest::newRow("empty result") << selectFile(-1) << true << QString() << true;
+        QTest::newRow("without VTNDir")
+            << QStringLiteral("SELECT FileID, FileName FROM \"Files.db\"") << false << QString()
+            << true;
+        QTest::newRow("without FileName")
+            << QStringLiteral("SELECT FileID, VTNDir FROM \"Files.db\"") << false
+            << "FileName filed of Files.DB not in query." << false;
+        QTest::newRow("rejected by the engine")
+            << QStringLiteral("SELEC * FROM files") << false << "DataSet not opened." << false;
+        QTest::newRow("a write is refused")
+            << QStringLiteral("DELETE FROM FILES") << false << "DataSet not opened." << false;
+    }
+
+    void queryDialogOkRules()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, okEnabled);
+        QFETCH(QString, error);
+        QFETCH(bool, accepted);
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        QVERIFY(!dlg.CloseOKBtn->isEnabled());
+        QCOMPARE(dlg.SQLEdit->toPlainText(), QString());
+        dlg.SQLEdit->setPlainText(sql);
+        dlg.RunSQLBtn->click();
+        QCOMPARE(dlg.CloseOKBtn->isEnabled(), okEnabled);
+        const int engineErrors = static_cast<int>(prompts->Errors.size());
+        Guarded(&dlg, [&]() { dlg.CloseOKBtnClick(); });
+        if (error.isEmpty())
+            QCOMPARE(prompts->Errors.size(), engineErrors);
+        else
+            QCOMPARE(prompts->Errors.back(), error);
+        QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILES")).toInt(), 80);
+    }
+
+    void queryDialogNavigatesItsRows()
+    {
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.SQLEdit->setPlainText(
+            QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE FileID <= 1003 "
+                           "ORDER BY FileID"));
+        dlg.RunSQLBtn->click();
+        QCOMPARE(DM->QueryFile.AsInteger("FileID"), 1001);
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbLast);
+        QCOMPARE(DM->QueryFile.AsInteger("FileID"), 1003);
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPrior);
+        QCOMPARE(DM->QueryFile.AsInteger("FileID"), 1002);
+        QCOMPARE(dlg.DBGrid1->CurrentRow(), 1);
+        dlg.DBGrid1->setCurrentIndex(dlg.DBGrid1->model()->index(0, 1));
+        QCOMPARE(DM->QueryFile.AsInteger("FileID"), 1001);
+        QVERIFY(!dlg.DBNavigator1->Buttons(TNavigateBtn::nbFirst)->isEnabled());
+        QVERIFY(dlg.DBNavigator1->Buttons(TNavigateBtn::nbNext)->isEnabled());
+    }
+
+    void queryFileLoadAndSave()
+    {
+        start();
+        writeBeside("query.sql", QByteArray("SELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        dlg.LoadSQLBtn->click();
+        QCOMPARE(dlg.SQLEdit->toPlainText(),
+                 QStringLiteral("SELECT *\nFROM \"Files.db\"\nWHERE FileID = 1001"));
+        QCOMPARE(prompts->OpenSpecs.size(), 1);
+        QCOMPARE(prompts->OpenSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
+        QCOMPARE(prompts->OpenSpecs[0].DefaultExt, QStringLiteral("sql"));
+        QCOMPARE(prompts->OpenSpecs[0].FileName, QStringLiteral("*.sql"));
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        dlg.SaveSQLBtn->click();
+        QCOMPARE(readBeside("query.sql"),
+                 QByteArray("SELECT *\r\nFROM \"Files.db\"\r\nWHERE FileID = 1001\r\n"));
+        QCOMPARE(prompts->SaveSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
+    }
+
+    void selectFileDialogIsKept()
+    {
+        start();
+        prompts->DialogHandlers.push_back(pickFile(selectFile(1074)));
+        Guarded(w.get(), [&]() { w->ReplaceFileBtnClick(w->ReplaceFileBtn); });
+        // The second use finds the query text and its row as they were.
+        prompts->DialogHandlers.push_back([](QDialog& d) {
+            auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
+            return dlg.SQLEdit->toPlainText() == selectFile(1074) && dlg.CloseOKBtn->isEnabled()
+                       ? int(QDialog::Accepted)
+                       : int(QDialog::Rejected);
+        });
+        w->ReplaceFile->clear();
+        Guarded(w.get(), [&]() { w->ReplaceFileBtnClick(w->ReplaceFileBtn); });
+        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("dbutil/aliasman.zip"));
+        QCOMPARE(w->findChildren<TSelectVTNFileDlg*>().size(), 1);
+    }
+
+    void replaceFileFillsByTag_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("fileID");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ReplaceFile, file in a directory")
+            << "ReplaceFileBtn" << "ReplaceFile" << 1074 << "dbutil/aliasman.zip";
+        QTest::newRow("ReplaceFile, an address alone")
+            << "ReplaceFileBtn" << "ReplaceFile" << 1062 << "http://www.example.com/debuggin.zip";
+        QTest::newRow("compiler row") << "CompilerPick_d30" << "CompilerEdit_d30" << 1074
+                                      << "dbutil/aliasman.zip";
+        QTest::newRow("last compiler row, an address")
+            << "CompilerPick_k10" << "CompilerEdit_k10" << 1078
+            << "http://www.example.com/sqlmonit.zip";
+    }
+
+    void replaceFileFillsByTag()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, target);
+        QFETCH(int, fileID);
+        QFETCH(QString, text);
+        start();
+        auto* b = w->findChild<QToolButton*>(button);
+        auto* e = w->findChild<QLineEdit*>(target);
+        QVERIFY(b && e);
+        prompts->DialogHandlers.push_back(pickFile(selectFile(fileID)));
+        b->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(e->text(), text);
+        // Only the paired edit box changed.
+        for (QLineEdit* other : w->findChildren<QLineEdit*>())
+            if (other != e && other->property("tag").isValid())
+                QCOMPARE(other->text(), QString());
+    }
+
+    void pickSiteAuthor_data()
+    {
+        QTest::addColumn<QString>("locate");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("authorsAdded");
+        QTest::addColumn<int>("coAuthorsAdded");
+        QTest::newRow("new author") << "Bor" << "new" << QString() << 1 << 1;
+        QTest::newRow("empty text is the first author") << "" << "new" << QString() << 1 << 1;
+        QTest::newRow("already in the upload")
+            << "Boris" << "upload" << "Author Boris Berg already on your authors list." << 0 << 0;
+        QTest::newRow("already a co-author") << "boris b" << "coauthor" << QString() << 1 << 0;
+    }
+
+    void pickSiteAuthor()
+    {
+        QFETCH(QString, locate);
+        QFETCH(QString, state);
+        QFETCH(QString, error);
+        QFETCH(int, authorsAdded);
+        QFETCH(int, coAuthorsAdded);
+        start();
+        if (state == QLatin1String("upload")) {
+            w->Info->Authors->Items(w->Info->Authors->Add()).Name = "Boris Berg";
+            w->ListNavigator1->BindList(w->Info->Authors->ItemList);
+        } else if (state == QLatin1String("coauthor")) {
+            w->CoAuthors->Items(w->CoAuthors->Add()).Name = "Boris Berg";
+        }
+        const int authors = w->Info->Authors->Count();
+        const int coAuthors = w->CoAuthors->Count();
+        const int current = w->ListNavigator1->Current();
+        prompts->DialogHandlers.push_back([locate](QDialog& d) {
+            auto& dlg = dynamic_cast<TSelectVTNAuthor&>(d);
+            dlg.LocateAuthor->setText(QStringLiteral("x"));
+            dlg.LocateAuthor->setText(locate);
+            dlg.BtnExit->click();
+            return dlg.result();
+        });
+        w->BtnUseVTNAuthors->click();
+        QCOMPARE(prompts->DialogTitles, QStringList({"Select Author(s)"}));
+        QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
+        QCOMPARE(w->Info->Authors->Count(), authors + authorsAdded);
+        QCOMPARE(w->CoAuthors->Count(), coAuthors + coAuthorsAdded);
+        if (authorsAdded) {
+            const TVTNAuthor& added = w->Info->Authors->Items(authors);
+            const char* expected = locate.isEmpty() ? "Andrés Núñez" : "Boris Berg";
+            QCOMPARE(ToQ(added.Name), QString::fromUtf8(expected));
+            QCOMPARE(w->ListNavigator1->Current(), current + 1);
+            if (!locate.isEmpty()) {
+                QCOMPARE(added.Section, std::string("Company"));
+                QCOMPARE(added.EMail, std::string("boris.1@example.org"));
+            }
+        }
+    }
+
+    void siteAuthorGridIsReadOnly()
+    {
+        start();
+        TSelectVTNAuthor dlg(*DM, w.get());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Select Author(s)"));
+        QCOMPARE(dlg.size(), QSize(348, 375));
+        QCOMPARE(dlg.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QHeaderView* h = dlg.DBGrid1->horizontalHeader();
+        QStringList shown;
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (!h->isSectionHidden(c))
+                shown << dlg.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(shown, QStringList({"AuthorName", "URL", "Contact", "Email"}));
+    }
+
+    void authorCategories()
+    {
+        start();
+        w->ShowPage(1);
+        w->AuthorGroupCB->PickText("Student");
+        prompts->DialogHandlers.push_back([this](QDialog& d) {
+            auto& dlg = dynamic_cast<TAuthorCategoryAdd&>(d);
+            if (dlg.DBGrid1->Value(QStringLiteral("Description")).toString() !=
+                QLatin1String("Student"))
+                return int(QDialog::Rejected);
+            if (gridTexts(dlg.DBGrid1, QStringLiteral("Description")) !=
+                QStringList({"Company", "Freelance", "Shareware author", "Site staff", "Student"}))
+                return int(QDialog::Rejected);
+            dlg.DBNavigator1->BtnClick(TNavigateBtn::nbInsert);
+            dlg.DBGrid1->SetValue(QStringLiteral("Description"), QStringLiteral("Hobbyist"));
+            dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPost);
+            if (prompts->Errors.size() != 0)
+                return int(QDialog::Rejected);
+            dlg.OKBtn->click();
+            return dlg.result();
+        });
+        w->AuthorGroupBtn->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(prompts->DialogTitles, QStringList({"Add Author Category"}));
+        QCOMPARE(entries(w->AuthorGroupCB),
+                 QStringList({"Company", "Freelance", "Hobbyist", "Shareware author", "Site staff",
+                              "Student"}));
+        QCOMPARE(w->AuthorGroupCB->Text(), std::string("Hobbyist"));
+        QCOMPARE(w->ListNavigator1->State(), TListNavState::Editing);
+        // The new row took its key from the database.
+        QCOMPARE(queryValue(QStringLiteral("SELECT SiteCatID FROM SITESCAT WHERE Description = "
+                                           "'Hobbyist'"))
+                     .toInt(),
+                 6);
+    }
+
+    void fileCategories_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("offerForD10");
+        QTest::addColumn<int>("groupID");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("after");
+        const QStringList components{"Buttons",  "Database-aware", "Dialogs", "Graphics",
+                                     "Grids",    "Internet",       "System"};
+        QTest::newRow("Component/Code, offered for the base compiler")
+            << "Component/Code" << "Grids" << "Add Author Category" << components << "Sliders"
+            << true << 1 << QString() << "Sliders";
+        QTest::newRow("Component/Code, not offered for it")
+            << "Component/Code" << "Grids" << "Add Author Category" << components << "Sliders"
+            << false << 1 << "Selected category : Sliders\rnot on the Category List." << "";
+        QTest::newRow("Tools") << "Tools" << "Editors" << "Add Tools Category"
+                               << QStringList({"Debuggers", "Editors", "Installers"})
+                               << "Profilers" << false << 2 << QString() << "Profilers";
+        QTest::newRow("Tools, left without OK")
+            << "Tools" << "Editors" << "Add Tools Category"
+            << QStringList({"Debuggers", "Editors", "Installers"}) << "" << false << 2
+            << QString() << "Editors";
+    }
+
+    void fileCategories()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, before);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, added);
+        QFETCH(bool, offerForD10);
+        QFETCH(int, groupID);
+        QFETCH(QString, error);
+        QFETCH(QString, after);
+        start();
+        w->GroupCB->PickText(FromQ(group));
+        w->GroupCBChange();
+        if (group == QLatin1String("Component/Code")) {
+            w->Info->Compilers->FindByID("d10").SetCompatible(true);
+            w->LoadCompilerCategoryCombo();
+        }
+        w->CategoryCB->PickText(FromQ(before));
+        QCOMPARE(ToQ(w->CategoryCB->Text()), before);
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
+        QStringList seenRows;
+        QString seenCurrent;
+        int boxes = -1;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            TDBGrid* grid = d.findChild<TDBGrid*>(QStringLiteral("DBGrid1"));
+            auto* edit = d.findChild<TDBNavigator*>(QStringLiteral("DBNavigator2"));
+            seenRows = gridTexts(grid, QStringLiteral("FileCatName"));
+            seenCurrent = grid->Value(QStringLiteral("FileCatName")).toString();
+            if (auto* cat = dynamic_cast<TCategoryAddDlg*>(&d))
+                boxes = static_cast<int>(cat->CompilerBoxes.size());
+            if (added.isEmpty())
+                return int(QDialog::Rejected);
+            edit->BtnClick(TNavigateBtn::nbInsert);
+            grid->SetValue(QStringLiteral("FileCatName"), added);
+            if (offerForD10)
+                d.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_d10"))->click();
+            edit->BtnClick(TNavigateBtn::nbPost);
+            d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            return d.result();
+        });
+        w->CategoryBtn->click();
+        QCOMPARE(prompts->DialogTitles, QStringList({caption}));
+        QCOMPARE(seenRows, rows);
+        QCOMPARE(seenCurrent, before);
+        if (group == QLatin1String("Component/Code"))
+            QCOMPARE(boxes, 7); // the compilers with a column in FILESCAT.DB
+        QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
+        QCOMPARE(ToQ(w->CategoryCB->Text()), after);
+        if (!added.isEmpty()) {
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count + 1);
+            QCOMPARE(queryValue(QStringLiteral("SELECT FileGrpID FROM FILESCAT WHERE FileCatName "
+                                               "= '%1'")
+                                    .arg(added))
+                         .toInt(),
+                     groupID);
+            QCOMPARE(queryValue(QStringLiteral("SELECT FileCatID FROM FILESCAT WHERE "
+                                               "FileCatName = '%1'")
+                                    .arg(added))
+                         .toInt(),
+                     count + 1);
+            QCOMPARE(queryValue(QStringLiteral("SELECT d10 FROM FILESCAT WHERE FileCatName = '%1'")
+                                    .arg(added))
+                         .toInt(),
+                     offerForD10 ? 1 : 0);
+        }
+        // The dialog took its filter and its hook with it.
+        QVERIFY(!DM->TblFilesCat.Filtered());
+        QVERIFY(!DM->TblFilesCat.BeforePost);
+    }
+
+    void fileCategoriesUnknownGroupDoNothing()
+    {
+        start();
+        w->CategoryBtn->click();
+        QCOMPARE(prompts->DialogTitles, QStringList());
+        QCOMPARE(prompts->Errors, QStringList());
+    }
+
+    void compilerBoxEditsCurrentRow()
+    {
+        start();
+        TCategoryAddDlg dlg(*DM, w.get());
+        dlg.Locate("Dialogs");
+        auto* d10 = dlg.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_d10"));
+        auto* d20 = dlg.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_d20"));
+        QVERIFY(!d10->isChecked());
+        QVERIFY(d20->isChecked());
+        d10->click();
+        QVERIFY(dlg.DBNavigator2->Buttons(TNavigateBtn::nbPost)->isEnabled());
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
+        QCOMPARE(queryValue(QStringLiteral("SELECT d10 FROM FILESCAT WHERE FileCatID = 3")).toInt(),
+                 1);
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbFirst);
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("FileCatName")).toString(),
+                 QStringLiteral("Buttons"));
+        QVERIFY(d10->isChecked());
+        QVERIFY(!dlg.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_c30"))->isChecked());
+        QCOMPARE(d10->text(), QStringLiteral("Delphi 1.0"));
+        QCOMPARE(prompts->Errors, QStringList());
+    }
+
+    void postErrorsKeepTheRowEdited_data()
+    {
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused by the database")
+            << "CREATE TRIGGER refuse BEFORE INSERT ON FILESCAT BEGIN "
+               "SELECT RAISE(ABORT, 'category refused'); END;"
+            << false << "category refused.";
+        QTest::newRow("database locked by another program")
+            << QString() << true << "database is locked.";
+    }
+
+    void postErrorsKeepTheRowEdited()
+    {
+        QFETCH(QString, extraSql);
+        QFETCH(bool, locked);
+        QFETCH(QString, error);
+        start(extraSql);
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
+        TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Add Tools Category"));
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+        dlg.DBGrid1->SetValue(QStringLiteral("FileCatName"), QStringLiteral("Profilers"));
+        {
+            std::unique_ptr<TWriteLock> lock;
+            if (locked)
+                lock = std::make_unique<TWriteLock>();
+            dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
+            QCOMPARE(prompts->Errors, QStringList({error}));
+            QVERIFY(dlg.DBGrid1->Editing());
+            // Leaving the row by the navigator or by OK tries again and fails the same way.
+            dlg.DBNavigator1->BtnClick(TNavigateBtn::nbLast);
+            QVERIFY(dlg.DBGrid1->Editing());
+            QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("FileCatName")).toString(),
+                     QStringLiteral("Profilers"));
+            dlg.OKBtn->click();
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            QCOMPARE(prompts->Errors.size(), 3);
+        }
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count);
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbCancel);
+        QVERIFY(!dlg.DBGrid1->Editing());
+        QCOMPARE(gridTexts(dlg.DBGrid1, QStringLiteral("FileCatName")),
+                 QStringList({"Debuggers", "Editors", "Installers"}));
+    }
+
+    void groupChangeFromTables_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<bool>("platformRow");
+        QTest::newRow("Tools") << "Tools" << QStringList({"Debuggers", "Editors", "Installers"})
+                               << true;
+        QTest::newRow("Documents") << "Documents" << QStringList({"Articles", "Tutorials"})
+                                   << false;
+        QTest::newRow("Component/Code keeps the list")
+            << "Component/Code" << QStringList({"kept"}) << false;
+    }
+
+    void groupChangeFromTables()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, categories);
+        QFETCH(bool, platformRow);
+        start();
+        w->CategoryCB->AddEntry("kept");
+        userPick(w->GroupCB, FromQ(group).c_str());
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(entries(w->CategoryCB), categories);
+        QCOMPARE(!w->PlatformCB->isHidden(), platformRow);
+    }
+
+    void compilerCategoriesFromTables_data()
+    {
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("C++Builder 3.0")
+            << "c30" << QStringList({"Dialogs", "Graphics", "Grids", "Internet"}) << QString();
+        QTest::newRow("JBuilder 1.0")
+            << "j10"
+            << QStringList({"Buttons", "Database-aware", "Grids", "Internet", "System"})
+            << QString();
+        QTest::newRow("no column for the compiler")
+            << "d50" << QStringList()
+            << "Field 'd50' not found.";
+    }
+
+    void compilerCategoriesFromTables()
+    {
+        QFETCH(QString, compiler);
+        QFETCH(QStringList, categories);
+        QFETCH(QString, error);
+        start();
+        w->CategoryCB->AddEntry("old");
+        w->Info->Compilers->FindByID(FromQ(compiler)).SetCompatible(true);
+        Guarded(w.get(), [&]() { w->LoadCompilerCategoryCombo(); });
+        QCOMPARE(entries(w->CategoryCB), categories);
+        if (error.isEmpty())
+            QCOMPARE(prompts->Errors, QStringList());
+        else
+            QVERIFY2(prompts->Errors.size() == 1 && prompts->Errors[0].contains(QStringLiteral("d50")),
+                     qPrintable(prompts->Errors.join(QLatin1Char('|'))));
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"
