@@ -56,7 +56,6 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(22);
-    verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setHighlightSections(false);
     setAlternatingRowColors(false);
 }
@@ -160,7 +159,9 @@ void TDBGrid::applyColumns()
     if (m_fields.size() == 1) {
         header->setSectionResizeMode(QHeaderView::Stretch);
     } else {
+        // Several columns: each wide enough to read, the grid scrolls sideways.
         header->setSectionResizeMode(QHeaderView::Interactive);
+        header->setDefaultSectionSize(150);
         header->setStretchLastSection(true);
     }
 }

@@ -39,7 +39,6 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     SQLEdit->setObjectName(QStringLiteral("SQLEdit"));
     SQLEdit->setAccessibleName(QStringLiteral("Enter SQL"));
     SQLEdit->setGeometry(8, 234, 459, 112);
-    SQLEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     SQLLabel->setBuddy(SQLEdit);
 
     auto makeButton = [this](const char* name, const QString& caption, int x, int w) {

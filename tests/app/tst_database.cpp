@@ -188,7 +188,7 @@ private slots:
                            static_cast<QWidget*>(w->BtnUseVTNAuthors),
                            static_cast<QWidget*>(w->BtnReadVTN),
                            static_cast<QWidget*>(w->CategoryBtn)})
-            QVERIFY2(b->isVisibleTo(w.get()) || !b->isHidden(), qPrintable(b->objectName()));
+            QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
         QCOMPARE(entries(w->GroupCB),
                  QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
                               "Documents", "Tools"}));
@@ -277,18 +277,23 @@ private slots:
 
     void importWithoutAuthorsOrPlatform()
     {
-        start();
-        // 1004 has no platform; a group other than Component/Code keeps the compilers cleared.
-        prompts->DialogHandlers.push_back(pickFile(selectFile(1065)));
+        // No link rows, no platform, a lower-case first letter of ExtDescFile.
+        start(QStringLiteral("INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, "
+                             "PlatformID, Free, ExtDescFile) VALUES (3003, 'plain.zip', 'tools', "
+                             "2, 9, NULL, 0, 'htm');"));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(3003)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
-        QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Anna Novak", "Fiona Moreau"}));
-        QCOMPARE(w->GroupCB->Text(), std::string("Demos"));
-        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("demos/raytrace.zip"));
-        QCOMPARE(w->PlatformCB->Text(), std::string("Any"));
-        QCOMPARE(w->CategoryCB->Text(), std::string("Samples"));
+        QCOMPARE(authorNames(*w), std::vector<std::string>{Me});
+        QCOMPARE(w->GroupCB->Text(), std::string("Tools"));
+        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("tools/plain.zip"));
+        QCOMPARE(w->CategoryCB->Text(), std::string("Installers"));
+        QCOMPARE(w->FileStatusCB->Text(), std::string("Shareware"));
+        QCOMPARE(w->Info->Platform, std::string());
+        QVERIFY(!w->PlatformCB->isHidden());
+        QCOMPARE(w->PlatformCB->Text(), std::string());
+        // A group other than Component/Code keeps every compiler as clearing left it.
         QCOMPARE(w->Info->Compilers->FirstCompatibleID(), std::string());
-        // A lower-case first letter of ExtDescFile matches no choice.
         QCOMPARE(w->DescrFile->Text(), std::string());
     }
 
