@@ -85,10 +85,10 @@ void TDBGrid::SetDataSource(TVTNDataSource* source)
     m_dataSetConnection =
         connect(source, &TVTNDataSource::DataSetChanged, this, &TDBGrid::SyncFromDataSet);
     connect(source, &QAbstractItemModel::dataChanged, this, &TDBGrid::RowChanged);
-    setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
-                               : QAbstractItemView::DoubleClicked |
-                                     QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(m_readOnly
+                        ? QAbstractItemView::NoEditTriggers
+                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
     applyColumns();
     SyncFromDataSet();
 }
@@ -624,7 +624,8 @@ void TDBNavigator::UpdateButtons()
     const bool bound = m_grid && m_grid->Bound();
     const int row = bound ? m_grid->CurrentRow() : -1;
     const QAbstractItemModel* model = bound ? m_grid->model() : nullptr;
-    const bool editable = bound && !m_grid->ReadOnly() && qobject_cast<const TVTNDataSource*>(model);
+    const bool editable =
+        bound && !m_grid->ReadOnly() && qobject_cast<const TVTNDataSource*>(model);
     const bool editing = bound && m_grid->Editing();
     const bool more = model && (row + 1 < model->rowCount() || model->canFetchMore(QModelIndex()));
     for (const auto& [b, button] : m_buttons) {

@@ -12,8 +12,7 @@
 class TVTNDataSource;
 class TVTNQuerySource;
 
-enum class TNavigateBtn
-{
+enum class TNavigateBtn {
     nbFirst,
     nbPrior,
     nbNext,

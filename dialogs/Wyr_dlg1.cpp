@@ -8,10 +8,10 @@
 #include "VTNErrors.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 
 namespace {
@@ -52,9 +52,9 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     LoadSQLBtn = makeButton("LoadSQLBtn", QStringLiteral("Load"), 8, 60);
     SaveSQLBtn = makeButton("SaveSQLBtn", QStringLiteral("Save"), 72, 60);
     RunSQLBtn = makeButton("RunSQLBtn", QStringLiteral("Run SQL"), 136, 72);
-    DBNavigator1 = new TDBNavigator({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior,
-                                     TNavigateBtn::nbNext, TNavigateBtn::nbLast},
-                                    this);
+    DBNavigator1 = new TDBNavigator(
+        {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
+        this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Files navigator"));
     DBNavigator1->setGeometry(218, 358, 140, 30);

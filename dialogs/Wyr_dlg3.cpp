@@ -7,10 +7,10 @@
 #include "DialogKit.h"
 #include "Prompts.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 
 TSelectVTNAuthor::TSelectVTNAuthor(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)

@@ -30,9 +30,9 @@ TCategoryAddDlg::TCategoryAddDlg(TDM& dm, QWidget* parent) : QDialog(parent), m_
     PanelC->setObjectName(QStringLiteral("PanelC"));
     PanelC->setAccessibleName(QStringLiteral("Compilers"));
     PanelC->setGeometry(266, 8, 221, 310);
-    DBNavigator1 = new TDBNavigator({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior,
-                                     TNavigateBtn::nbNext, TNavigateBtn::nbLast},
-                                    this);
+    DBNavigator1 = new TDBNavigator(
+        {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
+        this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Categories navigator"));
     DBNavigator1->setGeometry(8, 330, 128, 32);
@@ -80,8 +80,8 @@ void TCategoryAddDlg::CreateCompilerCheckBoxes()
         const std::string id = compilers.AsString("CompilerID");
         if (m_dm.TblFilesCat.FindField(id) < 0)
             continue;
-        auto* box = new TDBCheckBox(ToQ(compilers.AsString("Compilername")), DBGrid1, ToQ(id),
-                                    PanelC);
+        auto* box =
+            new TDBCheckBox(ToQ(compilers.AsString("Compilername")), DBGrid1, ToQ(id), PanelC);
         box->setObjectName(QStringLiteral("DBCheckBox_") + ToQ(id));
         box->setGeometry(10, h * i + h / 2, width - 20, h);
         box->setVisible(true);

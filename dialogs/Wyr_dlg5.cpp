@@ -7,9 +7,9 @@
 #include "DialogKit.h"
 #include "Prompts.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 
 TCategoryOtherAddDlg::TCategoryOtherAddDlg(TDM& dm, const std::string& groupName,
@@ -28,9 +28,9 @@ TCategoryOtherAddDlg::TCategoryOtherAddDlg(TDM& dm, const std::string& groupName
     DBGrid1->setAccessibleName(QStringLiteral("File Category Name"));
     DBGrid1->setGeometry(8, 8, 292, 310);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBNavigator1 = new TDBNavigator({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior,
-                                     TNavigateBtn::nbNext, TNavigateBtn::nbLast},
-                                    this);
+    DBNavigator1 = new TDBNavigator(
+        {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
+        this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Categories navigator"));
     DBNavigator1->setGeometry(8, 330, 112, 32);

@@ -126,8 +126,8 @@ class TestDatabase : public QObject
     void start(const QString& extraSql = QString())
     {
         removeBeside("vtn.db");
-        MakeSiteDatabase(beside("vtn.db"), {QStringLiteral(WYR_SITE_SCHEMA),
-                                            QStringLiteral(WYR_SITE_SAMPLE)});
+        MakeSiteDatabase(beside("vtn.db"),
+                         {QStringLiteral(WYR_SITE_SCHEMA), QStringLiteral(WYR_SITE_SAMPLE)});
         if (!extraSql.isEmpty()) {
             const QString name = QUuid::createUuid().toString();
             {
@@ -183,17 +183,16 @@ private slots:
     {
         start();
         QCOMPARE(prompts->Errors, QStringList());
-        for (QWidget* b : {static_cast<QWidget*>(w->ReplaceFileBtn),
-                           static_cast<QWidget*>(w->AuthorGroupBtn),
-                           static_cast<QWidget*>(w->BtnUseVTNAuthors),
-                           static_cast<QWidget*>(w->BtnReadVTN),
-                           static_cast<QWidget*>(w->CategoryBtn)})
+        for (QWidget* b :
+             {static_cast<QWidget*>(w->ReplaceFileBtn), static_cast<QWidget*>(w->AuthorGroupBtn),
+              static_cast<QWidget*>(w->BtnUseVTNAuthors), static_cast<QWidget*>(w->BtnReadVTN),
+              static_cast<QWidget*>(w->CategoryBtn)})
             QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
         QCOMPARE(entries(w->GroupCB),
                  QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
                               "Documents", "Tools"}));
-        QCOMPARE(entries(w->AuthorGroupCB),
-                 QStringList({"Company", "Freelance", "Shareware author", "Site staff", "Student"}));
+        QCOMPARE(entries(w->AuthorGroupCB), QStringList({"Company", "Freelance", "Shareware author",
+                                                         "Site staff", "Student"}));
         QCOMPARE(w->PlatformCB->count(), 6);
         QCOMPARE(w->Info->Compilers->Count(), 10);
         QCOMPARE(w->Info->Compilers->Items(0).Name, std::string("Delphi 1.0"));
@@ -314,20 +313,17 @@ private slots:
         QTest::newRow("FileID not in FILES.DB")
             << QString() << QStringLiteral("SELECT 4242 AS FileID, 'a' AS FileName, '' AS VTNDir")
             << "Couldn't locate FileID filed: 4242 + in Files.DB table.";
-        QTest::newRow("empty result") << QString() << selectFile(-5)
-                                      << "Couldn't locate FileID filed:  + in Files.DB table.";
+        QTest::newRow("empty result")
+            << QString() << selectFile(-5) << "Couldn't locate FileID filed:  + in Files.DB table.";
         QTest::newRow("FileID not a number")
             << QString() << QStringLiteral("SELECT 'abc' AS FileID, 'a' AS FileName, '' AS VTNDir")
             << "'abc' is not a valid integer value for field 'FileID' of QueryFile.";
-        QTest::newRow("group missing")
-            << file.arg(77).arg(1).arg(1).arg(QString()) << selectFile(3001)
-            << "Couldn't locate group ID: 77.";
-        QTest::newRow("category missing")
-            << file.arg(1).arg(88).arg(1).arg(QString()) << selectFile(3001)
-            << "Couldn't locate category ID: 88.";
-        QTest::newRow("platform missing")
-            << file.arg(1).arg(1).arg(99).arg(QString()) << selectFile(3001)
-            << "Couldn't locate platform ID: 99.";
+        QTest::newRow("group missing") << file.arg(77).arg(1).arg(1).arg(QString())
+                                       << selectFile(3001) << "Couldn't locate group ID: 77.";
+        QTest::newRow("category missing") << file.arg(1).arg(88).arg(1).arg(QString())
+                                          << selectFile(3001) << "Couldn't locate category ID: 88.";
+        QTest::newRow("platform missing") << file.arg(1).arg(1).arg(99).arg(QString())
+                                          << selectFile(3001) << "Couldn't locate platform ID: 99.";
         QTest::newRow("other version not a number")
             << file.arg(1).arg(1).arg(1).arg(QStringLiteral("abc")) << selectFile(3001)
             << "'abc' is not a valid integer value for field 'FileID' of FILES.DB.";
@@ -457,7 +453,8 @@ private slots:
     void queryFileLoadAndSave()
     {
         start();
-        writeBeside("query.sql", QByteArray("SELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
+        writeBeside("query.sql",
+                    QByteArray("SELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
         TSelectVTNFileDlg dlg(*DM, w.get());
         prompts->FileAnswers.push_back(beside("query.sql"));
         dlg.LoadSQLBtn->click();
@@ -499,14 +496,16 @@ private slots:
         QTest::addColumn<int>("fileID");
         QTest::addColumn<QString>("text");
         QTest::newRow("ReplaceFile, file in a directory")
-            << "ReplaceFileBtn" << "ReplaceFile" << 1074 << "dbutil/aliasman.zip";
+            << "ReplaceFileBtn"
+            << "ReplaceFile" << 1074 << "dbutil/aliasman.zip";
         QTest::newRow("ReplaceFile, an address alone")
-            << "ReplaceFileBtn" << "ReplaceFile" << 1062 << "http://www.example.com/debuggin.zip";
-        QTest::newRow("compiler row") << "CompilerPick_d30" << "CompilerEdit_d30" << 1074
-                                      << "dbutil/aliasman.zip";
+            << "ReplaceFileBtn"
+            << "ReplaceFile" << 1062 << "http://www.example.com/debuggin.zip";
+        QTest::newRow("compiler row") << "CompilerPick_d30"
+                                      << "CompilerEdit_d30" << 1074 << "dbutil/aliasman.zip";
         QTest::newRow("last compiler row, an address")
-            << "CompilerPick_k10" << "CompilerEdit_k10" << 1078
-            << "http://www.example.com/sqlmonit.zip";
+            << "CompilerPick_k10"
+            << "CompilerEdit_k10" << 1078 << "http://www.example.com/sqlmonit.zip";
     }
 
     void replaceFileFillsByTag()
@@ -536,11 +535,16 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("authorsAdded");
         QTest::addColumn<int>("coAuthorsAdded");
-        QTest::newRow("new author") << "Bor" << "new" << QString() << 1 << 1;
-        QTest::newRow("empty text is the first author") << "" << "new" << QString() << 1 << 1;
+        QTest::newRow("new author") << "Bor"
+                                    << "new" << QString() << 1 << 1;
+        QTest::newRow("empty text is the first author") << ""
+                                                        << "new" << QString() << 1 << 1;
         QTest::newRow("already in the upload")
-            << "Boris" << "upload" << "Author Boris Berg already on your authors list." << 0 << 0;
-        QTest::newRow("already a co-author") << "boris b" << "coauthor" << QString() << 1 << 0;
+            << "Boris"
+            << "upload"
+            << "Author Boris Berg already on your authors list." << 0 << 0;
+        QTest::newRow("already a co-author") << "boris b"
+                                             << "coauthor" << QString() << 1 << 0;
     }
 
     void pickSiteAuthor()
@@ -648,21 +652,29 @@ private slots:
         QTest::addColumn<int>("groupID");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("after");
-        const QStringList components{"Buttons",  "Database-aware", "Dialogs", "Graphics",
-                                     "Grids",    "Internet",       "System"};
+        const QStringList components{"Buttons", "Database-aware", "Dialogs", "Graphics",
+                                     "Grids",   "Internet",       "System"};
         QTest::newRow("Component/Code, offered for the base compiler")
-            << "Component/Code" << "Grids" << "Add Author Category" << components << "Sliders"
-            << true << 1 << QString() << "Sliders";
+            << "Component/Code"
+            << "Grids"
+            << "Add Author Category" << components << "Sliders" << true << 1 << QString()
+            << "Sliders";
         QTest::newRow("Component/Code, not offered for it")
-            << "Component/Code" << "Grids" << "Add Author Category" << components << "Sliders"
-            << false << 1 << "Selected category : Sliders\rnot on the Category List." << "";
-        QTest::newRow("Tools") << "Tools" << "Editors" << "Add Tools Category"
-                               << QStringList({"Debuggers", "Editors", "Installers"})
-                               << "Profilers" << false << 2 << QString() << "Profilers";
+            << "Component/Code"
+            << "Grids"
+            << "Add Author Category" << components << "Sliders" << false << 1
+            << "Selected category : Sliders\rnot on the Category List."
+            << "";
+        QTest::newRow("Tools") << "Tools"
+                               << "Editors"
+                               << "Add Tools Category"
+                               << QStringList({"Debuggers", "Editors", "Installers"}) << "Profilers"
+                               << false << 2 << QString() << "Profilers";
         QTest::newRow("Tools, left without OK")
-            << "Tools" << "Editors" << "Add Tools Category"
-            << QStringList({"Debuggers", "Editors", "Installers"}) << "" << false << 2
-            << QString() << "Editors";
+            << "Tools"
+            << "Editors"
+            << "Add Tools Category" << QStringList({"Debuggers", "Editors", "Installers"}) << ""
+            << false << 2 << QString() << "Editors";
     }
 
     void fileCategories()
@@ -715,7 +727,8 @@ private slots:
         QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
         QCOMPARE(ToQ(w->CategoryCB->Text()), after);
         if (!added.isEmpty()) {
-            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count + 1);
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(),
+                     count + 1);
             QCOMPARE(queryValue(QStringLiteral("SELECT FileGrpID FROM FILESCAT WHERE FileCatName "
                                                "= '%1'")
                                     .arg(added))
@@ -726,10 +739,11 @@ private slots:
                                     .arg(added))
                          .toInt(),
                      count + 1);
-            QCOMPARE(queryValue(QStringLiteral("SELECT d10 FROM FILESCAT WHERE FileCatName = '%1'")
-                                    .arg(added))
-                         .toInt(),
-                     offerForD10 ? 1 : 0);
+            QCOMPARE(
+                queryValue(
+                    QStringLiteral("SELECT d10 FROM FILESCAT WHERE FileCatName = '%1'").arg(added))
+                    .toInt(),
+                offerForD10 ? 1 : 0);
         }
         // The dialog took its filter and its hook with it.
         QVERIFY(!DM->TblFilesCat.Filtered());
@@ -821,8 +835,8 @@ private slots:
         QTest::addColumn<bool>("platformRow");
         QTest::newRow("Tools") << "Tools" << QStringList({"Debuggers", "Editors", "Installers"})
                                << true;
-        QTest::newRow("Documents") << "Documents" << QStringList({"Articles", "Tutorials"})
-                                   << false;
+        QTest::newRow("Documents")
+            << "Documents" << QStringList({"Articles", "Tutorials"}) << false;
         QTest::newRow("Component/Code keeps the list")
             << "Component/Code" << QStringList({"kept"}) << false;
     }
@@ -848,12 +862,10 @@ private slots:
         QTest::newRow("C++Builder 3.0")
             << "c30" << QStringList({"Dialogs", "Graphics", "Grids", "Internet"}) << QString();
         QTest::newRow("JBuilder 1.0")
-            << "j10"
-            << QStringList({"Buttons", "Database-aware", "Grids", "Internet", "System"})
+            << "j10" << QStringList({"Buttons", "Database-aware", "Grids", "Internet", "System"})
             << QString();
         QTest::newRow("no column for the compiler")
-            << "d50" << QStringList()
-            << "Field 'd50' not found.";
+            << "d50" << QStringList() << "Field 'd50' not found.";
     }
 
     void compilerCategoriesFromTables()
@@ -869,7 +881,8 @@ private slots:
         if (error.isEmpty())
             QCOMPARE(prompts->Errors, QStringList());
         else
-            QVERIFY2(prompts->Errors.size() == 1 && prompts->Errors[0].contains(QStringLiteral("d50")),
+            QVERIFY2(prompts->Errors.size() == 1 &&
+                         prompts->Errors[0].contains(QStringLiteral("d50")),
                      qPrintable(prompts->Errors.join(QLatin1Char('|'))));
     }
 };
