@@ -778,6 +778,18 @@ private slots:
         QVERIFY(d10->isChecked());
         QVERIFY(!dlg.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_c30"))->isChecked());
         QCOMPARE(d10->text(), QStringLiteral("Delphi 1.0"));
+        // Leaving a changed row by a click on another row writes it.
+        auto* c30 = dlg.findChild<TDBCheckBox*>(QStringLiteral("DBCheckBox_c30"));
+        c30->click();
+        QVERIFY(dlg.DBGrid1->Editing());
+        const int grids = gridTexts(dlg.DBGrid1, QStringLiteral("FileCatName")).indexOf("Grids");
+        dlg.DBGrid1->setCurrentIndex(dlg.DBGrid1->model()->index(grids, 1));
+        QVERIFY(!dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("FileCatName")).toString(),
+                 QStringLiteral("Grids"));
+        QCOMPARE(DM->TblFilesCat.AsString("FileCatName"), std::string("Grids"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT c30 FROM FILESCAT WHERE FileCatID = 1")).toInt(),
+                 1);
         QCOMPARE(prompts->Errors, QStringList());
     }
 
