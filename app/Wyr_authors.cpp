@@ -128,7 +128,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             Uploader->SaveToFile(ApplicationDir() + "uploader.dat");
             Info->Authors->ExcludeName = Uploader->Name;
             UploaderUnsaved = false;
-            BackBtn->setEnabled(PageIndex() != 0);
+            BackBtn->setEnabled(true);
             NextBtn->setEnabled(true);
         } else {
             const int current = ListNavigator1->Current();

@@ -64,7 +64,12 @@ void TFormVTNMain::InfoToForm()
     DescrFile->PickText(Info->AdditionalInfo);
     FullSource->setChecked(Info->FullSource);
     GroupCB->PickText(Info->Group);
-    GroupCBChange();
+    try {
+        GroupCBChange();
+    } catch (const EVTNAbort&) {
+        // A group whose category section is empty only leaves its list empty; the rest of the
+        // description must still reach the pages.
+    }
     if (GroupCB->Text() != ComponentGroup)
         PlatformCB->PickText(Info->Platform);
     FileStatusCB->PickText(Info->Freeware ? "Freeware" : "Shareware");

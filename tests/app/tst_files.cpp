@@ -69,6 +69,7 @@ private slots:
     void openReconcilesAuthors();
     void openFailureKeepsPagesAndNavigator_data();
     void openFailureKeepsPagesAndNavigator();
+    void openGroupWithoutCategories();
     void cancelledDialogsChangeNothing();
     void saveProposal_data();
     void saveProposal();
@@ -238,6 +239,29 @@ void TestFiles::openFailureKeepsPagesAndNavigator()
     // The page stays usable.
     click(w, TListNavigateBtn::LAST);
     click(w, TListNavigateBtn::FIRST);
+    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+}
+
+void TestFiles::openGroupWithoutCategories()
+{
+    QByteArray data = referenceData();
+    data.replace("count=4\r\n1=Component/Code", "count=5\r\n5=Empty\r\n1=Component/Code");
+    data += "\r\n[Empty]\r\nDirectory=empty\r\n";
+    writeBeside("wyrbuild.dat", data);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("in.wyr", wyrFile("Empty", {"Ann Lee"}));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QCOMPARE(w.GroupCB->count(), 5);
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    // The empty category list does not keep the rest of the description off the pages.
+    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Empty"));
+    QCOMPARE(w.CategoryCB->count(), 0);
+    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
+    QCOMPARE(w.FileVersion->text(), QStringLiteral("2.0"));
     QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
 }
 
