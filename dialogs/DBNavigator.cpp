@@ -368,8 +368,20 @@ void TDBGrid::post(const QVariant& keyToLocate)
     if (!m_table || !m_table->isDirty())
         return;
     const int row = CurrentRow();
-    const bool inserting = row >= 0 && m_table->isDirty(m_table->index(row, 0)) &&
-                           m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
+    const bool inserting =
+        row >= 0 && m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
+    if (inserting) {
+        // A new row left as it came, without a single value, is dropped rather than written,
+        // as the platform's data sets cancel an unmodified insert.
+        const QSqlRecord values = m_table->record(row);
+        bool empty = true;
+        for (int i = 0; i < values.count() && empty; ++i)
+            empty = values.value(i).isNull() || values.value(i).toString().isEmpty();
+        if (empty) {
+            Cancel();
+            return;
+        }
+    }
     QVariant written = keyOfRow(row);
     if (!m_table->submitAll())
         throw EVTNError(engineMessage(m_table->lastError()));

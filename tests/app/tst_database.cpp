@@ -840,6 +840,24 @@ private slots:
                  QStringList({"Debuggers", "Editors", "Installers"}));
     }
 
+    void untouchedNewRowIsDropped()
+    {
+        start();
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
+        TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+        QVERIFY(dlg.DBGrid1->Editing());
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
+        QVERIFY(!dlg.DBGrid1->Editing());
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+        dlg.OKBtn->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count);
+        QCOMPARE(gridTexts(dlg.DBGrid1, QStringLiteral("FileCatName")),
+                 QStringList({"Debuggers", "Editors", "Installers"}));
+    }
+
     void groupChangeFromTables_data()
     {
         QTest::addColumn<QString>("group");
