@@ -9,6 +9,7 @@
 #include "Prompts.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
+#include "WyrClassExt.h"
 #include "Wyr_dlg1.h"
 #include "Wyr_dlg2.h"
 #include "Wyr_dlg3.h"
