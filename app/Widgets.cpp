@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 
+#include <algorithm>
+
 TWyrComboBox::TWyrComboBox(bool sorted, QWidget* parent) : QComboBox(parent), m_sorted(sorted)
 {
     setEditable(false);
@@ -84,16 +86,29 @@ TWyrMemo::TWyrMemo(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::textChanged, this, &TWyrMemo::enforceMaxLength);
 }
 
+void SetWholeText(QLineEdit* edit, const QString& text)
+{
+    // The box's own limit is kept aside, so a long text shown once does not lift it for good.
+    const QVariant own = edit->property("wyrMaxLength");
+    const int limit = own.isValid() ? own.toInt() : edit->maxLength();
+    if (!own.isValid())
+        edit->setProperty("wyrMaxLength", limit);
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
 void TWyrMemo::enforceMaxLength()
 {
     if (m_maxLength <= 0)
         return;
-    const QString text = toPlainText();
-    if (text.size() <= m_maxLength)
+    const int size = static_cast<int>(toPlainText().size());
+    if (m_settingText || size <= m_allowed) {
+        m_allowed = std::max(m_maxLength, size);
         return;
+    }
     // Drop what went over the limit at the cursor, where it was typed or pasted.
     QTextCursor cursor = textCursor();
-    const int excess = static_cast<int>(text.size()) - m_maxLength;
+    const int excess = size - m_allowed;
     const int pos = cursor.position();
     const int from = pos >= excess ? pos - excess : 0;
     cursor.setPosition(from);
@@ -114,7 +129,9 @@ std::vector<std::string> TWyrMemo::Lines() const
 
 void TWyrMemo::SetLines(const std::vector<std::string>& lines)
 {
+    m_settingText = true;
     setPlainText(ToQ(lines).join(QLatin1Char('\n')));
+    m_settingText = false;
 }
 
 std::string TWyrMemo::Text() const
@@ -134,5 +151,7 @@ void TWyrMemo::SetText(const std::string& text)
     QString t = ToQ(text);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_settingText = true;
     setPlainText(t);
+    m_settingText = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The wizard's drop-down lists and memos, with the behaviour its pages rely on.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>
@@ -29,15 +30,20 @@ private:
     bool m_sorted;
 };
 
+// Sets an edit box's text whole: a text read from a file or the site database may be longer than
+// what the box lets the user type, and must not be cut on its way to the record.
+void SetWholeText(QLineEdit* edit, const QString& text);
+
 // A multi-line memo. Lines are split at line breaks; a break at the very end starts no further
-// line. A length limit, when set, is enforced on every change.
+// line. A length limit, when set, holds for what the user types; a longer text set from code is
+// kept whole and cannot grow.
 class TWyrMemo : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit TWyrMemo(QWidget* parent = nullptr);
 
-    void SetMaxLength(int maxLength) { m_maxLength = maxLength; }
+    void SetMaxLength(int maxLength) { m_maxLength = m_allowed = maxLength; }
     int MaxLength() const { return m_maxLength; }
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
@@ -49,4 +55,6 @@ public:
 private:
     void enforceMaxLength();
     int m_maxLength = 0;
+    int m_allowed = 0;        // the limit, or the length of a longer text set from code
+    bool m_settingText = false;
 };

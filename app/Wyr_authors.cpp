@@ -36,10 +36,10 @@ void TFormVTNMain::ShowCurrentAuthor()
     if (current < 0 || current >= Info->Authors->Count())
         return;
     const TVTNAuthor& a = Info->Authors->Items(current);
-    AuthorName->setText(ToQ(a.Name));
-    AuthorContact->setText(ToQ(a.Contact));
-    AuthorEMail->setText(ToQ(a.EMail));
-    AuthorURL->setText(ToQ(a.URL));
+    SetWholeText(AuthorName, ToQ(a.Name));
+    SetWholeText(AuthorContact, ToQ(a.Contact));
+    SetWholeText(AuthorEMail, ToQ(a.EMail));
+    SetWholeText(AuthorURL, ToQ(a.URL));
     AuthorGroupCB->PickText(a.Section);
     AuthorInfo->SetLines(a.Details);
     AuthorUpdateVTN->setChecked(a.UpdateVTN);
@@ -151,10 +151,16 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     updatePickButtons();
 }
 
+void TFormVTNMain::showAddedAuthor()
+{
+    // The pick appends, so the new author is the last one, wherever the navigator stood.
+    ListNavigator1->SetCurrent(Info->Authors->Count() - 1);
+}
+
 void TFormVTNMain::appendAuthorCopy(const TVTNAuthor& source)
 {
     Info->Authors->Items(Info->Authors->Add()).Assign(source);
-    ListNavigator1->SetCurrent(ListNavigator1->Current() + 1);
+    showAddedAuthor();
 }
 
 void TFormVTNMain::BtnUseCoAuthorClick()

@@ -75,6 +75,90 @@ std::int64_t otherVersionFileID(const std::string& value)
     return VariantToInteger(QVariant(ToQ(value)), QStringLiteral("FileID"),
                             QStringLiteral("FILES.DB"));
 }
+// Fills the cleared record from the upload that the select-file dialog chose.
+void importUpload(TFormVTNMain& w, TDM& dm)
+{
+    TVTNQuery& query = dm.QueryFile;
+    if (!query.Active() || !query.HasField("FileID"))
+        throw EVTNError("FileID filed of Files.DB not in query");
+    TVTNTable& files = dm.TblFiles;
+    files.SetIndexName("");
+    const std::int64_t fileID = query.AsInteger("FileID");
+    if (!files.FindKey(fileID))
+        throw EVTNError("Couldn't locate FileID filed: " + query.AsString("FileID") +
+                        " + in Files.DB table");
+
+    TVTNTable& links = dm.TblFilesAut;
+    TVTNTable& authors = dm.TblAuthors;
+    links.SetIndexName("ByFileID");
+    authors.SetIndexName("");
+    if (links.FindKey(fileID)) {
+        for (; !links.Eof() && links.AsInteger("FileID") == fileID; links.Next()) {
+            const std::int64_t authorID = links.AsInteger("AuthorID");
+            if (authors.FindKey(authorID)) {
+                w.Info->Authors->Items(w.Info->Authors->Add())
+                    .LoadFromDataSet(authors, dm.TblSitesCat);
+            } else if (!Prompts().Confirm(&w, QStringLiteral("Cannot locate Author ID : ") +
+                                                    QString::number(authorID) +
+                                                    QStringLiteral("\r\nContinue ?"))) {
+                throw EVTNAbort();
+            }
+        }
+    }
+
+    w.Info->FileName = files.AsString("FileName");
+    w.Info->SiteDir = files.AsString("VTNDir");
+    w.Info->Freeware = files.AsBoolean("Free");
+    TVTNTable& groups = dm.TblFilesGrp;
+    groups.SetIndexName("");
+    if (!groups.FindKey(files.AsInteger("FileGrpID")))
+        throw EVTNError("Couldn't locate group ID: " + files.AsString("FileGrpID"));
+    w.Info->Group = groups.AsString("FileGrpName");
+    TVTNTable& categories = dm.TblFilesCat;
+    categories.SetIndexName("");
+    if (!categories.FindKey(files.AsInteger("FileCatID")))
+        throw EVTNError("Couldn't locate category ID: " + files.AsString("FileCatID"));
+    w.Info->Category = categories.AsString("FileCatName");
+    categories.SetIndexName("ByFileCatName");
+    w.Info->ReplaceFile = siteFileName(files.AsString("FileName"), files.AsString("VTNDir"));
+    w.Info->Description = splitLines(files.AsString("Description"));
+    w.Info->Note = files.AsString("Condition");
+    w.Info->Version = files.AsString("FileVersion");
+    if (!files.IsNull("ExtDescFile") && !files.AsString("ExtDescFile").empty()) {
+        const char first = files.AsString("ExtDescFile").front();
+        const std::vector<std::string> entries = w.DescrFile->Entries();
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            if (!entries[i].empty() && entries[i].front() == first) {
+                w.Info->AdditionalInfo = entries[i];
+                break;
+            }
+        }
+    }
+    w.Info->FullSource = files.AsBoolean("WithSource");
+    if (!files.IsNull("PlatformID")) {
+        TVTNTable& platforms = dm.TblFilesPlt;
+        platforms.SetIndexName("");
+        if (!platforms.FindKey(files.AsInteger("PlatformID")))
+            throw EVTNError("Couldn't locate platform ID: " + files.AsString("PlatformID"));
+        w.Info->Platform = platforms.AsString("PlatformName");
+    }
+
+    if (w.Info->Group == ComponentGroup) {
+        w.Info->Compilers->ReadAllFromFilesRecord(files);
+        for (int i = 0; i < w.Info->Compilers->Count(); ++i) {
+            TVTNCompilerBase& compiler = w.Info->Compilers->Items(i);
+            const std::string other = compiler.GetOtherVersion();
+            if (other.empty())
+                continue;
+            if (files.FindKey(otherVersionFileID(other)))
+                compiler.SetOtherVersion(
+                    siteFileName(files.AsString("FileName"), files.AsString("VTNDir")));
+            else
+                compiler.SetOtherVersion(other + Unresolved);
+        }
+    }
+}
+
 } // namespace
 
 void TFormVTNMain::BtnReadVTNClick()
@@ -83,108 +167,7 @@ void TFormVTNMain::BtnReadVTNClick()
     TSelectVTNFileDlg& dialog = selectFileDialog(*this);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)
         return;
-    ListNavigator1->Reset();
-    Info->Clear();
-    // A failed import leaves the record cleared and filled up to the error, and the pages as they
-    // were; the authors' navigator must still stand on a real author.
-    auto keepNavigatorOnAuthors = [this]() {
-        if (Info->Authors->IndexOf(Uploader->Name) < 0) {
-            Info->Authors->Insert(0);
-            Info->Authors->Items(0).Assign(*Uploader);
-        }
-        ListNavigator1->BindList(Info->Authors->ItemList);
-        ListNavigator1->SetCurrent(0);
-    };
-    try {
-        TVTNQuery& query = dm.QueryFile;
-        if (!query.Active() || !query.HasField("FileID"))
-            throw EVTNError("FileID filed of Files.DB not in query");
-        TVTNTable& files = dm.TblFiles;
-        files.SetIndexName("");
-        const std::int64_t fileID = query.AsInteger("FileID");
-        if (!files.FindKey(fileID))
-            throw EVTNError("Couldn't locate FileID filed: " + query.AsString("FileID") +
-                            " + in Files.DB table");
-
-        TVTNTable& links = dm.TblFilesAut;
-        TVTNTable& authors = dm.TblAuthors;
-        links.SetIndexName("ByFileID");
-        authors.SetIndexName("");
-        if (links.FindKey(fileID)) {
-            for (; !links.Eof() && links.AsInteger("FileID") == fileID; links.Next()) {
-                const std::int64_t authorID = links.AsInteger("AuthorID");
-                if (authors.FindKey(authorID)) {
-                    Info->Authors->Items(Info->Authors->Add())
-                        .LoadFromDataSet(authors, dm.TblSitesCat);
-                } else if (!Prompts().Confirm(this, QStringLiteral("Cannot locate Author ID : ") +
-                                                        QString::number(authorID) +
-                                                        QStringLiteral("\r\nContinue ?"))) {
-                    throw EVTNAbort();
-                }
-            }
-        }
-
-        Info->FileName = files.AsString("FileName");
-        Info->SiteDir = files.AsString("VTNDir");
-        Info->Freeware = files.AsBoolean("Free");
-        TVTNTable& groups = dm.TblFilesGrp;
-        groups.SetIndexName("");
-        if (!groups.FindKey(files.AsInteger("FileGrpID")))
-            throw EVTNError("Couldn't locate group ID: " + files.AsString("FileGrpID"));
-        Info->Group = groups.AsString("FileGrpName");
-        TVTNTable& categories = dm.TblFilesCat;
-        categories.SetIndexName("");
-        if (!categories.FindKey(files.AsInteger("FileCatID")))
-            throw EVTNError("Couldn't locate category ID: " + files.AsString("FileCatID"));
-        Info->Category = categories.AsString("FileCatName");
-        categories.SetIndexName("ByFileCatName");
-        Info->ReplaceFile = siteFileName(files.AsString("FileName"), files.AsString("VTNDir"));
-        Info->Description = splitLines(files.AsString("Description"));
-        Info->Note = files.AsString("Condition");
-        Info->Version = files.AsString("FileVersion");
-        if (!files.IsNull("ExtDescFile") && !files.AsString("ExtDescFile").empty()) {
-            const char first = files.AsString("ExtDescFile").front();
-            const std::vector<std::string> entries = DescrFile->Entries();
-            for (std::size_t i = 1; i < entries.size(); ++i) {
-                if (!entries[i].empty() && entries[i].front() == first) {
-                    Info->AdditionalInfo = entries[i];
-                    break;
-                }
-            }
-        }
-        Info->FullSource = files.AsBoolean("WithSource");
-        if (!files.IsNull("PlatformID")) {
-            TVTNTable& platforms = dm.TblFilesPlt;
-            platforms.SetIndexName("");
-            if (!platforms.FindKey(files.AsInteger("PlatformID")))
-                throw EVTNError("Couldn't locate platform ID: " + files.AsString("PlatformID"));
-            Info->Platform = platforms.AsString("PlatformName");
-        }
-
-        if (Info->Group == ComponentGroup) {
-            Info->Compilers->ReadAllFromFilesRecord(files);
-            for (int i = 0; i < Info->Compilers->Count(); ++i) {
-                TVTNCompilerBase& compiler = Info->Compilers->Items(i);
-                const std::string other = compiler.GetOtherVersion();
-                if (other.empty())
-                    continue;
-                if (files.FindKey(otherVersionFileID(other)))
-                    compiler.SetOtherVersion(
-                        siteFileName(files.AsString("FileName"), files.AsString("VTNDir")));
-                else
-                    compiler.SetOtherVersion(other + Unresolved);
-            }
-        }
-    } catch (...) {
-        keepNavigatorOnAuthors();
-        throw;
-    }
-    try {
-        SyncAfterLoad();
-    } catch (...) {
-        keepNavigatorOnAuthors();
-        throw;
-    }
+    readDescription([&]() { importUpload(*this, dm); });
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()
@@ -223,7 +206,7 @@ void TFormVTNMain::BtnUseVTNAuthorsClick()
         throw EVTNError("Author " + name + " already on your authors list");
     TVTNAuthor& added = Info->Authors->Items(Info->Authors->Add());
     added.LoadFromDataSet(authors, dm.TblSitesCat);
-    ListNavigator1->SetCurrent(ListNavigator1->Current() + 1);
+    showAddedAuthor();
     if (CoAuthors->IndexOf(name) < 0)
         CoAuthors->Items(CoAuthors->Add()).Assign(added);
 }
@@ -254,7 +237,7 @@ void TFormVTNMain::ReplaceFileBtnClick(QWidget* button)
     const std::string text = fileName.find("://") != std::string::npos
                                  ? fileName
                                  : query.AsString("VTNDir") + "/" + fileName;
-    target->setText(ToQ(text));
+    SetWholeText(target, ToQ(text));
 }
 
 void TFormVTNMain::CategoryBtnClick()

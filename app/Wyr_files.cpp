@@ -57,9 +57,9 @@ void TFormVTNMain::FormToInfo()
 
 void TFormVTNMain::InfoToForm()
 {
-    FName->setText(ToQ(Info->FileName));
-    ReplaceFile->setText(ToQ(Info->ReplaceFile));
-    FileVersion->setText(ToQ(Info->Version));
+    SetWholeText(FName, ToQ(Info->FileName));
+    SetWholeText(ReplaceFile, ToQ(Info->ReplaceFile));
+    SetWholeText(FileVersion, ToQ(Info->Version));
     Description->SetLines(Info->Description);
     DescrFile->PickText(Info->AdditionalInfo);
     FullSource->setChecked(Info->FullSource);

@@ -164,6 +164,8 @@ private:
     bool navigatorBrowsing() const;
     void updatePickButtons();
     void appendAuthorCopy(const TVTNAuthor& source);
+    // Shows the author that a pick has just appended at the end of the list.
+    void showAddedAuthor();
     // Clears the record, reads into it, and brings the pages up to date; after a failed read the
     // pages keep the previous description but the navigator stands on a real author.
     void readDescription(const std::function<void()>& read);

@@ -300,6 +300,7 @@ void TestAuthors::pickCoAuthors()
         dlg.AuthorListClick();
         return dlg.BtnExit->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
+    w.ListNavigator1->SetCurrent(0);
     w.BtnUseCoAuthorClick();
     // Bob Stone is in the description already; the others come in alphabetical order.
     QCOMPARE(offered, (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Carl Dunn")}));

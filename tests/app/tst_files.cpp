@@ -70,6 +70,7 @@ private slots:
     void openFailureKeepsPagesAndNavigator_data();
     void openFailureKeepsPagesAndNavigator();
     void openGroupWithoutCategories();
+    void longValuesSurviveOpenAndSave();
     void cancelledDialogsChangeNothing();
     void saveProposal_data();
     void saveProposal();
@@ -263,6 +264,39 @@ void TestFiles::openGroupWithoutCategories()
     QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
     QCOMPARE(w.FileVersion->text(), QStringLiteral("2.0"));
     QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+}
+
+void TestFiles::longValuesSurviveOpenAndSave()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    const QByteArray replaced = "d30free/" + QByteArray(60, 'r') + ".zip";
+    const QByteArray url = "http://www.example.org/" + QByteArray(150, 'u') + "/";
+    const QByteArray details(1200, 'd');
+    QByteArray file = wyrFile("Component/Code", {"Ann Lee"}) + "Author URL=" + url +
+                      "\r\ncount=1\r\n1=" + details + "\r\n";
+    file.replace("File Name=other.zip\r\n", "File Name=other.zip\r\nReplace File=" + replaced + "\r\n");
+    writeBeside("in.wyr", file);
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    w.BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    // Longer than the boxes let the user type, and still kept whole.
+    QCOMPARE(w.ReplaceFile->text().toLatin1(), replaced);
+    click(w, TListNavigateBtn::LAST);
+    QCOMPARE(w.AuthorURL->text().toLatin1(), url);
+    w.AuthorEMail->setText(QStringLiteral("ann@example.org"));
+    click(w, TListNavigateBtn::APPLY);
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
+    w.IniSaveBtnClick();
+    const QByteArray saved = readBeside("out.wyr");
+    QVERIFY(saved.contains("Replace File=" + replaced + "\r\n"));
+    QVERIFY(saved.contains("Author URL=" + url + "\r\n"));
+    QVERIFY(saved.contains("1=" + details.left(1023)));
+    // The box's own limit holds again for a short text.
+    w.ListNavigator1->SetCurrent(0);
+    QCOMPARE(w.AuthorURL->maxLength(), 100);
 }
 
 void TestFiles::cancelledDialogsChangeNothing()
