@@ -698,3 +698,20 @@ void TDBCheckBox::userClicked(bool checked)
 {
     m_grid->SetValue(m_field, QVariant(static_cast<qlonglong>(checked ? 1 : 0)));
 }
+
+void TDBEditDialog::accept()
+{
+    bool posted = false;
+    Guarded(this, [&]() {
+        DBGrid1->Post();
+        posted = true;
+    });
+    if (posted)
+        QDialog::accept();
+}
+
+void TDBEditDialog::reject()
+{
+    DBGrid1->Cancel();
+    QDialog::reject();
+}

@@ -2,6 +2,7 @@
 // The data-aware pieces of the database dialogs: a grid over a data source of the data module,
 // a navigator with the buttons each dialog asks for, and a check box bound to one column.
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
 #include <QTableView>
 #include <QToolButton>
@@ -143,3 +144,16 @@ private:
 
 // The navigator buttons' names and hints, as the user reads them.
 QString NavigateBtnName(TNavigateBtn button);
+
+// A maintenance dialog over one grid: OK writes a row still being edited first and stays open
+// when that write fails; closing otherwise drops the edit.
+class TDBEditDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDBEditDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    void accept() override;
+    void reject() override;
+
+    TDBGrid* DBGrid1 = nullptr;
+};

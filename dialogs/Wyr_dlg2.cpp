@@ -8,7 +8,7 @@
 
 #include <QPushButton>
 
-TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : TDBEditDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TAuthorCategoryAdd"));
     setWindowTitle(QStringLiteral("Add Author Category"));
@@ -53,19 +53,4 @@ bool TAuthorCategoryAdd::Locate(const std::string& description)
     return found;
 }
 
-void TAuthorCategoryAdd::accept()
-{
-    bool posted = false;
-    Guarded(this, [&]() {
-        DBGrid1->Post();
-        posted = true;
-    });
-    if (posted)
-        QDialog::accept();
-}
 
-void TAuthorCategoryAdd::reject()
-{
-    DBGrid1->Cancel();
-    QDialog::reject();
-}

@@ -1,13 +1,13 @@
 #pragma once
 // The author category dialog TAuthorCategoryAdd ("Add Author Category"): SITESCAT.DB in a grid.
-#include <QDialog>
+#include "DBNavigator.h"
 
 class QPushButton;
 class TDBGrid;
 class TDBNavigator;
 class TDM;
 
-class TAuthorCategoryAdd : public QDialog
+class TAuthorCategoryAdd : public TDBEditDialog
 {
     Q_OBJECT
 public:
@@ -18,11 +18,7 @@ public:
 
     // Makes the category of this description current; false when there is none.
     bool Locate(const std::string& description);
-    // OK writes a row still being edited first; a failed write keeps the dialog open.
-    void accept() override;
-    void reject() override;
 
-    TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
     QPushButton* OKBtn = nullptr;
 

@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t ComponentGroupID = 1;
 }
 
-TCategoryAddDlg::TCategoryAddDlg(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+TCategoryAddDlg::TCategoryAddDlg(TDM& dm, QWidget* parent) : TDBEditDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TCategoryAddDlg"));
     setWindowTitle(QStringLiteral("Add Author Category"));
@@ -98,19 +98,4 @@ bool TCategoryAddDlg::Locate(const std::string& category)
     return found;
 }
 
-void TCategoryAddDlg::accept()
-{
-    bool posted = false;
-    Guarded(this, [&]() {
-        DBGrid1->Post();
-        posted = true;
-    });
-    if (posted)
-        QDialog::accept();
-}
 
-void TCategoryAddDlg::reject()
-{
-    DBGrid1->Cancel();
-    QDialog::reject();
-}

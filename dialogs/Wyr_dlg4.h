@@ -1,7 +1,7 @@
 #pragma once
 // The file category dialog of Component/Code uploads, TCategoryAddDlg: the group's categories
 // with one check box per compiler for which a category is offered.
-#include <QDialog>
+#include "DBNavigator.h"
 #include <string>
 #include <vector>
 
@@ -12,7 +12,7 @@ class TDBGrid;
 class TDBNavigator;
 class TDM;
 
-class TCategoryAddDlg : public QDialog
+class TCategoryAddDlg : public TDBEditDialog
 {
     Q_OBJECT
 public:
@@ -25,10 +25,7 @@ public:
     void CreateCompilerCheckBoxes();
     // Shows the order ByFileCatName and makes the category of this name current.
     bool Locate(const std::string& category);
-    void accept() override;
-    void reject() override;
 
-    TDBGrid* DBGrid1 = nullptr;
     QWidget* PanelC = nullptr;
     TDBNavigator* DBNavigator1 = nullptr; // first, prior, next, last
     TDBNavigator* DBNavigator2 = nullptr; // insert, post, cancel

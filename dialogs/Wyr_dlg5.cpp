@@ -14,7 +14,7 @@
 
 TCategoryOtherAddDlg::TCategoryOtherAddDlg(TDM& dm, const std::string& groupName,
                                            std::int64_t groupID, QWidget* parent)
-    : QDialog(parent), m_dm(dm)
+    : TDBEditDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TCategoryOtherAddDlg"));
     setWindowTitle(QStringLiteral("Add ") + ToQ(groupName) + QStringLiteral(" Category"));
@@ -72,19 +72,4 @@ bool TCategoryOtherAddDlg::Locate(const std::string& category)
     return found;
 }
 
-void TCategoryOtherAddDlg::accept()
-{
-    bool posted = false;
-    Guarded(this, [&]() {
-        DBGrid1->Post();
-        posted = true;
-    });
-    if (posted)
-        QDialog::accept();
-}
 
-void TCategoryOtherAddDlg::reject()
-{
-    DBGrid1->Cancel();
-    QDialog::reject();
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The file category dialog of the other groups, TCategoryOtherAddDlg ("Add <group> Category").
-#include <QDialog>
+#include "DBNavigator.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +9,7 @@ class TDBGrid;
 class TDBNavigator;
 class TDM;
 
-class TCategoryOtherAddDlg : public QDialog
+class TCategoryOtherAddDlg : public TDBEditDialog
 {
     Q_OBJECT
 public:
@@ -21,10 +21,7 @@ public:
     ~TCategoryOtherAddDlg() override;
 
     bool Locate(const std::string& category);
-    void accept() override;
-    void reject() override;
 
-    TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr; // first, prior, next, last
     TDBNavigator* DBNavigator2 = nullptr; // insert, post, cancel
     QPushButton* OKBtn = nullptr;
