@@ -88,6 +88,13 @@ struct TWindowFixture
     {
         Window = std::make_unique<TFormVTNMain>();
     }
+    // Starts with the uploader stored, as on every run after the first.
+    TFormVTNMain& StartWithUploader(const char* name = "John Smith")
+    {
+        writeBeside("uploader.dat", uploaderFile(name));
+        Start();
+        return *Window;
+    }
 };
 
 inline void cleanProgramFolder()

@@ -136,10 +136,8 @@ void TestAuthors::deleteRules()
     QFETCH(QStringList, added);
     QFETCH(int, current);
     QFETCH(bool, refused);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     for (const QString& name : added)
         addAuthor(w, name.toLatin1().constData());
     const int before = w.Info->Authors->Count();
@@ -172,10 +170,8 @@ void TestAuthors::applyRules()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     addAuthor(w, "Bob Stone");
     QCOMPARE(w.ListNavigator1->Current(), 2);
@@ -194,10 +190,8 @@ void TestAuthors::applyRules()
 
 void TestAuthors::applyingCoAuthorsKeepsTheListInStep()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     QCOMPARE(w.CoAuthors->Count(), 1);
     // Renaming renames the co-author's entry instead of adding a second one.
@@ -212,10 +206,8 @@ void TestAuthors::applyingCoAuthorsKeepsTheListInStep()
 
 void TestAuthors::showingAnAuthorIsNoEdit()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     addAuthor(w, "Bob Stone");
     for (TListNavigateBtn b : {TListNavigateBtn::FIRST, TListNavigateBtn::NEXT, TListNavigateBtn::LAST,
@@ -231,10 +223,8 @@ void TestAuthors::showingAnAuthorIsNoEdit()
 
 void TestAuthors::editingUploaderMarksItUnsaved()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     w.AuthorURL->setText(QStringLiteral("http://ann.example.org/"));
     QVERIFY(!w.UploaderUnsaved);
@@ -251,10 +241,8 @@ void TestAuthors::editingUploaderMarksItUnsaved()
 
 void TestAuthors::cancelledUploaderEditEndsThePendingSave()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     const QByteArray stored = readBeside("uploader.dat");
     w.AuthorURL->setText(QStringLiteral("http://changed.example.org/"));
     QVERIFY(w.UploaderUnsaved);

@@ -301,10 +301,8 @@ void TestFiles::longValuesSurviveOpenAndSave()
 
 void TestFiles::cancelledDialogsChangeNothing()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.FName->setText(QStringLiteral("keep.zip"));
     for (auto command : {&TFormVTNMain::BtnReadWyrFileClick, &TFormVTNMain::BtnReadInfFileClick,
                          &TFormVTNMain::IniSaveBtnClick}) {
@@ -359,10 +357,8 @@ void TestFiles::saveReplacesOlderFileWhole()
 
 void TestFiles::saveWritesFieldsAsThePagesHoldThem()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     userPick(w.GroupCB, "Tools");
     pick(w.PlatformCB, "Linux");
     userPick(w.GroupCB, "Component/Code");
@@ -458,10 +454,8 @@ void TestFiles::noteLengthRule()
     QFETCH(QString, note);
     QFETCH(QString, hint);
     QFETCH(bool, red);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.AdditionalNote->setPlainText(QString(300, QLatin1Char('x')));
     w.AdditionalNote->setPlainText(note);
     QCOMPARE(w.AdditionalNote->toolTip(), hint);
@@ -483,10 +477,8 @@ void TestFiles::fileNameRule()
 {
     QFETCH(QString, typed);
     QFETCH(QString, after);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
@@ -514,10 +506,8 @@ void TestFiles::groupRuleShowsPlatform()
     QFETCH(QString, group);
     QFETCH(bool, platform);
     QFETCH(QStringList, categories);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     userPick(w.GroupCB, group.toLatin1().constData());
     QCOMPARE(!w.PlatformCB->isHidden(), platform);
     QCOMPARE(!w.PlatformL->isHidden(), platform);
@@ -531,10 +521,8 @@ void TestFiles::groupRuleShowsPlatform()
 
 void TestFiles::supportPicture()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     QVERIFY(w.SupportImage->isHidden());
     w.Support->click();
     QVERIFY(!w.SupportImage->isHidden());
@@ -552,10 +540,8 @@ void TestFiles::clearAllFields_data()
 void TestFiles::clearAllFields()
 {
     QFETCH(bool, yes);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     click(w, TListNavigateBtn::ADD);
     w.AuthorName->setText(QStringLiteral("Ann Lee"));
     click(w, TListNavigateBtn::APPLY);

@@ -101,10 +101,8 @@ void TestWizard::startWithoutUploader()
 
 void TestWizard::startWithUploader()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     QVERIFY(f.Prompts->Messages.isEmpty());
     QCOMPARE(page(w), 0);
     QVERIFY(!w.BackBtn->isEnabled());
@@ -140,10 +138,8 @@ void TestWizard::coAuthorButtonFollowsCoAuthorFile()
 void TestWizard::startWithoutReferenceData()
 {
     removeBeside("wyrbuild.dat");
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     // The empty compiler list aborts the start-up silently at its first step.
     QVERIFY(f.Prompts->Errors.isEmpty());
     QVERIFY(f.Prompts->Messages.isEmpty());
@@ -161,10 +157,8 @@ void TestWizard::startWithBrokenReferenceData()
     QByteArray data = referenceData();
     data.replace("2=Windows 95", "2=!");
     writeBeside("wyrbuild.dat", data);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     QCOMPARE(f.Prompts->Errors,
              QStringList(QStringLiteral("Invalid entry in section [Platform]\r\nLine : 2\r\nFile: ") +
                          beside("wyrbuild.dat") + QLatin1Char('.')));
@@ -176,10 +170,8 @@ void TestWizard::startWithBrokenReferenceData()
 
 void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.show();
     for (int p = 0; p <= 6; ++p) {
         w.Notebook->setCurrentIndex(p);
@@ -233,10 +225,8 @@ void TestWizard::nextAndBackFollowTheGroup()
     QFETCH(QString, group);
     QFETCH(int, afterPage2);
     QFETCH(int, backFromPage4);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.NextBtnClick();
     QCOMPARE(page(w), 1);
     w.NextBtnClick();
@@ -252,10 +242,8 @@ void TestWizard::nextAndBackFollowTheGroup()
 
 void TestWizard::backUsesCurrentGroup()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.ShowPage(2);
     fillFileInfo1(w, "Component/Code");
     w.ShowPage(4);
@@ -287,10 +275,8 @@ void TestWizard::requiredFieldsOnFileInfo1()
 {
     QFETCH(QStringList, filled);
     QFETCH(QString, focused);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
@@ -316,10 +302,8 @@ void TestWizard::requiredFieldsOnFileInfo1()
 
 void TestWizard::compatibilityPageNeedsACompiler()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.ShowPage(3);
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 3);
@@ -343,10 +327,8 @@ void TestWizard::categoryKeptAfterCompatibilityPage()
 {
     QFETCH(QString, category);
     QFETCH(QString, afterNext);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.Info->Compilers->Items(1).SetCompatible(true); // Delphi 3.0 offers both categories
     w.ShowPage(3);
     w.NextBtnClick();
@@ -362,10 +344,8 @@ void TestWizard::categoryKeptAfterCompatibilityPage()
 
 void TestWizard::platformRequiredOnlyWhenShown()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.ShowPage(2);
     fillFileInfo1(w, "Documents");
     w.NextBtnClick();
@@ -391,10 +371,8 @@ void TestWizard::platformRequiredOnlyWhenShown()
 
 void TestWizard::buttonsAtTheEnds()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.ShowPage(6);
     QVERIFY(!w.NextBtn->isEnabled());
     QVERIFY(w.BackBtn->isEnabled());
@@ -421,10 +399,8 @@ void TestWizard::helpContextFollowsPage()
     QFETCH(int, page);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, context);
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     w.show();
     w.ShowPage(page);
     // The key reaches the window before the control that has the focus.
@@ -436,10 +412,8 @@ void TestWizard::helpContextFollowsPage()
 
 void TestWizard::compatibilityRows()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     TVTNCompilerListEx& list = w.Info->CompilersEx();
     QCOMPARE(list.Count(), 3);
     QCOMPARE(w.PanelC->size(), QSize(499, 351));
@@ -468,10 +442,8 @@ void TestWizard::compatibilityRows()
 
 void TestWizard::tabSetShowsAuthorSubPage()
 {
-    writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
-    f.Start();
-    TFormVTNMain& w = *f.Window;
+    TFormVTNMain& w = f.StartWithUploader();
     QCOMPARE(w.TabSet1->count(), 2);
     QCOMPARE(w.TabSet1->tabText(0), QStringLiteral("  Author Info  "));
     QCOMPARE(w.TabSet1->tabText(1), QStringLiteral("  Site Info  "));
