@@ -18,8 +18,9 @@ constexpr int NoteLengthLimit = 250;
 
 void TFormVTNMain::MemoChange()
 {
-    // Each break between two lines counts as one character; a break at the very end starts no
-    // further line.
+    // A break at the very end starts no further line. A single line counts its whole text, a
+    // closing break (CR LF, as the note is kept) included; across several lines each break
+    // between two of them counts as one character.
     const QTextDocument* doc = AdditionalNote->document();
     int count = 0;
     int lines = 0;
@@ -29,7 +30,10 @@ void TFormVTNMain::MemoChange()
     }
     if (lines > 1 && doc->lastBlock().text().isEmpty())
         --lines;
-    count += lines > 1 ? lines - 1 : 0;
+    if (lines == 1)
+        count = static_cast<int>(AdditionalNote->Text().size());
+    else
+        count += lines - 1;
 
     QPalette p = AdditionalNote->palette();
     if (count <= NoteLengthLimit) {

@@ -445,7 +445,12 @@ void TestFiles::noteLengthRule_data()
     QTest::newRow("two lines of 100") << QString(100, QLatin1Char('a')) + QLatin1Char('\n') +
                                              QString(100, QLatin1Char('b'))
                                       << QStringLiteral("201") << false;
-    QTest::newRow("break at the end") << QStringLiteral("abc\n") << QStringLiteral("3") << false;
+    // One line counts its whole text, the closing break included; more lines count each break
+    // between two lines once and a closing break not at all.
+    QTest::newRow("one line, break at the end")
+        << QStringLiteral("abc\n") << QStringLiteral("5") << false;
+    QTest::newRow("two lines, break at the end")
+        << QStringLiteral("abc\nde\n") << QStringLiteral("6") << false;
     QTest::newRow("empty") << QString() << QStringLiteral("0") << false;
 }
 
@@ -466,25 +471,36 @@ void TestFiles::fileNameRule_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("capitals") << QStringLiteral("MyComp.ZIP") << QStringLiteral("mycomp.zip");
+    QTest::addColumn<bool>("shownBeforeFocus"); // put there by a read, then only passed through
+    QTest::newRow("capitals") << QStringLiteral("MyComp.ZIP") << QStringLiteral("mycomp.zip")
+                              << false;
     QTest::newRow("address kept") << QStringLiteral("HTTP://Site.example/A.zip")
-                                  << QStringLiteral("HTTP://Site.example/A.zip");
+                                  << QStringLiteral("HTTP://Site.example/A.zip") << false;
     QTest::newRow("letters outside A-Z kept") << QString::fromUtf8("\xc3\x84RGER.ZIP")
-                                              << QString::fromUtf8("\xc3\x84rger.zip");
+                                              << QString::fromUtf8("\xc3\x84rger.zip") << false;
+    QTest::newRow("read name, focus passes through")
+        << QStringLiteral("OldComp.ZIP") << QStringLiteral("oldcomp.zip") << true;
 }
 
 void TestFiles::fileNameRule()
 {
     QFETCH(QString, typed);
     QFETCH(QString, after);
+    QFETCH(bool, shownBeforeFocus);
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     w.ShowPage(2);
+    if (shownBeforeFocus) {
+        w.Info->FileName = FromQ(typed);
+        w.InfoToForm();
+        QCOMPARE(w.FName->text(), typed); // filling the field is no exit
+    }
     w.FName->setFocus();
-    w.FName->setText(typed);
+    if (!shownBeforeFocus)
+        w.FName->setText(typed);
     w.Description->setFocus(); // leaving the field runs the rule
     QCOMPARE(w.FName->text(), after);
     w.close();
