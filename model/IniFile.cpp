@@ -71,6 +71,15 @@ std::string oneLine(const std::string& text)
     return result;
 }
 
+// A section or key name as a file line holds it: one line, without blanks around it, since
+// reading drops them. Names asked for are matched in this form too, so a name that begins with
+// a blank (a compiler's, say) reads back what was written under it.
+std::string nameOf(const std::string& name)
+{
+    const std::string line = oneLine(name);
+    return trimmed(line, 0, line.size());
+}
+
 } // namespace
 
 struct TIniFile::Data
@@ -91,7 +100,9 @@ struct TIniFile::Data
         std::vector<Entry> entries;
         std::unordered_map<std::string, std::size_t> keys; // folded key -> first entry
 
-        bool indexed() const { return !keys.empty() || entries.size() > IndexFrom; }
+        // The index exists once built; a large section whose last lines hold no key (comments,
+        // say) may have none yet, and is then searched in place.
+        bool indexed() const { return !keys.empty(); }
 
         std::size_t findKey(const std::string& folded) const
         {
@@ -108,7 +119,7 @@ struct TIniFile::Data
         // Called after a key entry was appended at the end.
         void noteKey()
         {
-            if (!indexed())
+            if (!indexed() && entries.size() <= IndexFrom)
                 return;
             if (keys.empty()) {
                 for (std::size_t i = 0; i < entries.size(); ++i)
@@ -129,7 +140,7 @@ struct TIniFile::Data
 
     const Section* find(const std::string& section) const
     {
-        auto it = index.find(fold(section));
+        auto it = index.find(fold(nameOf(section)));
         return it == index.end() ? nullptr : &sections[it->second];
     }
 
@@ -138,17 +149,18 @@ struct TIniFile::Data
         const Section* s = find(section);
         if (!s)
             return nullptr;
-        const std::size_t at = s->findKey(fold(key));
+        const std::size_t at = s->findKey(fold(nameOf(key)));
         return at == Section::npos ? nullptr : &s->entries[at];
     }
 
     Section& obtain(const std::string& section)
     {
-        std::string folded = fold(section);
+        std::string name = nameOf(section);
+        std::string folded = fold(name);
         auto it = index.find(folded);
         if (it != index.end())
             return sections[it->second];
-        sections.push_back(Section{oneLine(section), {}, {}});
+        sections.push_back(Section{std::move(name), {}, {}});
         index.emplace(std::move(folded), sections.size() - 1);
         return sections.back();
     }
@@ -354,11 +366,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
     Data::Section& s = m_data->obtain(section);
-    const std::size_t at = s.findKey(fold(key));
+    const std::string name = nameOf(key);
+    const std::size_t at = s.findKey(fold(name));
     if (at != Data::Section::npos) {
         s.entries[at].value = oneLine(value);
     } else {
-        s.entries.push_back(Data::Entry{true, oneLine(key), oneLine(value)});
+        s.entries.push_back(Data::Entry{true, name, oneLine(value)});
         s.noteKey();
     }
     m_data->modified = true;
@@ -371,7 +384,7 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    const std::string folded = fold(section);
+    const std::string folded = fold(nameOf(section));
     if (m_data->index.find(folded) == m_data->index.end())
         return;
     std::erase_if(m_data->sections, [&](const Data::Section& s) { return fold(s.name) == folded; });

@@ -2,7 +2,8 @@
 // The INI files of the system: WYR descriptions, legacy ".inf" files, "uploader.dat",
 // "uploaders.dat", "wyrbuild.dat" and "settings.ini". Text is kept byte for byte.
 //
-// Section and key names match without regard to letter case, the first occurrence counts.
+// Section and key names match without regard to letter case or to blanks around them (a name is
+// written without them), the first occurrence counts.
 // Reading drops the blanks around a value and one enclosing pair of double or single quotes, and
 // returns at most MaxValueLength characters. A write replaces a value in place, appends a new key
 // at the end of its section and a new section at the end of the file. The file is read once, on

@@ -190,6 +190,25 @@ TEST_F(CompilerTest, WritesBothSectionsInListOrder)
                                 "Delphi 3.0=", "C++Builder 1.0="}));
 }
 
+TEST_F(CompilerTest, NameWithBlanksAroundReadsBackWhatWasWritten)
+{
+    TVTNCompilerList list;
+    load(list, {"c10, Blank first", "d30, Delphi 3.0"});
+    list.Items(0).SetCompatible(true);
+    list.Items(1).SetOtherVersion("d3/x.zip");
+    {
+        TIniFile ini(path("t.wyr"), TIniFile::StartEmpty);
+        list.WriteAllToWyr(ini);
+        ini.UpdateFile();
+    }
+    TVTNCompilerList back;
+    load(back, {"c10, Blank first", "d30, Delphi 3.0"});
+    back.ReadAllFromWyr(TIniFile(path("t.wyr")));
+    EXPECT_TRUE(back.Items(0).IsCompatible());
+    EXPECT_FALSE(back.Items(1).IsCompatible());
+    EXPECT_EQ(back.Items(1).GetOtherVersion(), "d3/x.zip");
+}
+
 TEST_F(CompilerTest, FileOfAnotherListReadsByName)
 {
     writeFile(path("t.wyr"), crlf({"[VTN upload]", "Unknown=Y", "Delphi 1.0=Y",

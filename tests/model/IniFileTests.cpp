@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingSection", "[S]\r\nA=1\r\n", "T", "A", "<default>"},
         ReadCase{"KeyBeforeAnySection", "A=1\r\n[S]\r\n", "S", "A", "<default>"},
         ReadCase{"CommentIsNoKey", "[S]\r\n;A=1\r\n", "S", ";A", "<default>"},
+        ReadCase{"LargeSectionEndingInComment", [] {
+                     std::string f = "[S]\r\n";
+                     for (int k = 1; k <= 16; ++k)
+                         f += "K" + std::to_string(k) + "=" + std::to_string(k) + "\r\n";
+                     return f + "; closing remark\r\n";
+                 }(),
+                 "S", "K3", "3"},
         ReadCase{"HighBytesKept", "[S]\r\nA=\x80\xE4\xFF\r\n", "S", "A", "\x80\xE4\xFF"},
         ReadCase{"NulKept", std::string("[S]\r\nA=a\0b\r\n", 11), "S", "A", std::string("a\0b", 3)},
         ReadCase{"ValueCutAt1023", "[S]\r\nA=" + std::string(1500, 'v') + "\r\n", "S", "A",
