@@ -405,7 +405,7 @@ void TFormVTNMain::connectHandlers()
         ListNavigator1CurrentChanged(current);
     };
 
-    connect(FName, &QLineEdit::editingFinished, this, guard(&TFormVTNMain::FNameExit));
+    // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
     connect(GroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::GroupCBChange));
     connect(ReplaceFileBtn, &QToolButton::clicked, this,
             [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
@@ -603,6 +603,13 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
             FormKeyDown(key->key());
             return true;
         }
+    }
+    if (watched == FName && event->type() == QEvent::FocusOut) {
+        // Only a move of the focus to another control of the window is an exit: a popup menu
+        // or another window taking the focus for a while is not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Guarded(this, [this]() { FNameExit(); });
     }
     if (watched == BtnUseCoAuthor && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -82,6 +82,7 @@ private slots:
     void noteLengthRule();
     void fileNameRule_data();
     void fileNameRule();
+    void fileNameRuleWaitsForTheExit();
     void groupRuleShowsPlatform_data();
     void groupRuleShowsPlatform();
     void supportPicture();
@@ -503,6 +504,23 @@ void TestFiles::fileNameRule()
         w.FName->setText(typed);
     w.Description->setFocus(); // leaving the field runs the rule
     QCOMPARE(w.FName->text(), after);
+    w.close();
+}
+
+void TestFiles::fileNameRuleWaitsForTheExit()
+{
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.ShowPage(2);
+    w.FName->setFocus();
+    w.FName->setText(QStringLiteral("MyComp.ZIP"));
+    QTest::keyClick(w.FName, Qt::Key_Return); // the focus stays in the field
+    QCOMPARE(w.FName->text(), QStringLiteral("MyComp.ZIP"));
+    w.Description->setFocus();
+    QCOMPARE(w.FName->text(), QStringLiteral("mycomp.zip"));
     w.close();
 }
 
