@@ -84,7 +84,13 @@ void TFormVTNMain::ClearBtnClick()
     ListNavigator1->Reset();
     Info->Clear();
     Info->Group = "Component/Code";
-    InfoToForm();
+    try {
+        InfoToForm();
+    } catch (...) {
+        // The site may lack the group; the author list was emptied all the same.
+        keepNavigatorOnAuthors();
+        throw;
+    }
     Info->Authors->Add();
     UploaderUnsaved = false;
     Info->Authors->Items(0).Assign(*Uploader);
