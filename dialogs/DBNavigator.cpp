@@ -79,6 +79,7 @@ void TDBGrid::SetDataSource(TVTNDataSource* source)
     // The grid decides when a row is written, so that a failed write can keep the row edited.
     m_savedStrategy = source->editStrategy();
     source->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    source->Attach();
     setModel(source);
     m_resetConnection =
         connect(source, &QAbstractItemModel::modelReset, this, &TDBGrid::modelReset);
@@ -119,9 +120,12 @@ void TDBGrid::Unbind()
         m_moving = false;
         m_table->setEditStrategy(static_cast<QSqlTableModel::EditStrategy>(m_savedStrategy));
     }
+    TVTNDataSource* table = m_table;
     m_table = nullptr;
     m_query = nullptr;
     setModel(nullptr);
+    if (table)
+        table->Detach();
 }
 
 void TDBGrid::SetColumns(const QStringList& fields, const QStringList& titles)
@@ -317,7 +321,8 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
             emit RowChanged();
             return;
         }
-        followDataSet(current.row());
+        // A click runs this from the event loop: a failed read is shown, never thrown through it.
+        Guarded(this, [&]() { followDataSet(current.row()); });
     }
     emit RowChanged();
 }
@@ -712,6 +717,6 @@ void TDBEditDialog::accept()
 
 void TDBEditDialog::reject()
 {
-    DBGrid1->Cancel();
+    Guarded(this, [&]() { DBGrid1->Cancel(); });
     QDialog::reject();
 }

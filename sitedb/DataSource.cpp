@@ -1,6 +1,7 @@
 #include "DataSource.h"
 
 #include "Codec.h"
+#include "VTNErrors.h"
 #include "VTNTable.h"
 
 #include <QSqlField>
@@ -25,8 +26,6 @@ TVTNDataSource::TVTNDataSource(TVTNTable& table, QObject* parent)
             [this](QSqlRecord& record) { beforePost(record, true); });
     connect(this, &QSqlTableModel::beforeUpdate, this,
             [this](int, QSqlRecord& record) { beforePost(record, false); });
-    if (m_table.Active())
-        tableChanged();
 }
 
 TVTNDataSource::~TVTNDataSource()
@@ -34,9 +33,31 @@ TVTNDataSource::~TVTNDataSource()
     m_table.RemoveListener(m_listener);
 }
 
+void TVTNDataSource::Attach()
+{
+    if (m_views++ == 0)
+        tableChanged();
+}
+
+void TVTNDataSource::Detach()
+{
+    if (m_views > 0 && --m_views == 0)
+        tableChanged();
+}
+
+bool TVTNDataSource::select()
+{
+    if (!QSqlTableModel::select())
+        return false;
+    // Stepping the statement to its end releases it, and with it the shared lock.
+    while (canFetchMore())
+        fetchMore();
+    return true;
+}
+
 void TVTNDataSource::tableChanged()
 {
-    if (m_table.Active()) {
+    if (m_table.Active() && m_views > 0) {
         if (tableName() != m_table.SqlName())
             setTable(m_table.SqlName());
         select();
@@ -84,9 +105,18 @@ void TVTNDataSource::beforePost(QSqlRecord& record, bool inserting)
 
 bool TVTNDataSource::submit()
 {
+    // Views call this on every move to another row, from the event loop. With manual submits
+    // nothing is written here, and nothing is read again.
+    if (editStrategy() == QSqlTableModel::OnManualSubmit)
+        return QSqlTableModel::submit();
     const bool ok = QSqlTableModel::submit();
-    if (ok && m_table.Active() && m_table.State() == TVTNTableState::Browse)
-        m_table.Refresh();
+    if (ok && m_table.Active() && m_table.State() == TVTNTableState::Browse) {
+        try {
+            m_table.Refresh();
+        } catch (const EVTNError&) {
+            return false; // the row was written; reading it back failed
+        }
+    }
     return ok;
 }
 
@@ -148,4 +178,6 @@ void TVTNQuerySource::queryChanged()
     q.exec(m_query.SQL);
     QSqlQuery(QStringLiteral("PRAGMA query_only = OFF"), db);
     setQuery(std::move(q));
+    while (canFetchMore())
+        fetchMore();
 }

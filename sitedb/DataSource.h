@@ -7,8 +7,10 @@
 class TVTNTable;
 class TVTNQuery;
 
-// An editable model over one table, in the table's current order and filter. Its rows are read
-// as the view asks for them. Rows that a grid writes pass through the table's BeforePost hook.
+// An editable model over one table, in the table's current order and filter. It reads rows only
+// while a grid shows it, and then all of them at once: a half-read statement would keep SQLite's
+// shared lock and stop other programs from writing to the site database. Rows that a grid writes
+// pass through the table's BeforePost hook.
 class TVTNDataSource : public QSqlTableModel
 {
     Q_OBJECT
@@ -18,12 +20,17 @@ public:
     ~TVTNDataSource() override;
 
     TVTNTable& DataSet() const { return m_table; }
+    // A grid starts or stops showing the model; the last one to stop empties it.
+    void Attach();
+    void Detach();
+    bool Attached() const { return m_views > 0; }
     // The model row of the table's current row, or -1 (rows are fetched until it is found).
     int CurrentRow();
     // Makes the row shown at this model row the table's current row.
     void SetCurrentRow(int row);
 
     bool submit() override;
+    bool select() override;
 
 signals:
     void DataSetChanged();
@@ -37,10 +44,11 @@ private:
 
     TVTNTable& m_table;
     int m_listener = 0;
+    int m_views = 0;
 };
 
 // A read-only model over the result of the maintainer's query; it follows the query's opening
-// and closing.
+// and closing, and reads the whole result at once so that no statement stays open.
 class TVTNQuerySource : public QSqlQueryModel
 {
     Q_OBJECT

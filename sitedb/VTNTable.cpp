@@ -875,21 +875,32 @@ void TVTNQuery::Open()
     Close();
     if (!m_database.Connected())
         raise(QStringLiteral("QueryFile: the site database is not open"));
-    auto query = std::make_unique<QSqlQuery>(m_database.Database());
-    bool ok;
+    QSqlQuery query(m_database.Database());
+    query.setForwardOnly(true);
+    std::vector<QVector<QVariant>> rows;
+    QStringList columns;
     {
         // The select-file dialog's query only reads; a query text that would change the site
         // database is refused by SQLite itself.
         TQueryOnlyGuard guard(m_database.Database());
-        ok = query->exec(SQL);
+        if (!query.exec(SQL))
+            raise(engineText(query.lastError()));
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        while (query.next()) {
+            QVector<QVariant> row;
+            row.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                row.push_back(query.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (query.lastError().isValid())
+            raise(engineText(query.lastError()));
     }
-    if (!ok)
-        raise(engineText(query->lastError()));
-    m_query = std::move(query);
-    const QSqlRecord record = m_query->record();
-    m_columns.clear();
-    for (int i = 0; i < record.count(); ++i)
-        m_columns << record.fieldName(i);
+    query.finish();
+    m_rows = std::move(rows);
+    m_columns = columns;
     m_active = true;
     First();
     const auto listeners = m_listeners;
@@ -901,7 +912,7 @@ void TVTNQuery::Close()
 {
     if (!m_active)
         return;
-    m_query.reset();
+    m_rows.clear();
     m_active = false;
     m_hasRow = false;
     m_rowIndex = -1;
@@ -925,20 +936,20 @@ void TVTNQuery::SetIndexName(const std::string& order)
 
 void TVTNQuery::readRow()
 {
-    m_values.clear();
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_values.push_back(m_query->value(i));
-    m_rowIndex = m_query->at();
+    m_values = m_rows[static_cast<std::size_t>(m_rowIndex)];
 }
 
 void TVTNQuery::First()
 {
     checkActive();
-    m_hasRow = m_query->first();
-    if (m_hasRow)
+    m_hasRow = !m_rows.empty();
+    if (m_hasRow) {
+        m_rowIndex = 0;
         readRow();
-    else
+    } else {
+        m_rowIndex = -1;
         m_values = QVector<QVariant>(m_columns.size());
+    }
 }
 
 void TVTNQuery::Next()
@@ -946,7 +957,8 @@ void TVTNQuery::Next()
     checkActive();
     if (!m_hasRow)
         return;
-    if (m_query->next()) {
+    if (static_cast<std::size_t>(m_rowIndex) + 1 < m_rows.size()) {
+        ++m_rowIndex;
         readRow();
     } else {
         m_hasRow = false; // the last row's values stay readable, as after the end of a table

@@ -195,7 +195,8 @@ private:
 };
 
 // The maintainer's query: its text runs as typed, on the connection, and its result is read
-// like a table. It may only read: the connection refuses writes while it runs.
+// like a table. It may only read: the connection refuses writes while it runs. The result is read
+// whole when the query opens.
 class TVTNQuery : public TSiteTable
 {
 public:
@@ -238,7 +239,9 @@ private:
     void checkActive() const;
 
     TVTNDatabase& m_database;
-    std::unique_ptr<QSqlQuery> m_query;
+    // The whole result, read when the query opens: an open statement would hold SQLite's shared
+    // lock and keep other programs from writing to the site database.
+    std::vector<QVector<QVariant>> m_rows;
     bool m_active = false;
     bool m_hasRow = false;
     int m_rowIndex = -1;

@@ -92,16 +92,17 @@ std::function<int(QDialog&)> pickFile(const QString& sql)
     };
 }
 
-// A second connection holding the write lock of the site database.
+// A second connection holding the write lock of the site database; with "BEGIN EXCLUSIVE" it
+// keeps every reader out too.
 struct TWriteLock
 {
     QString Name = QUuid::createUuid().toString();
-    TWriteLock()
+    explicit TWriteLock(const QString& begin = QStringLiteral("BEGIN IMMEDIATE"))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
         db.setDatabaseName(beside("vtn.db"));
         db.open();
-        QSqlQuery(QStringLiteral("BEGIN IMMEDIATE"), db);
+        QSqlQuery(begin, db);
     }
     ~TWriteLock()
     {
@@ -603,6 +604,25 @@ private slots:
                 shown << dlg.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
         }
         QCOMPARE(shown, QStringList({"AuthorName", "URL", "Contact", "Email"}));
+    }
+
+    // A row clicked in a grid that cannot be read is an error shown in the box, not an exception
+    // thrown through the event loop.
+    void unreadableClickedRowIsShown()
+    {
+        start();
+        TSelectVTNAuthor dlg(*DM, w.get());
+        QVERIFY(dlg.DBGrid1->RowCount() > 2);
+        const QModelIndex third =
+            dlg.DBGrid1->model()->index(2, dlg.DBGrid1->Column(QStringLiteral("AuthorName")));
+        {
+            TWriteLock lock(QStringLiteral("BEGIN EXCLUSIVE"));
+            dlg.DBGrid1->setCurrentIndex(third);
+        }
+        QCOMPARE(prompts->Errors, QStringList({"AUTHORS.DB: database is locked."}));
+        dlg.DBGrid1->setCurrentIndex(third.siblingAtRow(1));
+        QCOMPARE(ToQ(DM->TblAuthors.AsString("AuthorName")),
+                 dlg.DBGrid1->Value(QStringLiteral("AuthorName")).toString());
     }
 
     void authorCategories()

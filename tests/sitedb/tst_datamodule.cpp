@@ -164,7 +164,10 @@ private slots:
         // The orders the module gives its tables, and the data sources over them.
         if (dm.TblAuthors.Active()) {
             QCOMPARE(dm.TblAuthors.IndexName(), std::string("byAuthorName"));
+            QCOMPARE(dm.DSAuthors.rowCount(), 0); // read only while a grid shows it
+            dm.DSAuthors.Attach();
             QCOMPARE(std::int64_t(dm.DSAuthors.rowCount()), dm.TblAuthors.RecordCount());
+            dm.DSAuthors.Detach();
         }
         dm.DMDestroy();
         for (TVTNTable* t : dm.Tables())

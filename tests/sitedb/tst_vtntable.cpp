@@ -55,6 +55,24 @@ std::vector<std::string> walk(TVTNTable& t, const std::string& field)
     return values;
 }
 
+// Whether another program can write to the database file at once, without waiting for a lock.
+bool writesFromOutside(const QString& fileName, QString& error)
+{
+    bool ok = false;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.open();
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside')"));
+        error = q.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 QString lowerKey(const std::string& s)
 {
     return ToQ(s).toLower();
@@ -674,6 +692,7 @@ private slots:
         const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("source.db")), true);
         TOpenTable t(file, "FILESCAT.DB");
         TVTNDataSource source(t.Table);
+        source.Attach();
         t.Table.SetIndexName("ByFileCatName");
         t.Table.SetFilter("FileGrpID = 1");
         const std::vector<std::string> names = walk(t.Table, "FileCatName");
@@ -703,6 +722,45 @@ private slots:
         t.Table.ClearFilter();
         QCOMPARE(source.rowCount(), int(t.Table.RecordCount()));
         t.Table.Close();
+        QCOMPARE(source.rowCount(), 0);
+    }
+
+    // Tables and query results larger than a model's batch of rows: while they are open or shown,
+    // other programs can still write to the site database.
+    void readersLeaveDatabaseWritable()
+    {
+        const QString file = MakeTestDatabase(
+            m_dir.filePath(QStringLiteral("large.db")), false,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                           "< 700) INSERT INTO AUTHORS (AuthorID, AuthorName) SELECT i, 'Author ' "
+                           "|| i FROM n"));
+        TOpenTable t(file, "AUTHORS.DB");
+        TVTNDataSource source(t.Table);
+        TVTNQuery query(t.Db);
+        TVTNQuerySource querySource(query);
+        QString error;
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+        QCOMPARE(source.rowCount(), 0); // nobody shows it yet
+
+        source.Attach();
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+        QCOMPARE(source.rowCount(), 700);
+        t.Table.SetIndexName("ByAuthorName");
+        QCOMPARE(source.record(699).value(QStringLiteral("AuthorName")).toString(),
+                 QStringLiteral("Author 99"));
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+
+        query.SQL = QStringLiteral("SELECT * FROM \"Authors.db\" ORDER BY AuthorID");
+        query.Open();
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+        QCOMPARE(querySource.rowCount(), 700);
+        int rows = 0;
+        for (query.First(); !query.Eof(); query.Next())
+            QCOMPARE(query.AsInteger("AuthorID"), ++rows);
+        QCOMPARE(rows, 700);
+        QCOMPARE(query.AsInteger("AuthorID"), 700); // the last row stays readable
+
+        source.Detach();
         QCOMPARE(source.rowCount(), 0);
     }
 };
