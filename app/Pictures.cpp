@@ -72,8 +72,10 @@ QPixmap draw(TWyrPicture picture)
     switch (picture) {
     case TWyrPicture::WindowIcon:
         page(g, QColor(250, 220, 90));
+        // Lines rather than text: drawing a letter would load the font database at start.
         g.setPen(QPen(QColor(30, 60, 160), 2));
-        g.drawText(QRectF(7, 10, 19, 18), Qt::AlignCenter, QStringLiteral("W"));
+        g.drawPolyline(QPolygonF() << QPointF(9, 12) << QPointF(12, 25) << QPointF(16.5, 15)
+                                   << QPointF(21, 25) << QPointF(24, 12));
         break;
     case TWyrPicture::Back:
         arrow(g, false);
@@ -98,7 +100,8 @@ QPixmap draw(TWyrPicture picture)
     case TWyrPicture::Html:
         page(g, QColor(180, 220, 255));
         g.setPen(QPen(QColor(200, 60, 30), 2));
-        g.drawText(QRectF(7, 10, 19, 18), Qt::AlignCenter, QStringLiteral("<>"));
+        g.drawPolyline(QPolygonF() << QPointF(14, 13) << QPointF(10, 18) << QPointF(14, 23));
+        g.drawPolyline(QPolygonF() << QPointF(19, 13) << QPointF(23, 18) << QPointF(19, 23));
         break;
     case TWyrPicture::Browser:
         g.setPen(QPen(QColor(20, 70, 140), 1.5));
