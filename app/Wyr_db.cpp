@@ -7,6 +7,7 @@
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "Prompts.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"
@@ -46,27 +47,6 @@ std::string siteFileName(const std::string& fileName, const std::string& directo
     if (fileName.find("://") != std::string::npos)
         return fileName;
     return directory + "/" + fileName;
-}
-
-// Lines split at CR, LF or CR LF; a break at the very end starts no further line.
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
 }
 
 // The FileID that an other version names: the engine's conversion error when it is none.
@@ -121,7 +101,7 @@ void importUpload(TFormVTNMain& w, TDM& dm)
     w.Info->Category = categories.AsString("FileCatName");
     categories.SetIndexName("ByFileCatName");
     w.Info->ReplaceFile = siteFileName(files.AsString("FileName"), files.AsString("VTNDir"));
-    w.Info->Description = splitLines(files.AsString("Description"));
+    w.Info->Description = SplitLines(files.AsString("Description"));
     w.Info->Note = files.AsString("Condition");
     w.Info->Version = files.AsString("FileVersion");
     if (!files.IsNull("ExtDescFile") && !files.AsString("ExtDescFile").empty()) {

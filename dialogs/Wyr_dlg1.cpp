@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "DialogKit.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <QFile>
@@ -106,21 +107,7 @@ void TSelectVTNFileDlg::LoadSQLFromFile(const std::string& fileName)
     if (!f.open(QIODevice::ReadOnly))
         throw EVTNError("Cannot open file " + fileName);
     const QByteArray bytes = f.readAll();
-    std::vector<std::string> lines;
-    std::string line;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
+    const std::vector<std::string> lines = SplitLines(bytes.toStdString());
     QStringList text;
     for (const std::string& l : lines)
         text << ToQ(l);

@@ -3,6 +3,7 @@
 #include "AppFiles.h"
 #include "IniFile.h"
 #include "SiteTable.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <cerrno>
@@ -12,26 +13,6 @@
 namespace {
 
 const char* const UploaderSection = "Uploader";
-
-// Splits a multi-line text at its line breaks (CR LF, LF or CR); a break at the very end makes
-// no empty last line, and an empty text gives no lines.
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -121,7 +102,7 @@ void TVTNAuthor::LoadFromDataSet(TSiteTable& authors, TSiteTable& siteCategories
     }
     Details.clear();
     if (!authors.IsNull("Property"))
-        Details = splitLines(authors.AsString("Property"));
+        Details = SplitLines(authors.AsString("Property"));
     UpdateVTN = false;
 }
 

@@ -133,3 +133,17 @@ inline void userPick(TWyrComboBox* combo, const char* text)
                                   e_.mid(at_, 60).toPercentEncoding(" =[]") + "\"";                \
         QVERIFY2(a_ == e_, where_.constData());                                                    \
     } while (false)
+
+// A navigator press as the user makes it: an error is shown in the error box.
+inline void click(TFormVTNMain& w, TListNavigateBtn b)
+{
+    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
+}
+
+inline std::vector<std::string> authorNames(const TFormVTNMain& w)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < w.Info->Authors->Count(); ++i)
+        names.push_back(w.Info->Authors->Items(i).Name);
+    return names;
+}

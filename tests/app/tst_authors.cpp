@@ -16,19 +16,7 @@ QByteArray coAuthorFile()
                  "Author name=Carl Dunn", "count=0"});
 }
 
-std::vector<std::string> authorNames(const TFormVTNMain& w)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < w.Info->Authors->Count(); ++i)
-        names.push_back(w.Info->Authors->Items(i).Name);
-    return names;
-}
 
-// A press as the user makes it: an error is shown in the error box.
-void click(TFormVTNMain& w, TListNavigateBtn b)
-{
-    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
-}
 
 // Adds an author through the navigator as the user does: ADD, type the name, APPLY.
 void addAuthor(TFormVTNMain& w, const char* name)

@@ -55,14 +55,6 @@ QVariant queryValue(const QString& sql)
     return result;
 }
 
-std::vector<std::string> authorNames(const TFormVTNMain& w)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < w.Info->Authors->Count(); ++i)
-        names.push_back(w.Info->Authors->Items(i).Name);
-    return names;
-}
-
 QStringList gridTexts(TDBGrid* grid, const QString& field)
 {
     QStringList out;

@@ -9,11 +9,6 @@
 #include <QToolButton>
 
 namespace {
-// A press as the user makes it: an error is shown in the error box.
-void click(TFormVTNMain& w, TListNavigateBtn b)
-{
-    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
-}
 
 QString fileInProgramFolder(const char* name)
 {
@@ -35,13 +30,6 @@ QByteArray wyrFile(const char* group, std::initializer_list<const char*> authors
     return out;
 }
 
-std::vector<std::string> authorNames(const TFormVTNMain& w)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < w.Info->Authors->Count(); ++i)
-        names.push_back(w.Info->Authors->Items(i).Name);
-    return names;
-}
 } // namespace
 
 class TestFiles : public QObject

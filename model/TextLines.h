@@ -1,0 +1,8 @@
+#pragma once
+// Multi-line text of the site database and of query files, as a list of lines.
+#include <string>
+#include <vector>
+
+// Splits a text at its line breaks (CR LF, LF or CR); a break at the very end makes no empty last
+// line, and an empty text gives no lines.
+std::vector<std::string> SplitLines(const std::string& text);
