@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 bool TFormVTNMain::navigatorBrowsing() const
@@ -111,6 +112,8 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
 
 void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
 {
+    // Also when storing the uploader fails: the navigator is browsing again all the same.
+    const auto picks = qScopeGuard([this] { updatePickButtons(); });
     switch (button) {
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
@@ -148,7 +151,6 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     default:
         break;
     }
-    updatePickButtons();
 }
 
 void TFormVTNMain::showAddedAuthor()
