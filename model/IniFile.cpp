@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFiles.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <cstring>
@@ -254,7 +255,7 @@ TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_da
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    m_data->parse(text, m_fileName);
+    m_data->parse(WithoutByteOrderMark(std::move(text)), m_fileName);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)

@@ -25,6 +25,7 @@ public:
     static constexpr std::size_t MaxEntries = 2000000;
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
+    // A UTF-8 byte-order mark at its start is skipped.
     // A file of more than MaxEntries keys and sections raises EVTNError naming the file.
     explicit TIniFile(std::string fileName);
     // Starts empty whatever the file holds, for writers that replace the whole file: nothing of
