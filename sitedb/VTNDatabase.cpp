@@ -91,6 +91,8 @@ TVTNDatabase::~TVTNDatabase()
     Close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
+    if (!m_queryConnection.isEmpty())
+        QSqlDatabase::removeDatabase(m_queryConnection);
 }
 
 void TVTNDatabase::Open(const QString& fileName)
@@ -123,9 +125,37 @@ void TVTNDatabase::Open(const QString& fileName)
 
 void TVTNDatabase::Close()
 {
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
+        if (query.isOpen())
+            query.close();
+    }
     if (m_db.isOpen())
         m_db.close();
     m_fileName.clear();
+}
+
+QSqlDatabase TVTNDatabase::QueryDatabase()
+{
+    if (!Connected())
+        raise(QStringLiteral("the site database is not open"));
+    if (m_queryConnection.isEmpty()) {
+        m_queryConnection = DatabaseName + QStringLiteral("-query");
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_queryConnection);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    if (db.isOpen())
+        return db;
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=ro"));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=") +
+        QString::number(BusyTimeoutMs));
+    if (!db.open())
+        raise(QStringLiteral("Couldn't open the site database for the query: ") +
+              engineText(db.lastError()));
+    return db;
 }
 
 bool TVTNDatabase::Connected() const

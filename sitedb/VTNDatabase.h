@@ -28,10 +28,15 @@ public:
     bool Connected() const;
     QString FileName() const { return m_fileName; }
     QSqlDatabase Database() const { return m_db; }
+    // A second connection to the same database that can only read, for the maintainer's query:
+    // nothing typed there can change the site database or the state of the connection above.
+    // Opened on first use; throws EVTNError when it cannot be opened.
+    QSqlDatabase QueryDatabase();
 
 private:
     QSqlDatabase m_db;
     QString m_fileName;
+    QString m_queryConnection;
 };
 
 // Reading a value of a row as the model wants it; the field and table name any error.
