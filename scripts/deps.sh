@@ -3,6 +3,8 @@
 set -euo pipefail
 pkgs=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libqt6sql6-sqlite
       fonts-liberation libxkbcommon-dev xdg-utils xvfb xauth)
+# The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
+pkgs+=(clang libclang-rt-14-dev util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
