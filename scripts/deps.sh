@@ -20,6 +20,8 @@ pkgs=(
     xauth
     pxlib-dev
 )
+# The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
+pkgs+=(clang libclang-rt-14-dev util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
