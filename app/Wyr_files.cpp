@@ -2,6 +2,7 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
 #include "Preview.h"
@@ -191,11 +192,11 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, ApplicationDir() + "check.htm", todayText(),
+    WritePreviewPage(*Info, PreparePreviewPage(), todayText(),
                      LoadSettings().DownloadBaseUrl);
 }
 
 void TFormVTNMain::LaunchBrowserClick()
 {
-    OpenWithShell(ApplicationDir() + "check.htm");
+    OpenWithShell(UserDataFile("check.htm"));
 }

@@ -2,6 +2,7 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "HelpWindow.h"
 #include "ListNav.h"
 #include "Pictures.h"
@@ -442,20 +443,23 @@ void TFormVTNMain::formCreate()
         CreateCompilerControls();
         LoadGroupCombo();
         LoadAuthorCategoryCombo();
-        const std::string coAuthorsFile = ApplicationDir() + "uploaders.dat";
+        const std::string coAuthorsFile = UserDataFile("uploaders.dat");
         if (QFile::exists(QString::fromStdString(coAuthorsFile))) {
             CoAuthors->LoadFromFile(coAuthorsFile);
             m_coAuthorsAvailable = true;
             updatePickButtons();
         }
-        const std::string uploaderFile = ApplicationDir() + "uploader.dat";
+        const std::string uploaderFile = UserDataFile("uploader.dat");
         if (QFile::exists(QString::fromStdString(uploaderFile)))
             Uploader->LoadFromFile(uploaderFile);
         if (Uploader->Name.empty()) {
+            // The folder where the file will really be kept: beside a portable program, or the
+            // user's own data folder for an installed one.
+            const QString folder =
+                QFile::decodeName(QByteArray::fromStdString(FileLocations().UserDataDir));
             Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
                                                           "This data will be kept in \r") +
-                                               ToQ(ApplicationDir()) +
-                                               QStringLiteral("uploader.dat file."));
+                                               folder + QStringLiteral("uploader.dat file."));
             ShowPage(1);
             // The page shows the empty author as the record has it (Update Author Data ticked).
             ListNavigator1CurrentChanged(0);
@@ -485,14 +489,13 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
 void TFormVTNMain::writeCoAuthorsFile()
 {
     Guarded(this, [this]() {
-        const std::string fileName = ApplicationDir() + "uploaders.dat";
         if (!CoAuthors)
             return;
         // The list is written whole; an emptied list leaves no file behind.
         if (CoAuthors->Count() == 0)
-            EraseFile(fileName);
+            EraseFile(UserDataFile("uploaders.dat"));
         else
-            CoAuthors->SaveToFile(fileName);
+            CoAuthors->SaveToFile(UserDataFileForWriting("uploaders.dat"));
     });
 }
 
@@ -678,11 +681,9 @@ void TFormVTNMain::CreateCompilerControls()
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
 {
     const TIniFile ini(ReferenceFileName());
-    const int n = ini.ReadInteger(section, "count", 0);
+    const int n = ReadIniCount(ini, section);
     if (n == 0)
         throw EVTNAbort();
-    if (n > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
     for (int k = 1; k <= n; ++k)
         combo->AddEntry(ini.ReadString(section, std::to_string(k), ""));
 }

@@ -1,5 +1,6 @@
 #include "AppFiles.h"
 
+#include "FileLocations.h"
 #include "VTNErrors.h"
 
 #include <cctype>
@@ -35,7 +36,7 @@ void EraseFile(const std::string& fileName)
 
 std::string ReferenceFileName()
 {
-    return ApplicationDir() + "wyrbuild.dat";
+    return FileLocations().DataDir + "wyrbuild.dat";
 }
 
 namespace {

@@ -19,5 +19,5 @@ void EraseFile(const std::string& fileName);
 // Throws EVTNError("Unable to write to " + fileName) and removes the temporary file on failure.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes);
 
-// The reference data file beside the program.
+// The reference data file: beside the program, or in the installed data folder (FileLocations.h).
 std::string ReferenceFileName();

@@ -1,5 +1,5 @@
 // wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
-// the reference data and settings found beside the program, as the wizard finds them.
+// the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
 #include "Json.h"
 
@@ -32,16 +32,20 @@ constexpr int ExitAbort = 2;
 constexpr int ExitUsage = 64;
 
 const char* const Usage =
-    "usage: wyrtool COMMAND ARGUMENTS\n"
+    "usage: wyrtool COMMAND ARGUMENTS | --help | --version\n"
     "  dump FILE                     print a .wyr description as JSON\n"
     "  import-inf FILE               print a legacy .inf description as JSON\n"
     "  authors FILE                  print the authors of an author file as JSON\n"
-    "  reference                     print the reference data beside the program as JSON\n"
+    "  reference                     print the reference data in use as JSON\n"
     "  rewrite IN OUT                read a .wyr description and write it again to OUT\n"
     "  convert IN OUT                import a legacy .inf description and write it to OUT as .wyr\n"
     "  preview IN OUT [--date TEXT]  write the HTML preview page of a .wyr description to OUT\n"
     "  check FILE...                 list what the wizard or the reference data would refuse\n"
-    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n";
+    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n"
+    "Files: wyrbuild.dat and settings.ini beside the program in a portable copy (a folder that\n"
+    "holds wyrbuild.dat and can be written); in an installed copy wyrbuild.dat in its data\n"
+    "folder (../share/wyrbuilder from the program's folder) and settings.ini in\n"
+    "$XDG_CONFIG_HOME/wyrbuilder (~/.config/wyrbuilder).\n";
 
 // An abort carries no text of its own; the tool says what it was loading when it came.
 struct TAborted
@@ -344,6 +348,10 @@ int run(const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << Usage;
+        return ExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "wyrtool " << WYR_VERSION << "\n";
         return ExitOk;
     }
 

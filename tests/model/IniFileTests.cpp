@@ -483,15 +483,56 @@ TEST_F(IniFileTest, AbsurdCountIsAClearError)
     }
 }
 
-TEST_F(IniFileTest, CountAtTheBoundIsRead)
+// A count may ask for at most MaxMissingIniLines keys more than its section holds ("count"
+// among them), so that what a file makes its reader build stays within a multiple of its size.
+struct CountBoundCase
 {
-    writeFile(path("t.ini"), "[D]\r\ncount=" + std::to_string(MaxIniLineCount) + "\r\n7=seven\r\n");
+    const char* name;
+    int keys;  // numbered keys the section holds besides "count"
+    int count; // the count it gives
+    bool refused;
+};
+
+class CountBoundTest : public TempDirTest, public ::testing::WithParamInterface<CountBoundCase>
+{
+};
+
+TEST_P(CountBoundTest, CountMayExceedTheKeysByTheBound)
+{
+    const CountBoundCase& c = GetParam();
+    std::string text = "[D]\r\ncount=" + std::to_string(c.count) + "\r\n";
+    for (int k = 1; k <= c.keys; ++k)
+        text += std::to_string(k) + "=line " + std::to_string(k) + "\r\n";
+    writeFile(path("t.ini"), text);
     TIniFile ini(path("t.ini"));
-    std::vector<std::string> lines;
+    std::vector<std::string> lines{"stale"};
+    if (c.refused) {
+        try {
+            ReadIniLines(ini, "D", lines);
+            FAIL() << "no error";
+        } catch (const EVTNError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid count in section [D]\r\nFile: " + path("t.ini"));
+        }
+        EXPECT_THROW(ReadIniCount(ini, "D"), EVTNError); // as the list and combo fills read it
+        return;
+    }
     ReadIniLines(ini, "D", lines);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(MaxIniLineCount));
-    EXPECT_EQ(lines[6], "seven");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.count));
+    for (int k = 1; k <= c.count; ++k)
+        EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)],
+                  k <= c.keys ? "line " + std::to_string(k) : std::string());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountBoundTest,
+    ::testing::Values(CountBoundCase{"AllMissingWithinTheBound", 0, 1 + MaxMissingIniLines, false},
+                      CountBoundCase{"AllMissingPastTheBound", 0, 2 + MaxMissingIniLines, true},
+                      CountBoundCase{"SomeMissingAtTheBound", 2, 3 + MaxMissingIniLines, false},
+                      CountBoundCase{"SomeMissingPastTheBound", 2, 4 + MaxMissingIniLines, true},
+                      CountBoundCase{"LargeSectionAtTheBound", 5000, 5001 + MaxMissingIniLines,
+                                     false},
+                      CountBoundCase{"MillionInATinyFile", 1, 1000000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
 {
