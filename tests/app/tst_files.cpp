@@ -371,6 +371,9 @@ void TestFiles::saveFailureLeavesFileIntact()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
+    // A writable file in a read-only folder would be written in place: the file is read-only too,
+    // so the save must fail.
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"), QFileDevice::ReadOwner);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TWindowFixture f;
     f.Start();
