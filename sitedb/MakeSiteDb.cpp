@@ -1,5 +1,8 @@
-// wyrmakesitedb: makes a site database file from SQL scripts (the schema, then the sample site).
-//   wyrmakesitedb <database file> <script.sql>...
+// wyrmakesitedb: makes a site database from SQL scripts (the schema, then the sample site), as a
+// new SQLite file or in an existing, empty database on a PostgreSQL server.
+//   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
+// A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
+#include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 
@@ -12,7 +15,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
-        std::fputs("usage: wyrmakesitedb <database file> <script.sql>...\n", stderr);
+        std::fputs("usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> "
+                   "<script.sql>...\n",
+                   stderr);
         return 2;
     }
     try {
