@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when any is missing.
 set -euo pipefail
-pkgs=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libqt6sql6-sqlite
-      fonts-liberation libxkbcommon-dev xdg-utils xvfb xauth pxlib-dev)
+pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
+      qt6-base-dev libqt6sql6-sqlite fonts-liberation libxkbcommon-dev xdg-utils xvfb xauth
+      pxlib-dev)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

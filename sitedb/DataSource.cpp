@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QSqlField>

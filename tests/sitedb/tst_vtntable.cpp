@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "SiteFixture.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QFile>
