@@ -707,11 +707,9 @@ void TFormVTNMain::CreateCompilerControls()
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
 {
     const TIniFile ini(ReferenceFileName());
-    const int n = ini.ReadInteger(section, "count", 0);
+    const int n = ReadIniCount(ini, section);
     if (n == 0)
         throw EVTNAbort();
-    if (n > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
     for (int k = 1; k <= n; ++k)
         combo->AddEntry(ini.ReadString(section, std::to_string(k), ""));
 }

@@ -13,10 +13,15 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +144,30 @@ TJson recordJson(const TVTNInfoBaseClass& info)
     return o;
 }
 
+// The model reads a missing file as an empty one, as the wizard wants; on the command line a
+// mistyped name must not pass for an empty description.
+void requireInput(const std::string& file)
+{
+    auto fail = [&file](const std::string& reason) { throw EVTNError(file + ": " + reason); };
+    auto systemReason = [](int error) {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] + 32);
+        return text;
+    };
+    struct stat st = {};
+    if (::stat(file.c_str(), &st) != 0)
+        fail(errno == ENOENT ? "no such file" : systemReason(errno));
+    if (S_ISDIR(st.st_mode))
+        fail(systemReason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        fail("not a regular file");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(systemReason(errno));
+    ::close(fd);
+}
+
 // Runs one loading step; a silent abort becomes TAborted naming the step.
 template <typename F> void loadStep(const std::string& what, F step)
 {
@@ -216,6 +245,7 @@ int reference()
 // dump and import-inf: the record is printed also after an error, as far as it was read.
 int show(const std::string& file, bool legacy)
 {
+    requireInput(file);
     TVTNInfoClass info;
     loadReference(info);
     info.Clear();
@@ -237,6 +267,7 @@ int show(const std::string& file, bool legacy)
 
 int authors(const std::string& file)
 {
+    requireInput(file);
     TVTNAuthorList list;
     loadStep("the author file " + file, [&] { list.LoadFromFile(file); });
     std::cout << authorsJson(list).Render();
@@ -245,6 +276,7 @@ int authors(const std::string& file)
 
 int rewrite(const std::string& in, const std::string& out, bool legacy)
 {
+    requireInput(in);
     TVTNInfoClass info;
     loadReference(info);
     info.Clear();
@@ -272,6 +304,7 @@ std::string todayText()
 
 int preview(const std::string& in, const std::string& out, const std::optional<std::string>& date)
 {
+    requireInput(in);
     TVTNInfoClass info;
     loadReference(info);
     const TWyrSettings settings = LoadSettings();
