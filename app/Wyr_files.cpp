@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -198,5 +199,12 @@ void TFormVTNMain::CreateHTMLClick()
 
 void TFormVTNMain::LaunchBrowserClick()
 {
-    OpenWithShell(UserDataFile("check.htm"));
+    const std::string page = UserDataFile("check.htm");
+    // Handing the desktop a missing file shows nothing at all: say what is missing instead.
+    if (!QFile::exists(QFile::decodeName(QByteArray::fromStdString(page)))) {
+        Prompts().ShowMessage(this, QStringLiteral("The preview page has not been created yet: "
+                                                   "press \"Create HTML\" first."));
+        return;
+    }
+    OpenWithShell(page);
 }
