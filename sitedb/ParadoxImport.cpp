@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <dlfcn.h>
+#include <unistd.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
@@ -409,7 +410,9 @@ QVariant parseDefault(const QVariant& reported)
         return QVariant();
     if (text.startsWith(QLatin1Char('\''))) {
         const qsizetype end = text.lastIndexOf(QLatin1Char('\''));
-        return QVariant(text.mid(1, end - 1).replace(QStringLiteral("''"), QStringLiteral("'")));
+        QString inner = text.mid(1, end - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
+        // A null string would be bound as NULL.
+        return QVariant(inner.isNull() ? QStringLiteral("") : inner);
     }
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
@@ -487,7 +490,7 @@ std::optional<QVariant> fit(const QVariant& value, const TColumn& column, QStrin
             return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         if (type == QMetaType::Double)
             return QVariant(QString::number(value.toDouble(), 'g', 17));
-        return QVariant(value.toString());
+        return QVariant(value.toString().isNull() ? QStringLiteral("") : value.toString());
     case TKind::Bytes:
         return QVariant(value.toByteArray());
     }
@@ -552,6 +555,11 @@ public:
     QString WorkFile() const { return m_temp.fileName(); }
     void Commit()
     {
+        QFile work(m_temp.fileName());
+        if (!work.open(QIODevice::ReadWrite) || ::fsync(work.handle()) != 0)
+            raise(QStringLiteral("Couldn't write ") + m_target + QStringLiteral(": ") +
+                  work.errorString());
+        work.close();
         const QFileInfo info(m_target);
         if (info.exists() && info.isFile() && info.size() == 0)
             QFile::remove(m_target);
@@ -829,6 +837,11 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
             if (!db.open())
                 raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
                       engineText(db.lastError()));
+            // The file is new and thrown away on any failure, so nothing needs syncing while
+            // it fills; it is synced once, whole, before it takes the target's name.
+            exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
+            exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
             exec(db, QStringLiteral("BEGIN"));
             RunSqlScript(db, schemaScript);
             TImport import(db, report);
