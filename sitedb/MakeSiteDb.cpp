@@ -1,9 +1,12 @@
-// wyrmakesitedb: makes a site database file from SQL scripts (the schema, then the sample site),
-// or from a site kept in Paradox tables.
-//   wyrmakesitedb <database file> <script.sql>...
+// wyrmakesitedb: makes a site database from SQL scripts (the schema, then the sample site), as a
+// new SQLite file or in an existing, empty database on a PostgreSQL server, or from a site kept in
+// Paradox tables.
+//   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
 //   wyrmakesitedb --from-paradox <folder> <database file>
+// A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
 #include "Codec.h"
 #include "ParadoxImport.h"
+#include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 
@@ -44,7 +47,9 @@ int main(int argc, char* argv[])
     if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
         return FromParadox(args);
     if (args.size() < 3) {
-        std::fputs("usage: wyrmakesitedb <database file> <script.sql>...\n", stderr);
+        std::fputs("usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> "
+                   "<script.sql>...\n",
+                   stderr);
         return 2;
     }
     try {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-// The maintainer's query: its text runs as typed, on the connection, and its result is read
-// like a table. It may only read: the connection refuses writes while it runs. The result is read
-// whole when the query opens.
+// The maintainer's query: its text runs as typed and its result is read like a table. Only one
+// statement that reads is run, on a read-only connection of its own. The result is read whole
+// when the query opens.
 class TVTNQuery : public TSiteTable
 {
 public:
@@ -47,6 +47,10 @@ public:
     std::int64_t AsInteger(const std::string& field) const override;
     bool AsBoolean(const std::string& field) const override;
     int RecNo() const { return m_rowIndex; } // 0-based index of the current row
+    // The result as read when the query opened: what the grid shows is what the import takes.
+    int RowCount() const { return m_active ? static_cast<int>(m_rows.size()) : 0; }
+    const QVector<QVariant>& RowValues(int row) const;
+    void MoveTo(int row); // makes a row of the result current; outside of it nothing changes
 
     int AddListener(std::function<void()> listener);
     void RemoveListener(int id);

@@ -280,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {"one"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file saved by a Windows editor may begin with a UTF-8 byte-order mark.
+TEST_F(InfoTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped)
+{
+    writeFile(path("t.wyr"), "\xEF\xBB\xBF" + crlf({"[VTN upload]", "Group=Tools", "Version=3",
+                                                    "[Uploader]", "Author name=A"}));
+    TVTNInfoClass info;
+    prepare(info);
+    info.LoadFromFile(path("t.wyr"));
+    EXPECT_EQ(info.Version, "3");
+    EXPECT_EQ(info.SiteDir, "tools");
+    writeFile(path("a.dat"), "\xEF\xBB\xBF" + crlf({"[Uploader_1]", "Author name=B"}));
+    TVTNAuthorList list;
+    list.LoadFromFile(path("a.dat"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name, "B");
+}
+
 TEST_F(InfoTest, UnknownOrMissingGroupIsAnErrorAfterReading)
 {
     for (const std::string group : {"", "tools", "Unknown"}) {
