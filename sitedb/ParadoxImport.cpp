@@ -1,6 +1,7 @@
 #include "ParadoxImport.h"
 
 #include "Codec.h"
+#include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 
@@ -503,15 +504,14 @@ QString columnType(const TParadoxTable::TField& field, bool compilerText, bool p
 {
     switch (field.Type) {
     case pxfLogical:
-        return QStringLiteral("BOOLEAN NOT NULL DEFAULT ") +
-               (postgres ? QStringLiteral("FALSE") : QStringLiteral("0"));
+        return QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
     case pxfShort:
     case pxfLong:
     case pxfAutoInc:
         return QStringLiteral("INTEGER");
     case pxfNumber:
     case pxfCurrency:
-        return postgres ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+        return QStringLiteral("DOUBLE PRECISION");
     case pxfBLOb:
     case pxfOLE:
     case pxfGraphic:
@@ -585,12 +585,15 @@ public:
         TParadoxTableReport& out = m_report.Tables.emplace_back();
         out.Table = fileName;
         const QString table = sqlTable(fileName);
-        const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
-        addMissingColumns(table, px, postgres);
+        // Once a record is refused nothing will be written: the rest is only read and checked,
+        // so the report names every refused record (a server also refuses any further
+        // statement of a transaction after a failed one).
+        if (!m_refused)
+            addMissingColumns(table, px);
         std::vector<TColumn> columns = targetColumns(table, px, fileName);
 
         QSqlQuery insert(m_db);
-        {
+        if (!m_refused) {
             QStringList names, marks;
             for (const TColumn& c : columns) {
                 names << m_db.driver()->escapeIdentifier(c.Name, QSqlDriver::FieldName);
@@ -654,8 +657,6 @@ public:
                     continue;
                 }
             }
-            // Once a record is refused nothing will be written, but every record is still read
-            // and checked so the report names them all.
             if (m_refused)
                 continue;
             for (std::size_t c = 0; c < columns.size(); ++c)
@@ -671,8 +672,10 @@ public:
     bool Refused() const { return m_refused; }
 
 private:
-    void addMissingColumns(const QString& table, TParadoxTable& px, bool postgres)
+    void addMissingColumns(const QString& table, TParadoxTable& px)
     {
+        const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
+        bool added = false;
         const QSqlRecord record = m_db.record(table);
         QStringList logicals;
         for (const auto& f : px.Fields())
@@ -687,13 +690,36 @@ private:
             const bool compilerText = table == QLatin1String("FILES") && isTextType(f.Type) &&
                                       f.Name.endsWith(QLatin1Char('a'), Qt::CaseInsensitive) &&
                                       logicals.contains(f.Name.left(f.Name.size() - 1).toLower());
-            QSqlQuery alter(m_db);
-            const QString sql = QStringLiteral("ALTER TABLE ") + table +
-                                QStringLiteral(" ADD COLUMN ") + f.Name + QLatin1Char(' ') +
-                                columnType(f, compilerText, postgres);
-            if (!alter.exec(sql))
-                raise(table + QStringLiteral(".DB: ") + engineText(alter.lastError()));
+            // Written as the schema is, so that a server takes it in its own dialect.
+            RunSqlScript(m_db, QStringLiteral("ALTER TABLE ") + table +
+                                   QStringLiteral(" ADD COLUMN ") + f.Name + QLatin1Char(' ') +
+                                   columnType(f, compilerText, postgres));
+            added = true;
         }
+        // A server fixes a view's columns when it is made: the views named by file name must
+        // show the new columns too.
+        if (added && postgres) {
+            QSqlQuery views(m_db);
+            if (!views.exec(QStringLiteral("SELECT table_name FROM information_schema.views "
+                                           "WHERE table_schema = current_schema()")))
+                raise(engineText(views.lastError()));
+            QStringList names;
+            while (views.next())
+                if (views.value(0).toString().compare(table + QStringLiteral(".DB"),
+                                                      Qt::CaseInsensitive) == 0)
+                    names << views.value(0).toString();
+            for (const QString& name : names)
+                exec(QStringLiteral("CREATE OR REPLACE VIEW ") +
+                     m_db.driver()->escapeIdentifier(name, QSqlDriver::TableName) +
+                     QStringLiteral(" AS SELECT * FROM ") + table);
+        }
+    }
+
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            raise(engineText(q.lastError()));
     }
 
     static bool hasColumn(const QSqlRecord& record, const QString& name)
@@ -802,8 +828,7 @@ QStringList TParadoxImportReport::Lines() const
     return lines;
 }
 
-TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
-                                       const QString& schemaScript)
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target)
 {
     const QDir dir(folder);
     if (!dir.exists())
@@ -827,23 +852,32 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
     }
 
     TParadoxImportReport report;
-    TTargetFile file(target);
+    const bool server = IsServerAddress(target);
+    std::optional<TTargetFile> file;
+    if (!server)
+        file.emplace(target);
     const QString connection = QStringLiteral("paradox-import-") + QUuid::createUuid().toString();
     bool complete = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file.WorkFile());
+        QSqlDatabase db = OpenSiteTarget(server ? target : file->WorkFile(), connection, !server);
         try {
-            if (!db.open())
-                raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
-                      engineText(db.lastError()));
-            // The file is new and thrown away on any failure, so nothing needs syncing while
-            // it fills; it is synced once, whole, before it takes the target's name.
-            exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
-            exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
+            if (server) {
+                // A database on a server is made by its administrator; the import fills an
+                // empty one and never mixes a site into another's tables.
+                if (!db.tables(QSql::AllTables).isEmpty())
+                    raise(SafeTargetText(target) +
+                          QStringLiteral(" already holds tables; the import fills an empty "
+                                         "database only"));
+            } else {
+                // The file is new and thrown away on any failure, so nothing needs syncing
+                // while it fills; it is synced once, whole, before it takes the target's name.
+                exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
+                exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+                exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
+            }
+            // One transaction, the schema included: a server takes its tables back too.
             exec(db, QStringLiteral("BEGIN"));
-            RunSqlScript(db, schemaScript);
+            CreateSiteSchema(db);
             TImport import(db, report);
             for (std::size_t i = 0; i < tables.size(); ++i)
                 import.Table(ParadoxSiteTables()[i], *tables[i]);
@@ -852,6 +886,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
                 for (TParadoxTableReport& t : report.Tables)
                     t.Written = 0;
             } else {
+                FinishSiteData(db);
                 exec(db, QStringLiteral("COMMIT"));
                 complete = true;
             }
@@ -864,7 +899,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (complete)
-        file.Commit();
+    if (complete && file)
+        file->Commit();
     return report;
 }

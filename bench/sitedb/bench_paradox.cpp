@@ -26,12 +26,6 @@ TPxCell txt(std::string s)
     return TPxCell{std::move(s)};
 }
 
-QString schema()
-{
-    QFile f(QStringLiteral(WYR_SITE_SCHEMA));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 QTemporaryDir& workDir()
 {
     static QTemporaryDir dir;
@@ -119,11 +113,10 @@ constexpr long RowsPerSite = FileCount * 2L + AuthorCount + 7 + 2 + 2 + 1 + 1;
 void BM_ImportParadoxSite(benchmark::State& state)
 {
     const QString folder = siteFolder();
-    const QString script = schema();
     int run = 0;
     for (auto _ : state) {
         const QString target = workDir().filePath(QStringLiteral("import%1.db").arg(++run));
-        const TParadoxImportReport report = ImportParadoxSite(folder, target, script);
+        const TParadoxImportReport report = ImportParadoxSite(folder, target);
         if (!report.Complete())
             state.SkipWithError("records refused");
         state.PauseTiming();
@@ -139,7 +132,6 @@ BENCHMARK(BM_ImportParadoxSite)->Unit(benchmark::kMillisecond)->UseRealTime();
 // one transaction: the database's share of the import.
 void BM_InsertRowsOnly(benchmark::State& state)
 {
-    const QString script = schema();
     int run = 0;
     for (auto _ : state) {
         const QString target = workDir().filePath(QStringLiteral("insert%1.db").arg(++run));
@@ -149,7 +141,7 @@ void BM_InsertRowsOnly(benchmark::State& state)
             db.setDatabaseName(target);
             db.open();
             QSqlQuery(QStringLiteral("BEGIN"), db);
-            RunSqlScript(db, script);
+            CreateSiteSchema(db);
             QSqlQuery q(db);
             q.prepare(QStringLiteral(
                 "INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, PlatformID, "

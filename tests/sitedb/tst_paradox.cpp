@@ -230,12 +230,6 @@ class TestParadox : public QObject
     QString m_site;   // the Paradox tables of siteTables()
     QString m_target; // their import
 
-    QString schema() const
-    {
-        QFile f(QStringLiteral(WYR_SITE_SCHEMA));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -244,7 +238,7 @@ private slots:
         QVERIFY(writeSite(m_site, siteTables()));
         m_target = m_dir.filePath(QStringLiteral("out/vtn.db"));
         QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-        const TParadoxImportReport report = ImportParadoxSite(m_site, m_target, schema());
+        const TParadoxImportReport report = ImportParadoxSite(m_site, m_target);
         QCOMPARE(report.Lines(), QStringList({"VTNCOMP.DB: 4 read, 4 written, 0 refused",
                                               "FILESGRP.DB: 3 read, 3 written, 0 refused",
                                               "FILESCAT.DB: 4 read, 4 written, 0 refused",
@@ -356,7 +350,7 @@ private slots:
         platforms.Records.push_back({num(3), txt("Z\x81rich \xE1")}); // ü and ß in code page 850
         QVERIFY(writeSite(folder, tables));
         const QString target = folder + QStringLiteral("/vtn.db");
-        QVERIFY(ImportParadoxSite(folder, target, schema()).Complete());
+        QVERIFY(ImportParadoxSite(folder, target).Complete());
         TSite site(target);
         TVTNTable table(site.Db, "FILESPLT.DB");
         table.Open();
@@ -459,7 +453,7 @@ private slots:
         spoil(folder, nullptr); // changes to the files
         try {
             const TParadoxImportReport report =
-                ImportParadoxSite(folder, out + QStringLiteral("/vtn.db"), schema());
+                ImportParadoxSite(folder, out + QStringLiteral("/vtn.db"));
             QVERIFY2(error.isEmpty(), "no error");
             QVERIFY(!report.Complete());
             QVERIFY2(report.Lines().contains(refused), qPrintable(report.Lines().join('\n')));
@@ -481,14 +475,14 @@ private slots:
         QDir().mkpath(out);
         const QString target = out + QStringLiteral("/vtn.db");
         writeFile(target, "keep me");
-        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, target, schema()));
+        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, target));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("keep me"));
         f.close();
         QCOMPARE(filesIn(out), QStringList{"vtn.db"});
         writeFile(target, QByteArray());
-        QVERIFY(ImportParadoxSite(m_site, target, schema()).Complete());
+        QVERIFY(ImportParadoxSite(m_site, target).Complete());
         QCOMPARE(QueryCount(target), 3);
     }
 
