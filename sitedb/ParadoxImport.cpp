@@ -1,6 +1,7 @@
 #include "ParadoxImport.h"
 
 #include "Codec.h"
+#include "SiteSql.h"
 #include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
@@ -606,7 +607,7 @@ public:
                 raise(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
         }
         std::vector<int> keyColumns;
-        const QSqlIndex key = m_db.primaryIndex(table);
+        const QSqlIndex key = m_db.primaryIndex(catalogName(table));
         for (int k = 0; k < key.count(); ++k)
             for (std::size_t c = 0; c < columns.size(); ++c)
                 if (columns[c].Name.compare(key.fieldName(k), Qt::CaseInsensitive) == 0)
@@ -676,7 +677,7 @@ private:
     {
         const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
         bool added = false;
-        const QSqlRecord record = m_db.record(table);
+        const QSqlRecord record = m_db.record(catalogName(table));
         QStringList logicals;
         for (const auto& f : px.Fields())
             if (f.Type == pxfLogical)
@@ -709,8 +710,7 @@ private:
                                                       Qt::CaseInsensitive) == 0)
                     names << views.value(0).toString();
             for (const QString& name : names)
-                exec(QStringLiteral("CREATE OR REPLACE VIEW ") +
-                     m_db.driver()->escapeIdentifier(name, QSqlDriver::TableName) +
+                exec(QStringLiteral("CREATE OR REPLACE VIEW ") + sitesql::quoted(name) +
                      QStringLiteral(" AS SELECT * FROM ") + table);
         }
     }
@@ -720,6 +720,13 @@ private:
         QSqlQuery q(m_db);
         if (!q.exec(sql))
             raise(engineText(q.lastError()));
+    }
+
+    // The name the engine's catalogue knows a table by: a server folds unquoted names to
+    // lower case.
+    QString catalogName(const QString& table) const
+    {
+        return m_db.driverName() == QLatin1String("QPSQL") ? table.toLower() : table;
     }
 
     static bool hasColumn(const QSqlRecord& record, const QString& name)
@@ -733,16 +740,23 @@ private:
     std::vector<TColumn> targetColumns(const QString& table, TParadoxTable& px,
                                        const QString& fileName)
     {
-        const QSqlRecord record = m_db.record(table);
-        const QSqlIndex key = m_db.primaryIndex(table);
-        // Qt's SQLite driver reports a missing default and a default of '' alike; the table's
-        // own description tells them apart.
+        const QSqlRecord record = m_db.record(catalogName(table));
+        const QSqlIndex key = m_db.primaryIndex(catalogName(table));
+        // Qt's drivers report a missing default and a default of '' alike; the engine's own
+        // description of the table tells them apart.
         QHash<QString, QVariant> defaults;
-        if (m_db.driverName() == QLatin1String("QSQLITE")) {
-            QSqlQuery info(m_db);
-            if (info.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+        QSqlQuery info(m_db);
+        const bool described =
+            m_db.driverName() == QLatin1String("QPSQL")
+                ? info.prepare(QStringLiteral("SELECT column_name, column_default FROM "
+                                              "information_schema.columns WHERE table_schema = "
+                                              "current_schema() AND table_name = ?"))
+                : info.prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+        if (described) {
+            info.addBindValue(catalogName(table));
+            if (info.exec())
                 while (info.next())
-                    defaults.insert(info.value(1).toString().toLower(), info.value(4));
+                    defaults.insert(info.value(0).toString().toLower(), info.value(1));
         }
         std::vector<TColumn> columns;
         for (int i = 0; i < record.count(); ++i) {
@@ -864,7 +878,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
             if (server) {
                 // A database on a server is made by its administrator; the import fills an
                 // empty one and never mixes a site into another's tables.
-                if (!db.tables(QSql::AllTables).isEmpty())
+                if (!db.tables(QSql::Tables).isEmpty() || !db.tables(QSql::Views).isEmpty())
                     raise(SafeTargetText(target) +
                           QStringLiteral(" already holds tables; the import fills an empty "
                                          "database only"));

@@ -9,6 +9,7 @@
 #include "ParadoxImport.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 #include "Wyr_dlg1.h"
 
@@ -517,6 +518,48 @@ private slots:
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
+    }
+
+    // On a server the whole import is one transaction too, the tables included. Needs an empty
+    // database, named by a postgresql:// address in WYR_TEST_POSTGRES.
+    void serverTarget()
+    {
+        const QString uri = qEnvironmentVariable("WYR_TEST_POSTGRES");
+        if (uri.isEmpty())
+            QSKIP("WYR_TEST_POSTGRES names no empty database on a server");
+        std::map<QString, TPxTable> tables = siteTables();
+        tables[QStringLiteral("FILES.DB")].Records[2][0] = num(2001);
+        const QString bad = m_dir.filePath(QStringLiteral("serverbad"));
+        QVERIFY(writeSite(bad, tables));
+        QVERIFY(!ImportParadoxSite(bad, uri).Complete());
+        {
+            TSite site(uri);
+            QCOMPARE(site.Db.Database().tables(QSql::Tables), QStringList());
+        }
+        QVERIFY(ImportParadoxSite(m_site, uri).Complete());
+        {
+            TSite site(uri);
+            TVTNTable files(site.Db, "FILES.DB");
+            files.Open();
+            QVERIFY(files.FindKey(std::int64_t(2001)));
+            QCOMPARE(files.AsString("Description"),
+                     std::string("Line one\r\nLine two \xE9\r\nLine three \xDF"));
+            TVTNTable compilerTable(site.Db, "VTNCOMP.DB");
+            TVTNCompilerList compilers;
+            compilers.LoadFromTable(compilerTable);
+            compilers.ReadAllFromFilesRecord(files);
+            QCOMPARE(compilers.FindByID("z10").GetOtherVersion(), std::string("2003"));
+            TVTNTable authors(site.Db, "AUTHORS.DB");
+            authors.Open();
+            QVERIFY(authors.FindKey(std::int64_t(101)));
+            QVERIFY(authors.IsNull("SiteCatID"));
+            // The maintainer's queries see the new compiler's columns.
+            TVTNQuery query(site.Db);
+            query.SQL = QStringLiteral("SELECT z10a FROM \"Files.db\" WHERE FileID = 2001");
+            query.Open();
+            QCOMPARE(query.AsString("z10a"), std::string("2003"));
+        }
+        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, uri));
     }
 
     // The imported site serves the wizard: its import of the Component/Code upload gives the
