@@ -267,6 +267,10 @@ public:
         if (size < 0x1000 || size % 0x1000 != 0)
             raise(displayName + QStringLiteral(" is cut short or is no memo file (") +
                   QString::number(size) + QStringLiteral(" bytes)"));
+        // Should the guard above not be the function pxlib calls (a program linked without it
+        // in its symbol table), opening the memo file would abort the program.
+        if (dlsym(RTLD_DEFAULT, "px_mb_read") != reinterpret_cast<void*>(&px_mb_read))
+            raise(displayName + QStringLiteral(" cannot be read safely by this build of pxlib"));
         m_messages.clear();
         g_openingMemoFile = true;
         const int result = PX_set_blob_file(m_doc, QFile::encodeName(path).constData());
