@@ -4,7 +4,9 @@
 #include "AppFiles.h"
 #include "Codec.h"
 #include "ListNav.h"
+#include "Paths.h"
 #include "Preview.h"
+#include "PreviewDate.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "VTNErrors.h"
@@ -18,25 +20,6 @@
 
 namespace {
 const char* const ComponentGroup = "Component/Code";
-
-// Today as dd/mm/yyyy, with the date separator of the user's locale.
-std::string todayText()
-{
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QChar separator = QLatin1Char('/');
-    for (QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\'')) {
-            separator = c;
-            break;
-        }
-    }
-    const QDate d = QDate::currentDate();
-    return FromQ(QStringLiteral("%1%2%3%2%4")
-                     .arg(d.day(), 2, 10, QLatin1Char('0'))
-                     .arg(separator)
-                     .arg(d.month(), 2, 10, QLatin1Char('0'))
-                     .arg(d.year(), 4, 10, QLatin1Char('0')));
-}
 } // namespace
 
 void TFormVTNMain::FormToInfo()
@@ -145,7 +128,7 @@ void TFormVTNMain::BtnReadWyrFileClick()
                QStringLiteral("wyr")});
     if (fileName.isEmpty())
         return;
-    readDescription([&]() { Info->LoadFromFile(FromQ(fileName)); });
+    readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
 }
 
 void TFormVTNMain::BtnReadInfFileClick()
@@ -155,7 +138,7 @@ void TFormVTNMain::BtnReadInfFileClick()
                QStringLiteral("wyr")});
     if (fileName.isEmpty())
         return;
-    readDescription([&]() { Info->ImportInfFile(FromQ(fileName)); });
+    readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
 }
 
 QString TFormVTNMain::ProposedSaveName() const
@@ -180,7 +163,7 @@ void TFormVTNMain::IniSaveBtnClick()
     const std::string excluded = Info->Authors->ExcludeName;
     Info->Authors->ExcludeName.clear();
     try {
-        Info->SaveToFile(FromQ(fileName));
+        Info->SaveToFile(PathFromQ(fileName));
     } catch (...) {
         Info->Authors->ExcludeName = excluded;
         throw;
@@ -191,7 +174,8 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, ApplicationDir() + "check.htm", todayText(),
+    WritePreviewPage(*Info, ApplicationDir() + "check.htm",
+                     PreviewDateText(QDate::currentDate(), QLocale::system()),
                      LoadSettings().DownloadBaseUrl);
 }
 

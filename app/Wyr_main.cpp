@@ -4,6 +4,7 @@
 #include "Codec.h"
 #include "HelpWindow.h"
 #include "ListNav.h"
+#include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
 #include "SiteAccess.h"
@@ -443,18 +444,18 @@ void TFormVTNMain::formCreate()
         LoadGroupCombo();
         LoadAuthorCategoryCombo();
         const std::string coAuthorsFile = ApplicationDir() + "uploaders.dat";
-        if (QFile::exists(QString::fromStdString(coAuthorsFile))) {
+        if (QFile::exists(PathToQ(coAuthorsFile))) {
             CoAuthors->LoadFromFile(coAuthorsFile);
             m_coAuthorsAvailable = true;
             updatePickButtons();
         }
         const std::string uploaderFile = ApplicationDir() + "uploader.dat";
-        if (QFile::exists(QString::fromStdString(uploaderFile)))
+        if (QFile::exists(PathToQ(uploaderFile)))
             Uploader->LoadFromFile(uploaderFile);
         if (Uploader->Name.empty()) {
             Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
                                                           "This data will be kept in \r") +
-                                               ToQ(ApplicationDir()) +
+                                               PathToQ(ApplicationDir()) +
                                                QStringLiteral("uploader.dat file."));
             ShowPage(1);
             // The page shows the empty author as the record has it (Update Author Data ticked).

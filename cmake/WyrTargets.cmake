@@ -16,14 +16,19 @@ endfunction()
 
 # A test that runs its binary from a fresh temporary folder of its own, with the named data files
 # copied beside it, so that ApplicationDir is that folder and nothing is written beside the build.
-#   wyr_isolated_test(NAME name TARGET target [FILES file...] [QT])
+# FOLDER names that folder, for a program whose path holds letters and blanks of its own.
+#   wyr_isolated_test(NAME name TARGET target [FILES file...] [FOLDER name] [QT])
 function(wyr_isolated_test)
-    cmake_parse_arguments(T "QT" "NAME;TARGET" "FILES" ${ARGN})
+    cmake_parse_arguments(T "QT" "NAME;TARGET;FOLDER" "FILES" ${ARGN})
+    set(work ${CMAKE_BINARY_DIR}/testrun/${T_NAME})
+    if(T_FOLDER)
+        set(work "${work}/${T_FOLDER}")
+    endif()
     add_test(NAME ${T_NAME}
         COMMAND ${CMAKE_COMMAND}
             -DEXE=$<TARGET_FILE:${T_TARGET}>
             "-DFILES=${T_FILES}"
-            -DWORK=${CMAKE_BINARY_DIR}/testrun/${T_NAME}
+            "-DWORK=${work}"
             -P ${PROJECT_SOURCE_DIR}/cmake/RunIsolated.cmake)
     if(T_QT)
         set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT

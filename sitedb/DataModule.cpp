@@ -4,6 +4,7 @@
 #include "Codec.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 
@@ -35,10 +36,10 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
         if (!sameText(name, alias))
             continue;
         const std::string value = ini.ReadString(AliasSection, name, "");
-        const QString path = ToQ(value);
+        const QString path = PathToQ(value);
         if (path.isEmpty() || QFileInfo(path).isAbsolute())
             return value;
-        return FromQ(QDir::cleanPath(ToQ(ApplicationDir()) + path));
+        return PathFromQ(QDir::cleanPath(PathToQ(ApplicationDir()) + path));
     }
     return std::nullopt;
 }
@@ -93,9 +94,9 @@ void TDM::DMCreate()
 void TDM::OpenSite(const std::string& fileName)
 {
     try {
-        VTNDatabase.Open(ToQ(fileName));
+        VTNDatabase.Open(PathToQ(fileName));
     } catch (const EVTNError& e) {
-        Prompts().ShowError(nullptr, ToQ(e.what()));
+        Prompts().ShowError(nullptr, MessageToQ(e.what()));
         return;
     }
     for (TVTNTable* table : Tables()) {
@@ -111,7 +112,7 @@ void TDM::OpenSite(const std::string& fileName)
                 return;
             }
         } catch (const std::exception& e) {
-            Prompts().ShowError(nullptr, ToQ(e.what()));
+            Prompts().ShowError(nullptr, MessageToQ(e.what()));
             return;
         }
     }

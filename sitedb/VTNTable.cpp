@@ -1,6 +1,7 @@
 #include "VTNTable.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ QString engineText(const QSqlError& error)
 
 [[noreturn]] void raise(const QString& message)
 {
-    throw EVTNError(FromQ(message));
+    throw EVTNError(MessageFromQ(message));
 }
 
 QString placeholders(int n)

@@ -95,7 +95,7 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
 void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
 {
     // A folder in the place of the file makes the write fail.
-    QDir(ToQ(ApplicationDir())).mkdir(QStringLiteral("uploader.dat"));
+    QDir(PathToQ(ApplicationDir())).mkdir(QStringLiteral("uploader.dat"));
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
@@ -106,7 +106,7 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     QVERIFY(w.UploaderUnsaved);
     QVERIFY(!w.NextBtn->isEnabled());
     QCOMPARE(w.Info->Authors->ExcludeName, std::string());
-    QDir(ToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
+    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
 }
 
 void TestAuthors::deleteRules_data()
