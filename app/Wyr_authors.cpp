@@ -2,6 +2,7 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
 #include "Prompts.h"
@@ -125,7 +126,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
         if (UploaderUnsaved) {
             StoreCurrentAuthor();
             Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
-            Uploader->SaveToFile(ApplicationDir() + "uploader.dat");
+            Uploader->SaveToFile(UserDataFileForWriting("uploader.dat"));
             Info->Authors->ExcludeName = Uploader->Name;
             UploaderUnsaved = false;
             BackBtn->setEnabled(true);

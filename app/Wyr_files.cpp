@@ -2,6 +2,7 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
 #include "Paths.h"
@@ -174,12 +175,12 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, ApplicationDir() + "check.htm",
+    WritePreviewPage(*Info, PreparePreviewPage(),
                      PreviewDateText(QDate::currentDate(), QLocale::system()),
                      LoadSettings().DownloadBaseUrl);
 }
 
 void TFormVTNMain::LaunchBrowserClick()
 {
-    OpenWithShell(ApplicationDir() + "check.htm");
+    OpenWithShell(UserDataFile("check.htm"));
 }

@@ -2,7 +2,9 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "HelpWindow.h"
+#include "FieldGuard.h"
 #include "ListNav.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -72,6 +74,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, in
 {
     auto* e = named(new QLineEdit(parent), name, accessible);
     e->setMaxLength(maxLength);
+    GuardField(e);
     e->setGeometry(x, y, w, 24);
     return e;
 }
@@ -310,6 +313,7 @@ QWidget* TFormVTNMain::buildFileInfo3Page()
     FullSource->setGeometry(10, 164, 470, 24);
     label(page, QStringLiteral("Additional info:"), 10, 194, 470, 22);
     AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
+    AdditionalNote->SetWrittenAs(TWrittenAs::Note);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AdditionalNote->setGeometry(10, 216, 470, 130);
     AdditionalNote->setToolTip(QStringLiteral("0"));
@@ -443,20 +447,22 @@ void TFormVTNMain::formCreate()
         CreateCompilerControls();
         LoadGroupCombo();
         LoadAuthorCategoryCombo();
-        const std::string coAuthorsFile = ApplicationDir() + "uploaders.dat";
+        const std::string coAuthorsFile = UserDataFile("uploaders.dat");
         if (QFile::exists(PathToQ(coAuthorsFile))) {
             CoAuthors->LoadFromFile(coAuthorsFile);
             m_coAuthorsAvailable = true;
             updatePickButtons();
         }
-        const std::string uploaderFile = ApplicationDir() + "uploader.dat";
+        const std::string uploaderFile = UserDataFile("uploader.dat");
         if (QFile::exists(PathToQ(uploaderFile)))
             Uploader->LoadFromFile(uploaderFile);
         if (Uploader->Name.empty()) {
+            // The folder where the file will really be kept: beside a portable program, or the
+            // user's own data folder for an installed one.
+            const QString folder = PathToQ(FileLocations().UserDataDir);
             Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
                                                           "This data will be kept in \r") +
-                                               PathToQ(ApplicationDir()) +
-                                               QStringLiteral("uploader.dat file."));
+                                               folder + QStringLiteral("uploader.dat file."));
             ShowPage(1);
             // The page shows the empty author as the record has it (Update Author Data ticked).
             ListNavigator1CurrentChanged(0);
@@ -486,14 +492,13 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
 void TFormVTNMain::writeCoAuthorsFile()
 {
     Guarded(this, [this]() {
-        const std::string fileName = ApplicationDir() + "uploaders.dat";
         if (!CoAuthors)
             return;
         // The list is written whole; an emptied list leaves no file behind.
         if (CoAuthors->Count() == 0)
-            EraseFile(fileName);
+            EraseFile(UserDataFile("uploaders.dat"));
         else
-            CoAuthors->SaveToFile(fileName);
+            CoAuthors->SaveToFile(UserDataFileForWriting("uploaders.dat"));
     });
 }
 
@@ -679,11 +684,9 @@ void TFormVTNMain::CreateCompilerControls()
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
 {
     const TIniFile ini(ReferenceFileName());
-    const int n = ini.ReadInteger(section, "count", 0);
+    const int n = ReadIniCount(ini, section);
     if (n == 0)
         throw EVTNAbort();
-    if (n > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
     for (int k = 1; k <= n; ++k)
         combo->AddEntry(ini.ReadString(section, std::to_string(k), ""));
 }

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QHBoxLayout>
@@ -273,10 +274,7 @@ void TDBGrid::followDataSet(int row)
         TVTNQuery& q = m_query->DataSet();
         if (!q.Active())
             return;
-        // The query walks forward only: its row is reached again from the first.
-        q.First();
-        for (int i = 0; i < row && !q.Eof(); ++i)
-            q.Next();
+        q.MoveTo(row);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "DataModule.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "Settings.h"
 #include "VTNErrors.h"
 
 #include <QDialog>
@@ -25,13 +27,13 @@ bool sameText(const std::string& a, const std::string& b)
 
 std::vector<std::string> DatabaseAliasNames()
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     return ini.SectionKeys(AliasSection);
 }
 
 std::optional<std::string> DatabaseAliasPath(const std::string& alias)
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     for (const std::string& name : ini.SectionKeys(AliasSection)) {
         if (!sameText(name, alias))
             continue;
@@ -39,7 +41,8 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
         const QString path = PathToQ(value);
         if (path.isEmpty() || QFileInfo(path).isAbsolute())
             return value;
-        return PathFromQ(QDir::cleanPath(PathToQ(ApplicationDir()) + path));
+        // Relative to the folder of the settings file that names it.
+        return PathFromQ(QDir::cleanPath(PathToQ(FileLocations().UserConfigDir) + path));
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // The data module: the site database's connection, tables, query and data sources, and the
 // decision at start whether the run goes on and whether it runs in database mode.
 #include "DataSource.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QSqlField>
@@ -156,7 +157,7 @@ void TVTNDataSource::SetCurrentRow(int row)
 }
 
 TVTNQuerySource::TVTNQuerySource(TVTNQuery& query, QObject* parent)
-    : QSqlQueryModel(parent), m_query(query)
+    : QAbstractTableModel(parent), m_query(query)
 {
     m_listener = m_query.AddListener([this] { queryChanged(); });
 }
@@ -168,16 +169,46 @@ TVTNQuerySource::~TVTNQuerySource()
 
 void TVTNQuerySource::queryChanged()
 {
-    if (!m_query.Active()) {
-        clear();
-        return;
+    beginResetModel();
+    endResetModel();
+}
+
+QSqlRecord TVTNQuerySource::record() const
+{
+    QSqlRecord r;
+    if (m_query.Active())
+        for (const QString& name : m_query.FieldNames())
+            r.append(QSqlField(name));
+    return r;
+}
+
+int TVTNQuerySource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_query.RowCount();
+}
+
+int TVTNQuerySource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_query.Active() ? 0
+                                                 : static_cast<int>(m_query.FieldNames().size());
+}
+
+QVariant TVTNQuerySource::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) ||
+        index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const QVector<QVariant>& row = m_query.RowValues(index.row());
+    return index.column() < row.size() ? row[index.column()] : QVariant();
+}
+
+QVariant TVTNQuerySource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal) {
+        const QStringList names = m_query.FieldNames();
+        return section >= 0 && section < names.size() ? QVariant(names[section]) : QVariant();
     }
-    QSqlDatabase db = m_query.Database().Database();
-    QSqlQuery(QStringLiteral("PRAGMA query_only = ON"), db);
-    QSqlQuery q(db);
-    q.exec(m_query.SQL);
-    QSqlQuery(QStringLiteral("PRAGMA query_only = OFF"), db);
-    setQuery(std::move(q));
-    while (canFetchMore())
-        fetchMore();
+    return section + 1;
 }

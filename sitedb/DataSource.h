@@ -1,7 +1,8 @@
 #pragma once
 // The data sources of the site database: Qt item models over a table or the maintainer's query,
 // for the grids and navigators of the database dialogs.
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 
 class TVTNTable;
@@ -48,8 +49,8 @@ private:
 };
 
 // A read-only model over the result of the maintainer's query; it follows the query's opening
-// and closing, and reads the whole result at once so that no statement stays open.
-class TVTNQuerySource : public QSqlQueryModel
+// and closing and shows the very rows the query read, so the highlighted row is the one taken.
+class TVTNQuerySource : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -58,6 +59,14 @@ public:
     ~TVTNQuerySource() override;
 
     TVTNQuery& DataSet() const { return m_query; }
+    // The result's columns, named as the engine gave them.
+    QSqlRecord record() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     void queryChanged();

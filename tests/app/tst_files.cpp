@@ -4,6 +4,8 @@
 #include "PreviewDate.h"
 #include "Settings.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -206,7 +208,7 @@ void TestFiles::openFailureKeepsPagesAndNavigator_data()
                                    << QStringLiteral("Couldn't locate directory for group: \"Nowhere\".");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("Couldn't locate directory for group: \"\".");
-    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 12)
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 10)
                                  << QStringLiteral("Couldn't locate directory for group: \"\".");
     QTest::newRow("no compiler for Component/Code")
         << QByteArray(wyrFile("Component/Code", {"Ann Lee"})).replace("Delphi 3.0=Y", "Delphi 3.0=N")
@@ -290,7 +292,7 @@ void TestFiles::longValuesSurviveOpenAndSave()
     QVERIFY(saved.contains("1=" + details.left(1023)));
     // The box's own limit holds again for a short text.
     w.ListNavigator1->SetCurrent(0);
-    QCOMPARE(w.AuthorURL->maxLength(), 100);
+    QCOMPARE(FieldMaxLength(w.AuthorURL), 100);
 }
 
 void TestFiles::cancelledDialogsChangeNothing()
@@ -378,6 +380,7 @@ void TestFiles::saveFailureLeavesFileIntact()
     TWindowFixture f;
     f.Start();
     f.Prompts->FileAnswers.push_back(folder + QStringLiteral("/out.wyr"));
+    const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
@@ -385,13 +388,15 @@ void TestFiles::saveFailureLeavesFileIntact()
     const QByteArray kept = old.readAll();
     old.close();
     QDir(folder).removeRecursively();
-    // Root may write into a read-only folder; then the save simply succeeds.
-    if (f.Prompts->Errors.isEmpty())
-        QSKIP("The folder's write protection does not bind this user");
+    // Root may write into a read-only folder; the suite runs this case once more as an
+    // unprivileged user then (see wyr_isolated_test UNPRIVILEGED).
+    if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
+        QSKIP("The folder's write protection does not bind root");
     QCOMPARE(f.Prompts->Errors,
              QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
     QCOMPARE(kept, QByteArray("old content"));
-    QCOMPARE(f.Window->Info->Authors->ExcludeName, f.Window->Uploader->Name);
+    // The failed save still puts back the name it blanked while writing.
+    QCOMPARE(f.Window->Info->Authors->ExcludeName, excluded);
 }
 
 void TestFiles::importInfFile()
