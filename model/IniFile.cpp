@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFiles.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <cstring>
@@ -254,7 +255,7 @@ TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_da
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    m_data->parse(text, m_fileName);
+    m_data->parse(WithoutByteOrderMark(std::move(text)), m_fileName);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)
@@ -465,12 +466,21 @@ std::size_t IniWrittenLength(const std::string& value)
     return value.size() + (quoted ? 2 : 0);
 }
 
+int ReadIniCount(const TIniFile& ini, const std::string& section)
+{
+    const int count = ini.ReadInteger(section, "count", 0);
+    if (count <= MaxMissingIniLines)
+        return count;
+    const auto keys = static_cast<long long>(ini.SectionKeys(section).size());
+    if (count > MaxIniLineCount || count > keys + MaxMissingIniLines)
+        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+    return count;
+}
+
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines)
 {
     lines.clear();
-    const int count = ini.ReadInteger(section, "count", 0);
-    if (count > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+    const int count = ReadIniCount(ini, section);
     for (int k = 1; k <= count; ++k)
         lines.push_back(ini.ReadString(section, std::to_string(k), ""));
 }

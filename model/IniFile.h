@@ -25,6 +25,7 @@ public:
     static constexpr std::size_t MaxEntries = 2000000;
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
+    // A UTF-8 byte-order mark at its start is skipped.
     // A file of more than MaxEntries keys and sections raises EVTNError naming the file.
     explicit TIniFile(std::string fileName);
     // Starts empty whatever the file holds, for writers that replace the whole file: nothing of
@@ -82,6 +83,14 @@ std::size_t IniWrittenLength(const std::string& value);
 // A list of lines stored in one section as "count" and the keys "1" to count.
 // Counts above MaxIniLineCount raise an EVTNError naming the section and the file.
 constexpr int MaxIniLineCount = 1000000;
+// A count may exceed the number of keys its section holds by at most this much: a few missing
+// lines still read as empty ones, but no file makes its reader build more entries than a small
+// multiple of the file's own size (a 2 KB file once asked for 51 million empty lines).
+constexpr int MaxMissingIniLines = 16;
+// "count" of the section (default 0), refused with EVTNError "Invalid count in section [...]"
+// naming the file when it is above MaxIniLineCount or above the section's keys plus
+// MaxMissingIniLines. Every reader whose loop a count drives reads it here.
+int ReadIniCount(const TIniFile& ini, const std::string& section);
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines);
 void WriteIniLines(TIniFile& ini, const std::string& section,
                    const std::vector<std::string>& lines);

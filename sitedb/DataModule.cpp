@@ -1,10 +1,12 @@
 #include "DataModule.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
 #include "Prompts.h"
+#include "Settings.h"
 #include "VTNErrors.h"
 
 #include <QDialog>
@@ -24,13 +26,13 @@ bool sameText(const std::string& a, const std::string& b)
 
 std::vector<std::string> DatabaseAliasNames()
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     return ini.SectionKeys(AliasSection);
 }
 
 std::optional<std::string> DatabaseAliasPath(const std::string& alias)
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     for (const std::string& name : ini.SectionKeys(AliasSection)) {
         if (!sameText(name, alias))
             continue;
@@ -38,7 +40,8 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
         const QString path = ToQ(value);
         if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
             return value;
-        return FromQ(QDir::cleanPath(ToQ(ApplicationDir()) + path));
+        // Relative to the folder of the settings file that names it.
+        return FromQ(QDir::cleanPath(ToQ(FileLocations().UserConfigDir) + path));
     }
     return std::nullopt;
 }

@@ -1,7 +1,11 @@
 // wyrmakesitedb: makes a site database from SQL scripts (the schema, then the sample site), as a
-// new SQLite file or in an existing, empty database on a PostgreSQL server.
+// new SQLite file or in an existing, empty database on a PostgreSQL server, or from a site kept in
+// Paradox tables.
 //   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
+//   wyrmakesitedb --from-paradox <folder> <database file | postgresql://user@host:port/dbname>
 // A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
+#include "Codec.h"
+#include "ParadoxImport.h"
 #include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
@@ -10,10 +14,35 @@
 #include <QStringList>
 #include <cstdio>
 
+namespace {
+// Exit status 0 when the whole site arrived, 1 when anything was refused or failed (and then
+// nothing was written).
+int FromParadox(const QStringList& args)
+{
+    if (args.size() != 4) {
+        std::fputs("usage: wyrmakesitedb --from-paradox <folder> "
+                   "<database file | postgresql://user@host:port/dbname>\n",
+                   stderr);
+        return 2;
+    }
+    try {
+        const TParadoxImportReport report = ImportParadoxSite(args[2], args[3]);
+        for (const QString& line : report.Lines())
+            std::printf("%s\n", line.toUtf8().constData());
+        return report.Complete() ? 0 : 1;
+    } catch (const EVTNError& e) {
+        std::fprintf(stderr, "wyrmakesitedb: %s\n", ToQ(e.what()).toUtf8().constData());
+        return 1;
+    }
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
+        return FromParadox(args);
     if (args.size() < 3) {
         std::fputs("usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> "
                    "<script.sql>...\n",

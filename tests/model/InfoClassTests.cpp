@@ -280,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {"one"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file saved by a Windows editor may begin with a UTF-8 byte-order mark.
+TEST_F(InfoTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped)
+{
+    writeFile(path("t.wyr"), "\xEF\xBB\xBF" + crlf({"[VTN upload]", "Group=Tools", "Version=3",
+                                                    "[Uploader]", "Author name=A"}));
+    TVTNInfoClass info;
+    prepare(info);
+    info.LoadFromFile(path("t.wyr"));
+    EXPECT_EQ(info.Version, "3");
+    EXPECT_EQ(info.SiteDir, "tools");
+    writeFile(path("a.dat"), "\xEF\xBB\xBF" + crlf({"[Uploader_1]", "Author name=B"}));
+    TVTNAuthorList list;
+    list.LoadFromFile(path("a.dat"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name, "B");
+}
+
 TEST_F(InfoTest, UnknownOrMissingGroupIsAnErrorAfterReading)
 {
     for (const std::string group : {"", "tools", "Unknown"}) {
@@ -557,6 +574,32 @@ TEST_F(InfoTest, NoteReadsBackWholeExactlyUpToTheBound)
         back.LoadFromFile(path("n.wyr"));
         EXPECT_EQ(back.Note == note, length <= max);
     }
+}
+
+// What a save could not give back whole is named, counted as written; a value at the bound is not.
+TEST_F(InfoTest, ValuesOverTheBoundAreNamed)
+{
+    const std::size_t max = TIniFile::MaxValueLength;
+    TVTNInfoClass info;
+    prepare(info);
+    fill(info);
+    info.FileName = std::string(max, 'f');
+    info.Version = " " + std::string(max - 3, 'v');
+    info.Description = {"fits", std::string(max + 1, 'd')};
+    info.Note = std::string(max - 1, 'n') + "\\";
+    info.Compilers->FindByID("d10").SetOtherVersion("\"" + std::string(max - 2, 'o') + "\"");
+    info.Authors->Items(1).URL = std::string(max - 1, 'u') + " ";
+    info.Authors->Items(1).Details = {std::string(max, 'x'), "'" + std::string(max, 'x')};
+    EXPECT_EQ(ValuesOverTheBound(info),
+              (std::vector<std::string>{"Versions available: Delphi 1.0", "Description line 2",
+                                        "Note", "author Widgets Ltd: Author URL",
+                                        "author Widgets Ltd: Details line 2"}));
+    info.Description.pop_back();
+    info.Note.pop_back();
+    info.Compilers->FindByID("d10").SetOtherVersion("");
+    info.Authors->Items(1).URL.clear();
+    info.Authors->Items(1).Details.pop_back();
+    EXPECT_TRUE(ValuesOverTheBound(info).empty());
 }
 
 TEST(NoteDecodeTest, OlderValuesReadUnchanged)

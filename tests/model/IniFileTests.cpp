@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Lf", "[S]\nA=1\nB=2\n", "S", "B", "2"},
         ReadCase{"Cr", "[S]\rA=1\rB=2\r", "S", "B", "2"},
         ReadCase{"NoLineEndAtEnd", "[S]\r\nA=last", "S", "A", "last"},
+        ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "1"},
+        ReadCase{"ByteOrderMarkInValueKept", "[S]\r\nA=\xEF\xBB\xBFx\r\n", "S", "A",
+                 "\xEF\xBB\xBFx"},
         ReadCase{"SectionCaseIgnored", "[Vtn Upload]\r\nA=1\r\n", "VTN upload", "A", "1"},
         ReadCase{"KeyCaseIgnored", "[S]\r\nFile Name=x\r\n", "S", "FILE NAME", "x"},
         ReadCase{"AccentedCaseIgnored", "[S]\r\n\xC9t\xE9=x\r\n", "s", "\xE9t\xE9", "x"},
@@ -307,18 +310,38 @@ TEST_F(IniFileTest, WriteBelowAFileFails)
     expectWriteError(ini);
 }
 
-TEST_F(IniFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile)
+// A folder that takes no new file (a shared one, say) still lets a writable file in it be saved,
+// then in place; a new file cannot be made there.
+TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     writeFile(path("t.ini"), "[Old]\r\nx=1\r\n");
-    std::filesystem::permissions(dir(), std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
-    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
-    ini.WriteString("New", "y", "2");
-    expectWriteError(ini);
-    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(readFile(path("t.ini")), "[Old]\r\nx=1\r\n");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(path("t.ini").c_str(), 65534, 65534), 0);
+    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir(), perms::owner_read | perms::owner_exec | perms::others_read |
+                                            perms::others_exec);
+    const int result = runUnprivileged([this] {
+        try {
+            TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+            ini.WriteString("New", "y", "2");
+            ini.UpdateFile();
+        } catch (const EVTNError&) {
+            return 1;
+        }
+        try {
+            TIniFile fresh(path("new.ini"));
+            fresh.WriteString("S", "A", "1");
+            fresh.UpdateFile();
+        } catch (const EVTNError&) {
+            return 0;
+        }
+        return 2;
+    });
+    std::filesystem::permissions(dir(), perms::owner_all);
+    EXPECT_EQ(result, 0) << "1: the file was not written, 2: a file was made in the folder";
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"[New]", "y=2"}));
     EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
 }
 
@@ -460,15 +483,56 @@ TEST_F(IniFileTest, AbsurdCountIsAClearError)
     }
 }
 
-TEST_F(IniFileTest, CountAtTheBoundIsRead)
+// A count may ask for at most MaxMissingIniLines keys more than its section holds ("count"
+// among them), so that what a file makes its reader build stays within a multiple of its size.
+struct CountBoundCase
 {
-    writeFile(path("t.ini"), "[D]\r\ncount=" + std::to_string(MaxIniLineCount) + "\r\n7=seven\r\n");
+    const char* name;
+    int keys;  // numbered keys the section holds besides "count"
+    int count; // the count it gives
+    bool refused;
+};
+
+class CountBoundTest : public TempDirTest, public ::testing::WithParamInterface<CountBoundCase>
+{
+};
+
+TEST_P(CountBoundTest, CountMayExceedTheKeysByTheBound)
+{
+    const CountBoundCase& c = GetParam();
+    std::string text = "[D]\r\ncount=" + std::to_string(c.count) + "\r\n";
+    for (int k = 1; k <= c.keys; ++k)
+        text += std::to_string(k) + "=line " + std::to_string(k) + "\r\n";
+    writeFile(path("t.ini"), text);
     TIniFile ini(path("t.ini"));
-    std::vector<std::string> lines;
+    std::vector<std::string> lines{"stale"};
+    if (c.refused) {
+        try {
+            ReadIniLines(ini, "D", lines);
+            FAIL() << "no error";
+        } catch (const EVTNError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid count in section [D]\r\nFile: " + path("t.ini"));
+        }
+        EXPECT_THROW(ReadIniCount(ini, "D"), EVTNError); // as the list and combo fills read it
+        return;
+    }
     ReadIniLines(ini, "D", lines);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(MaxIniLineCount));
-    EXPECT_EQ(lines[6], "seven");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.count));
+    for (int k = 1; k <= c.count; ++k)
+        EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)],
+                  k <= c.keys ? "line " + std::to_string(k) : std::string());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountBoundTest,
+    ::testing::Values(CountBoundCase{"AllMissingWithinTheBound", 0, 1 + MaxMissingIniLines, false},
+                      CountBoundCase{"AllMissingPastTheBound", 0, 2 + MaxMissingIniLines, true},
+                      CountBoundCase{"SomeMissingAtTheBound", 2, 3 + MaxMissingIniLines, false},
+                      CountBoundCase{"SomeMissingPastTheBound", 2, 4 + MaxMissingIniLines, true},
+                      CountBoundCase{"LargeSectionAtTheBound", 5000, 5001 + MaxMissingIniLines,
+                                     false},
+                      CountBoundCase{"MillionInATinyFile", 1, 1000000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
 {
