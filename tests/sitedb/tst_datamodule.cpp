@@ -40,10 +40,26 @@ const QStringList AllTables{QStringLiteral("FILESGRP.DB"), QStringLiteral("VTNCO
 QString dropTables(const QStringList& tables)
 {
     QString sql;
-    for (const QString& t : tables)
-        sql += QStringLiteral("DROP VIEW \"%1\"; DROP TABLE %2;\n")
-                   .arg(t, t.left(t.indexOf(QLatin1Char('.'))));
+    for (const QString& t : tables) {
+        if (TestOnServer())
+            sql +=
+                QStringLiteral("DROP TABLE %1 CASCADE;\n").arg(t.left(t.indexOf(QLatin1Char('.'))));
+        else
+            sql += QStringLiteral("DROP VIEW \"%1\"; DROP TABLE %2;\n")
+                       .arg(t, t.left(t.indexOf(QLatin1Char('.'))));
+    }
     return sql;
+}
+
+// The alias of a test names the database on the server where the SQLite run names a file.
+QByteArray forEngine(QByteArray settings, const QString& site)
+{
+    if (TestOnServer()) {
+        settings.replace("db/site.db", site.toUtf8());
+        settings.replace("db/none.db",
+                         (TestServerAddress() + QStringLiteral("nosuchsite")).toUtf8());
+    }
+    return settings;
 }
 } // namespace
 
@@ -131,9 +147,13 @@ private slots:
         QFETCH(QStringList, open);
         QFETCH(QString, error);
 
+        if (TestOnServer() && settings.contains("Vantorin=settings.ini"))
+            QSKIP("a file only");
+        if (TestOnServer() && error == QLatin1String("unable to open database file"))
+            error = QStringLiteral("does not exist"); // the server refuses a database it lacks
         const QString db = appDir() + QStringLiteral("db/site.db");
-        MakeTestDatabase(db, true, dropTables(dropped));
-        writeSettings(settings);
+        const QString site = MakeTestDatabase(db, true, dropTables(dropped));
+        writeSettings(forEngine(settings, site));
         QFile::remove(appDir() + QStringLiteral("db/none.db"));
 
         TScriptedPrompts prompts;
@@ -218,9 +238,9 @@ private slots:
     // A table passed over with Yes fails every later operation with the engine's message.
     void closedTableAfterYes()
     {
-        MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true,
-                         dropTables({QStringLiteral("AUTHORS.DB")}));
-        writeSettings("[Database Aliases]\r\nVantorin=db/site.db\r\n");
+        const QString site = MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true,
+                                              dropTables({QStringLiteral("AUTHORS.DB")}));
+        writeSettings(forEngine("[Database Aliases]\r\nVantorin=db/site.db\r\n", site));
         TScriptedPrompts prompts;
         prompts.ConfirmAnswers.push_back(true);
         TDM dm;
@@ -229,16 +249,21 @@ private slots:
             dm.TblAuthors.FindNearest("A");
             QFAIL("found");
         } catch (const EVTNError& e) {
-            QCOMPARE(QString::fromLatin1(e.what()),
-                     QStringLiteral("AUTHORS.DB: no such table: AUTHORS"));
+            QVERIFY2(QString::fromLatin1(e.what()) ==
+                             QStringLiteral("AUTHORS.DB: no such table: AUTHORS") ||
+                         (TestOnServer() &&
+                          QString::fromLatin1(e.what()).startsWith(QStringLiteral(
+                              "AUTHORS.DB: ERROR:  relation \"authors\" does not exist"))),
+                     e.what());
         }
     }
 
     void globalModule()
     {
-        MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true);
-        writeSettings("[Database Aliases]\r\nVantorin=" + QFile::encodeName(appDir()) +
-                      "db/site.db\r\n");
+        const QString site = MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true);
+        writeSettings(TestOnServer() ? "[Database Aliases]\r\nVantorin=" + site.toUtf8() + "\r\n"
+                                     : "[Database Aliases]\r\nVantorin=" +
+                                           QFile::encodeName(appDir()) + "db/site.db\r\n");
         TScriptedPrompts prompts;
         CreateDataModule();
         QVERIFY(DM != nullptr);
