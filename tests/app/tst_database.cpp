@@ -498,7 +498,7 @@ private slots:
     {
         start();
         writeBeside("query.sql",
-                    QByteArray("SELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
+                    QByteArray("\xEF\xBB\xBFSELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
         TSelectVTNFileDlg dlg(*DM, w.get());
         prompts->FileAnswers.push_back(beside("query.sql"));
         dlg.LoadSQLBtn->click();

@@ -372,6 +372,9 @@ void TestFiles::saveFailureLeavesFileIntact()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
+    // Both the folder and the file are protected: with a writable file the save would rightly
+    // fall back to writing it in place.
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"), QFileDevice::ReadOwner);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TWindowFixture f;
     f.Start();
@@ -379,6 +382,8 @@ void TestFiles::saveFailureLeavesFileIntact()
     const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     const QByteArray kept = old.readAll();
