@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFiles.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <cstring>
@@ -254,7 +255,7 @@ TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_da
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    m_data->parse(text, m_fileName);
+    m_data->parse(WithoutByteOrderMark(std::move(text)), m_fileName);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)
@@ -278,11 +279,15 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
         ++from;
     while (to > from && isBlank(raw[to - 1]))
         --to;
+    // The bound counts the value as written, quotes included, so that what the writer can say
+    // fits (IniWrittenLength) is exactly what comes back whole.
+    std::size_t keep = MaxValueLength;
     if (to - from >= 2 && (raw[from] == '"' || raw[from] == '\'') && raw[to - 1] == raw[from]) {
         ++from;
         --to;
+        keep -= 2;
     }
-    return raw.substr(from, std::min(to - from, MaxValueLength));
+    return raw.substr(from, std::min(to - from, keep));
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -369,9 +374,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::string name = nameOf(key);
     const std::size_t at = s.findKey(fold(name));
     if (at != Data::Section::npos) {
-        s.entries[at].value = oneLine(value);
+        s.entries[at].value = IniWrittenValue(value);
     } else {
-        s.entries.push_back(Data::Entry{true, name, oneLine(value)});
+        s.entries.push_back(Data::Entry{true, name, IniWrittenValue(value)});
         s.noteKey();
     }
     m_data->modified = true;
@@ -423,6 +428,42 @@ void TIniFile::UpdateFile()
         return;
     WriteFileAtomically(m_fileName, Text());
     m_data->modified = false;
+}
+
+namespace {
+
+// Whether the reader would change the one-line value: blanks at an end are dropped, and so is an
+// enclosing pair of quotes.
+bool needsQuotes(const std::string& line)
+{
+    if (line.empty())
+        return false;
+    const char first = line.front();
+    const char last = line.back();
+    return isBlank(first) || isBlank(last) ||
+           (line.size() >= 2 && (first == '"' || first == '\'') && last == first);
+}
+
+} // namespace
+
+std::string IniWrittenValue(const std::string& value)
+{
+    std::string line = oneLine(value);
+    if (needsQuotes(line))
+        return '"' + line + '"';
+    return line;
+}
+
+std::size_t IniWrittenLength(const std::string& value)
+{
+    if (value.empty())
+        return 0;
+    auto blankOnWrite = [](char c) { return isBlank(c) || c == '\r' || c == '\n'; };
+    const char first = value.front();
+    const char last = value.back();
+    const bool quoted = blankOnWrite(first) || blankOnWrite(last) ||
+                        (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
+    return value.size() + (quoted ? 2 : 0);
 }
 
 int ReadIniCount(const TIniFile& ini, const std::string& section)

@@ -1,13 +1,30 @@
-// Reading and writing the model's files at 1x and 10x size; the cost must grow linearly.
+// Reading and writing the model's files side by side with their peers, in one process:
+//   a WYR file of about 110 KB, 1.1 MB and 11 MB (scale 1, 10, 100), read with LoadFromFile, with
+//   inih's INIReader (every value stored in a map) and with QSettings in INI format reading every
+//   key;
+//   a co-author file of 10,000 and 100,000 authors (scale 1, 10), written with SaveToFile and as
+//   the same bytes built as plain text, and read with LoadFromFile and with INIReader.
+// Benchmarks of one row are named "row:side/scale"; scripts/bench_ratios.py turns a JSON run of
+// repetitions into ratios with their spread. The files live on /dev/shm when it exists, so that
+// the figures are the program's work and not the disk's.
 #include "AppFiles.h"
 #include "Authors.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 
+#include <INIReader.h>
+#include <QCoreApplication>
+#include <QSettings>
+#include <QString>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +37,11 @@ const int CoAuthors = 10000;
 std::string benchFolder()
 {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wyrbench.XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "wyrbench.XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!::mkdtemp(name.data()))
@@ -28,6 +49,14 @@ std::string benchFolder()
         return std::string(name.data());
     }();
     return folder;
+}
+
+std::string readAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void fillAuthor(TVTNAuthor& a, int n)
@@ -38,6 +67,12 @@ void fillAuthor(TVTNAuthor& a, int n)
     a.URL = "http://www.example.com/~author" + std::to_string(n) + "/";
     a.Details = {"Writes components for the site since 1997.", "Second line of details."};
     a.Section = "Freelance Developers";
+}
+
+void fillAuthors(TVTNAuthorList& list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        fillAuthor(list.Items(list.Add()), i);
 }
 
 // A record with ten compilers, scale x 1,000 description lines and scale x 200 authors.
@@ -64,27 +99,42 @@ void fillRecord(TVTNInfoClass& info, int scale)
         fillAuthor(info.Authors->Items(info.Authors->Add()), i);
 }
 
-void BM_WriteWyr(benchmark::State& state)
+// The files read are written once per scale.
+std::string wyrFile(int scale)
 {
-    const int scale = static_cast<int>(state.range(0));
-    TVTNInfoClass info;
-    fillRecord(info, scale);
-    const std::string file = benchFolder() + "/write.wyr";
-    for (auto _ : state)
-        info.SaveToFile(file);
-    state.SetComplexityN(scale);
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
-}
-
-void BM_ReadWyr(benchmark::State& state)
-{
-    const int scale = static_cast<int>(state.range(0));
     const std::string file = benchFolder() + "/read" + std::to_string(scale) + ".wyr";
-    {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
         TVTNInfoClass info;
         fillRecord(info, scale);
         info.SaveToFile(file);
     }
+    return file;
+}
+
+std::string coAuthorFile(int scale)
+{
+    const std::string file = benchFolder() + "/uploaders" + std::to_string(scale) + ".dat";
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        TVTNAuthorList list;
+        fillAuthors(list, CoAuthors * scale);
+        list.SaveToFile(file);
+    }
+    return file;
+}
+
+void setSize(benchmark::State& state, const std::string& file)
+{
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+
+// --- Reading a WYR file -------------------------------------------------------------------
+
+void ReadWyrOurs(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string file = wyrFile(scale);
     TVTNInfoClass info;
     fillRecord(info, 1);
     for (auto _ : state) {
@@ -95,19 +145,190 @@ void BM_ReadWyr(benchmark::State& state)
     if (info.Description.size() != static_cast<std::size_t>(DescriptionLines * scale) ||
         info.Authors->Count() != WyrAuthors * scale)
         state.SkipWithError("file read back wrong");
-    state.SetComplexityN(scale);
+    setSize(state, file);
 }
 
-void BM_ReadCoAuthors(benchmark::State& state)
+void ReadWithInih(benchmark::State& state, const std::string& file)
+{
+    for (auto _ : state) {
+        INIReader reader(file);
+        if (reader.ParseError() != 0) {
+            state.SkipWithError("inih failed");
+            return;
+        }
+        benchmark::DoNotOptimize(reader.Get("Uploader_1", "Author name", ""));
+    }
+    setSize(state, file);
+}
+
+void ReadWyrInih(benchmark::State& state)
+{
+    ReadWithInih(state, wyrFile(static_cast<int>(state.range(0))));
+}
+
+// QSettings keeps a file it read in a cache and reads it again only when its time stamp
+// changes: every iteration gets a new one, so every iteration reads the file.
+void ReadWyrQSettings(benchmark::State& state)
+{
+    const std::string file = wyrFile(static_cast<int>(state.range(0)));
+    const QString path = QString::fromStdString(file);
+    timespec stamp{1000000000, 0};
+    std::size_t values = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stamp.tv_sec += 1;
+        const timespec times[2] = {stamp, stamp};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+        state.ResumeTiming();
+        QSettings settings(path, QSettings::IniFormat);
+        values = 0;
+        for (const QString& key : settings.allKeys())
+            values += static_cast<std::size_t>(settings.value(key).toString().size());
+        benchmark::DoNotOptimize(values);
+    }
+    if (values == 0)
+        state.SkipWithError("QSettings read nothing");
+    setSize(state, file);
+}
+
+// --- Writing a co-author file and a WYR file ------------------------------------------------
+
+void appendKey(std::string& text, const char* key, const std::string& value)
+{
+    text += key;
+    text += '=';
+    text += value;
+    text += "\r\n";
+}
+
+void appendAuthor(std::string& text, const TVTNAuthor& a, int n)
+{
+    if (!text.empty())
+        text += "\r\n";
+    text += "[Uploader_";
+    text += std::to_string(n);
+    text += "]\r\n";
+    appendKey(text, "Author name", a.Name);
+    appendKey(text, "Contact", a.Contact);
+    appendKey(text, "Author E-mail", a.EMail);
+    appendKey(text, "Author URL", a.URL);
+    appendKey(text, "count", std::to_string(a.Details.size()));
+    for (std::size_t k = 0; k < a.Details.size(); ++k)
+        appendKey(text, std::to_string(k + 1).c_str(), a.Details[k]);
+    appendKey(text, "Author Section", a.Section);
+    appendKey(text, "UpdateVTN", a.UpdateVTN ? "Y" : "N");
+}
+
+// The bytes of a co-author file built as plain text, with no rule applied to any value.
+std::string plainCoAuthors(const TVTNAuthorList& list)
+{
+    std::string text;
+    int n = 1;
+    for (const auto& author : list.ItemList)
+        appendAuthor(text, *author, n++);
+    return text;
+}
+
+std::string plainWyr(const TVTNInfoClass& info)
+{
+    std::string text = "[VTN upload]\r\n";
+    appendKey(text, "File Name", info.FileName);
+    appendKey(text, "Replace File", info.ReplaceFile);
+    appendKey(text, "File Status", info.Freeware ? "Freeware" : "Shareware");
+    appendKey(text, "Full Source Included", info.FullSource ? "Y" : "N");
+    const int compilers = info.Compilers->Count();
+    for (int i = 0; i < compilers; ++i) {
+        const TVTNCompilerBase& c = info.Compilers->Items(i);
+        appendKey(text, c.Name.c_str(), c.IsCompatible() ? "Y" : "N");
+    }
+    appendKey(text, "Version", info.Version);
+    appendKey(text, "count", std::to_string(info.Description.size()));
+    for (std::size_t k = 0; k < info.Description.size(); ++k)
+        appendKey(text, std::to_string(k + 1).c_str(), info.Description[k]);
+    appendKey(text, "Note", EncodeNote(info.Note));
+    appendKey(text, "Additional info", info.AdditionalInfo);
+    appendKey(text, "Category", info.Category);
+    appendKey(text, "Platform", info.Platform);
+    appendKey(text, "Group", info.Group);
+    if (compilers > 0) {
+        text += "\r\n[Versions available]\r\n";
+        for (int i = 0; i < compilers; ++i) {
+            const TVTNCompilerBase& c = info.Compilers->Items(i);
+            appendKey(text, c.Name.c_str(), c.IsCompatible() ? std::string() : c.GetOtherVersion());
+        }
+    }
+    text += "\r\n[VTN Support]\r\n";
+    appendKey(text, "VTN Support", info.Support ? "Y" : "N");
+    int n = 1;
+    for (const auto& author : info.Authors->ItemList)
+        appendAuthor(text, *author, n++);
+    return text;
+}
+
+// Both sides of a write row write through the same atomic file write; the peer's bytes are
+// checked to be the very bytes of the program's file.
+template <class Save, class Plain>
+void writeRow(benchmark::State& state, bool plain, const std::string& file, Save save, Plain text)
+{
+    save(file);
+    const std::string ours = readAll(file);
+    if (text() != ours) {
+        state.SkipWithError("plain text differs from the saved file");
+        return;
+    }
+    if (plain) {
+        for (auto _ : state)
+            WriteFileAtomically(file, text());
+    } else {
+        for (auto _ : state)
+            save(file);
+    }
+    setSize(state, file);
+}
+
+void WriteCoAuthors(benchmark::State& state, bool plain)
 {
     const int scale = static_cast<int>(state.range(0));
-    const std::string file = benchFolder() + "/uploaders" + std::to_string(scale) + ".dat";
-    {
-        TVTNAuthorList list;
-        for (int i = 0; i < CoAuthors * scale; ++i)
-            fillAuthor(list.Items(list.Add()), i);
-        list.SaveToFile(file);
-    }
+    TVTNAuthorList list;
+    fillAuthors(list, CoAuthors * scale);
+    writeRow(
+        state, plain, benchFolder() + "/written" + std::to_string(scale) + ".dat",
+        [&list](const std::string& f) { list.SaveToFile(f); },
+        [&list] { return plainCoAuthors(list); });
+}
+void WriteCoAuthorsOurs(benchmark::State& state)
+{
+    WriteCoAuthors(state, false);
+}
+void WriteCoAuthorsPlain(benchmark::State& state)
+{
+    WriteCoAuthors(state, true);
+}
+
+void WriteWyr(benchmark::State& state, bool plain)
+{
+    const int scale = static_cast<int>(state.range(0));
+    TVTNInfoClass info;
+    fillRecord(info, scale);
+    writeRow(
+        state, plain, benchFolder() + "/write" + std::to_string(scale) + ".wyr",
+        [&info](const std::string& f) { info.SaveToFile(f); }, [&info] { return plainWyr(info); });
+}
+void WriteWyrOurs(benchmark::State& state)
+{
+    WriteWyr(state, false);
+}
+void WriteWyrPlain(benchmark::State& state)
+{
+    WriteWyr(state, true);
+}
+
+// --- Reading a co-author file ----------------------------------------------------------------
+
+void ReadCoAuthorsOurs(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string file = coAuthorFile(scale);
     TVTNAuthorList list;
     for (auto _ : state) {
         list.Clear();
@@ -115,23 +336,16 @@ void BM_ReadCoAuthors(benchmark::State& state)
     }
     if (list.Count() != CoAuthors * scale)
         state.SkipWithError("file read back wrong");
-    state.SetComplexityN(scale);
+    setSize(state, file);
 }
 
-void BM_WriteCoAuthors(benchmark::State& state)
+void ReadCoAuthorsInih(benchmark::State& state)
 {
-    const int scale = static_cast<int>(state.range(0));
-    const std::string file = benchFolder() + "/written" + std::to_string(scale) + ".dat";
-    TVTNAuthorList list;
-    for (int i = 0; i < CoAuthors * scale; ++i)
-        fillAuthor(list.Items(list.Add()), i);
-    for (auto _ : state)
-        list.SaveToFile(file);
-    state.SetComplexityN(scale);
+    ReadWithInih(state, coAuthorFile(static_cast<int>(state.range(0))));
 }
 
 // A file of short lines without "=" (junk): reading must stay linear in its size.
-void BM_ReadJunkLines(benchmark::State& state)
+void ReadJunkLines(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::string file = benchFolder() + "/junk" + std::to_string(scale) + ".ini";
@@ -145,34 +359,45 @@ void BM_ReadJunkLines(benchmark::State& state)
         TIniFile ini(file);
         benchmark::DoNotOptimize(ini.ReadString("S", "x", ""));
     }
-    state.SetComplexityN(scale);
 }
 
-BENCHMARK(BM_WriteWyr)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadWyr)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadCoAuthors)
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadJunkLines)
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_WriteCoAuthors)
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+struct Row
+{
+    const char* name;
+    void (*run)(benchmark::State&);
+};
+
+void registerAll()
+{
+    const auto ms = benchmark::kMillisecond;
+    const Row reads[] = {{"ReadWyr:ours", ReadWyrOurs},
+                         {"ReadWyr:inih", ReadWyrInih},
+                         {"ReadWyr:qsettings", ReadWyrQSettings}};
+    for (const Row& row : reads)
+        benchmark::RegisterBenchmark(row.name, row.run)->Arg(1)->Arg(10)->Arg(100)->Unit(ms);
+    // Fixed iteration counts, so that the 10x case is never a single run.
+    const Row fixed[] = {{"WriteCoAuthors:ours", WriteCoAuthorsOurs},
+                         {"WriteCoAuthors:plain", WriteCoAuthorsPlain},
+                         {"ReadCoAuthors:ours", ReadCoAuthorsOurs},
+                         {"ReadCoAuthors:inih", ReadCoAuthorsInih},
+                         {"WriteWyr:ours", WriteWyrOurs},
+                         {"WriteWyr:plain", WriteWyrPlain}};
+    for (const Row& row : fixed) {
+        benchmark::RegisterBenchmark(row.name, row.run)->Arg(1)->Iterations(20)->Unit(ms);
+        benchmark::RegisterBenchmark(row.name, row.run)->Arg(10)->Iterations(5)->Unit(ms);
+    }
+    benchmark::RegisterBenchmark("ReadJunkLines:ours", ReadJunkLines)->Arg(1)->Arg(10)->Unit(ms);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv); // for QSettings
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(benchFolder());

@@ -78,6 +78,7 @@ private slots:
     void supportPicture();
     void clearAllFields_data();
     void clearAllFields();
+    void launchBrowserHandsOverThePage_data();
     void launchBrowserHandsOverThePage();
 };
 
@@ -596,15 +597,32 @@ void TestFiles::clearAllFields()
     QCOMPARE(w.CoAuthors->Count(), 1);
 }
 
+void TestFiles::launchBrowserHandsOverThePage_data()
+{
+    QTest::addColumn<bool>("created");
+    QTest::newRow("after Create HTML") << true;
+    QTest::newRow("before Create HTML") << false;
+}
+
 void TestFiles::launchBrowserHandsOverThePage()
 {
+    QFETCH(bool, created);
     writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
     f.Start();
+    if (created)
+        f.Window->CreateHTMLClick();
     f.Window->LaunchBrowserClick();
-    QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QVERIFY(f.Prompts->Messages.isEmpty());
+    if (created) {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
+        QVERIFY(f.Prompts->Messages.isEmpty());
+    } else {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList());
+        QCOMPARE(f.Prompts->Messages,
+                 QStringList(QStringLiteral("The preview page has not been created yet: press "
+                                            "\"Create HTML\" first.")));
+    }
 }
 
 QTEST_MAIN(TestFiles)
