@@ -8,6 +8,7 @@
 // returns at most MaxValueLength characters. A write replaces a value in place, appends a new key
 // at the end of its section and a new section at the end of the file. The file is read once, on
 // construction, and written once, by UpdateFile, whole and atomically, with CR LF line ends.
+// An object serves one thread at a time: even its reads remember the section found last.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     static constexpr std::size_t MaxValueLength = 1023;
 
     // Bound on the keys and sections of a file read, so that a crafted file of millions of tiny
-    // lines cannot exhaust memory (each costs some hundred bytes held).
+    // lines cannot exhaust memory (each costs tens of bytes held).
     static constexpr std::size_t MaxEntries = 2000000;
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
