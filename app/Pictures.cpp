@@ -64,10 +64,8 @@ void page(QPainter& g, const QColor& fold)
     g.drawPolygon(QPolygonF() << QPointF(20, 3) << QPointF(20, 9) << QPointF(26, 9));
 }
 
-QPixmap draw(TWyrPicture picture)
+void paint(QPainter& g, TWyrPicture picture)
 {
-    QPixmap p = canvas();
-    QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     switch (picture) {
     case TWyrPicture::WindowIcon:
@@ -140,6 +138,13 @@ QPixmap draw(TWyrPicture picture)
         break;
     }
     }
+}
+
+QPixmap draw(TWyrPicture picture)
+{
+    QPixmap p = canvas();
+    QPainter g(&p);
+    paint(g, picture);
     return p;
 }
 } // namespace
@@ -147,4 +152,15 @@ QPixmap draw(TWyrPicture picture)
 QIcon WyrPicture(TWyrPicture picture)
 {
     return QIcon(draw(picture));
+}
+
+QImage WyrPictureImage(TWyrPicture picture, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter g(&image);
+    const qreal scale = static_cast<qreal>(size) / Size;
+    g.scale(scale, scale);
+    paint(g, picture);
+    return image;
 }

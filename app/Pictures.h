@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the window: its icon and the buttons' glyphs, drawn by the program.
 #include <QIcon>
+#include <QImage>
 
 enum class TWyrPicture
 {
@@ -18,3 +19,6 @@ enum class TWyrPicture
 };
 
 QIcon WyrPicture(TWyrPicture picture);
+
+// The picture drawn at any size (the desktop's icons are made from it at build time).
+QImage WyrPictureImage(TWyrPicture picture, int size);

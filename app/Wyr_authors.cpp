@@ -2,6 +2,7 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
 #include "Prompts.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 bool TFormVTNMain::navigatorBrowsing() const
@@ -111,6 +113,8 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
 
 void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
 {
+    // Also when storing the uploader fails: the navigator is browsing again all the same.
+    const auto picks = qScopeGuard([this] { updatePickButtons(); });
     switch (button) {
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
@@ -125,7 +129,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
         if (UploaderUnsaved) {
             StoreCurrentAuthor();
             Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
-            Uploader->SaveToFile(ApplicationDir() + "uploader.dat");
+            Uploader->SaveToFile(UserDataFileForWriting("uploader.dat"));
             Info->Authors->ExcludeName = Uploader->Name;
             UploaderUnsaved = false;
             BackBtn->setEnabled(true);
@@ -148,7 +152,6 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     default:
         break;
     }
-    updatePickButtons();
 }
 
 void TFormVTNMain::showAddedAuthor()

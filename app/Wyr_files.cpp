@@ -2,6 +2,7 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
 #include "Preview.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -191,11 +193,18 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, ApplicationDir() + "check.htm", todayText(),
+    WritePreviewPage(*Info, PreparePreviewPage(), todayText(),
                      LoadSettings().DownloadBaseUrl);
 }
 
 void TFormVTNMain::LaunchBrowserClick()
 {
-    OpenWithShell(ApplicationDir() + "check.htm");
+    const std::string page = UserDataFile("check.htm");
+    // Handing the desktop a missing file shows nothing at all: say what is missing instead.
+    if (!QFile::exists(QFile::decodeName(QByteArray::fromStdString(page)))) {
+        Prompts().ShowMessage(this, QStringLiteral("The preview page has not been created yet: "
+                                                   "press \"Create HTML\" first."));
+        return;
+    }
+    OpenWithShell(page);
 }

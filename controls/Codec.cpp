@@ -1,51 +1,73 @@
 #include "Codec.h"
 
 #include <QStringDecoder>
-#include <QHash>
 
-QString ToQ(const std::string& bytes)
-{
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
+#include <array>
 
 namespace {
-// Unicode to Windows-1252 for the upper half of the code page, made once from the decoder so the
-// two directions always agree.
-const QHash<char16_t, char>& upperHalf()
+// Both directions as tables, made once from Qt's own Windows-1252 decoder so that they agree
+// with it: every byte has a character (the five bytes the code page leaves undefined decode to
+// the control characters of the same number and back), and a character outside the code page
+// maps to no byte.
+struct TCodePage
 {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> t;
+    std::array<char16_t, 256> ToUnicode{};
+    // Indexed by UTF-16 unit; 0 stands for "not in the code page" except at index 0 itself.
+    std::array<unsigned char, 0x10000> FromUnicode{};
+
+    TCodePage()
+    {
         QStringDecoder decoder("windows-1252");
-        for (int b = 0x80; b <= 0xFF; ++b) {
+        for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            if (c.size() == 1 && c.at(0) != QChar::ReplacementCharacter)
-                t.insert(c.at(0).unicode(), byte);
+            const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
+            ToUnicode[static_cast<std::size_t>(b)] = u;
+            if (u != 0xFFFD)
+                FromUnicode[u] = static_cast<unsigned char>(b);
         }
-        return t;
-    }();
+    }
+
+    bool holds(char16_t u) const { return u == 0 || FromUnicode[u] != 0; }
+};
+
+const TCodePage& codePage()
+{
+    static const TCodePage table;
     return table;
 }
 } // namespace
 
+QString ToQ(const std::string& bytes)
+{
+    const TCodePage& cp = codePage();
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const char b : bytes)
+        *to++ = QChar(cp.ToUnicode[static_cast<unsigned char>(b)]);
+    return out;
+}
+
 std::string FromQ(const QString& text)
 {
-    const QHash<char16_t, char>& upper = upperHalf();
+    const TCodePage& cp = codePage();
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+    out.resize(static_cast<std::size_t>(text.size()));
+    std::size_t n = 0;
+    const QChar* from = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        if (cp.holds(c)) {
+            out[n++] = static_cast<char>(cp.FromUnicode[c]);
             continue;
         }
         // A character the code page cannot hold becomes '?'; a surrogate pair is one character.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < size && from[i + 1].isLowSurrogate())
             ++i;
-        const auto found = upper.constFind(c);
-        out.push_back(found != upper.constEnd() ? found.value() : '?');
+        out[n++] = '?';
     }
+    out.resize(n);
     return out;
 }
 
@@ -64,5 +86,29 @@ std::vector<std::string> FromQ(const QStringList& lines)
     out.reserve(static_cast<std::size_t>(lines.size()));
     for (const auto& l : lines)
         out.push_back(FromQ(l));
+    return out;
+}
+
+bool CanEncode(QChar c)
+{
+    return codePage().holds(c.unicode());
+}
+
+QStringList Unencodable(const QString& text)
+{
+    const TCodePage& cp = codePage();
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (cp.holds(c))
+            continue;
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            length = 2;
+        const QString character = text.mid(i, length);
+        if (!out.contains(character))
+            out.append(character);
+        i += length - 1;
+    }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The one crossing between the model's 8-bit text (Windows-1252 bytes) and Qt's strings.
+// The one crossing between the model's 8-bit text (Windows-1252 bytes) and Qt's strings. File
+// contents only: paths cross with the file system's encoding (Paths.h).
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -10,3 +11,9 @@ QString ToQ(const std::string& bytes);
 std::string FromQ(const QString& text);
 QStringList ToQ(const std::vector<std::string>& lines);
 std::vector<std::string> FromQ(const QStringList& lines);
+
+// Whether the code page holds the character; a surrogate half never is.
+bool CanEncode(QChar c);
+// The characters of the text that the code page cannot hold, each once, in the order they first
+// appear; a surrogate pair counts as one character. Empty when the whole text can be encoded.
+QStringList Unencodable(const QString& text);

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <algorithm>
 
 // The pictures live in a static library, whose resource object the linker would otherwise drop.
@@ -23,19 +24,22 @@ struct TButtonInfo
 {
     const char *Name; // the picture's resource is "QHT_LNQB_" + Name
     const char *Hint;
+    QKeyCombination Key;
 };
 
+// Keys that no edit box, memo or drop-down list of the page claims for itself (Ctrl+Home,
+// Ctrl+End and Ctrl+Insert move or copy in an edit box; Alt+Down opens a drop-down list).
 constexpr std::array<TButtonInfo, ListNavButtonCount> ButtonInfo{{
-    {"FIRST", "First"},
-    {"PRIOR", "Prior"},
-    {"NEXT", "Next"},
-    {"LAST", "Last"},
-    {"ADD", "Add"},
-    {"DELETE", "Delete"},
-    {"CANCEL", "Cancel"},
-    {"APPLY", "Apply"},
-    {"MOVE_UP", "Move up"},
-    {"MOVE_DOWN", "Move down"},
+    {"FIRST", "First", Qt::ALT | Qt::Key_Home},
+    {"PRIOR", "Prior", Qt::CTRL | Qt::Key_PageUp},
+    {"NEXT", "Next", Qt::CTRL | Qt::Key_PageDown},
+    {"LAST", "Last", Qt::ALT | Qt::Key_End},
+    {"ADD", "Add", Qt::ALT | Qt::Key_Insert},
+    {"DELETE", "Delete", Qt::ALT | Qt::Key_Delete},
+    {"CANCEL", "Cancel", QKeyCombination(Qt::Key_Escape)},
+    {"APPLY", "Apply", Qt::CTRL | Qt::Key_S},
+    {"MOVE_UP", "Move up", Qt::CTRL | Qt::SHIFT | Qt::Key_Up},
+    {"MOVE_DOWN", "Move down", Qt::CTRL | Qt::SHIFT | Qt::Key_Down},
 }};
 
 // Two pictures side by side, the enabled one on the left: the glyph count of 2.
@@ -71,15 +75,21 @@ TListNavButton::TListNavButton(TListNavigateBtn index, QWidget *parent)
 {
     const TButtonInfo &info = ButtonInfo[static_cast<std::size_t>(index)];
     setObjectName(QStringLiteral("ListNavBtn_") + QLatin1String(info.Name));
-    setToolTip(QLatin1String(info.Hint));
+    setToolTip(QLatin1String(info.Hint) + QStringLiteral(" (") +
+               ShortcutKey(index).toString(QKeySequence::NativeText) + QLatin1Char(')'));
     setAccessibleName(QLatin1String(info.Hint));
-    // A speed button: it never takes the focus from the field being edited.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click, as on a speed button, leaves the focus in the field being edited.
+    setFocusPolicy(Qt::TabFocus);
     QSize pictureSize;
     setIcon(strippedIcon(QStringLiteral(":/listnav/QHT_LNQB_") + QLatin1String(info.Name) +
                              QStringLiteral(".png"),
                          pictureSize));
     setIconSize(pictureSize);
+}
+
+QKeySequence ShortcutKey(TListNavigateBtn button)
+{
+    return QKeySequence(ButtonInfo[static_cast<std::size_t>(button)].Key);
 }
 
 TListNavLayout ComputeListNavLayout(int width, int height, bool aligned)
@@ -127,6 +137,26 @@ TListNavigator::TListNavigator(QWidget *parent) : QFrame(parent)
     resize(250, 25);
     applyLayout();
     UpdateButtons();
+    SetShortcutScope(parent ? parent : this);
+}
+
+void TListNavigator::SetShortcutScope(QWidget *scope)
+{
+    for (const QPointer<QShortcut> &shortcut : m_shortcuts)
+        delete shortcut.data();
+    m_shortcuts.clear();
+    for (int i = 0; i < ListNavButtonCount; ++i) {
+        const auto index = static_cast<TListNavigateBtn>(i);
+        auto *shortcut = new QShortcut(ShortcutKey(index), scope);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // A key acts as a press of its button, and only while that button can be pressed.
+        connect(shortcut, &QShortcut::activated, this, [this, index] {
+            TListNavButton *button = Buttons(index);
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+        m_shortcuts.push_back(shortcut);
+    }
 }
 
 TListNavigator::~TListNavigator() = default;

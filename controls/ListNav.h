@@ -3,6 +3,8 @@
 // objects. It knows nothing of the items; its owner makes new items and stores edited values
 // through the navigator's three events.
 #include <QFrame>
+#include <QKeySequence>
+#include <QPointer>
 #include <QRect>
 #include <QToolButton>
 
@@ -63,6 +65,12 @@ class TListNavigator;
 using TListNavClickEvent = std::function<void(TListNavigator &sender, TListNavigateBtn button)>;
 using TListNavCurrentChangedEvent = std::function<void(TListNavigator &sender, int current)>;
 
+// The key of each button: Alt+Home first, Ctrl+PgUp prior, Ctrl+PgDown next, Alt+End last,
+// Alt+Insert add, Alt+Delete delete, Esc cancel, Ctrl+S apply, Ctrl+Shift+Up/Down move.
+QKeySequence ShortcutKey(TListNavigateBtn button);
+
+class QShortcut;
+
 class TListNavButton : public QToolButton
 {
     Q_OBJECT
@@ -122,6 +130,10 @@ public:
 
     TListNavButton *Buttons(TListNavigateBtn button) const;
 
+    // The buttons' keys work while the focus is anywhere inside the scope: by default the
+    // navigator's parent, the page whose fields it edits.
+    void SetShortcutScope(QWidget *scope);
+
     // Aligned to the parent: the parent or a layout decides the width, which is then kept as
     // given; otherwise the width is always a multiple of 10.
     bool Align() const { return m_align; }
@@ -152,4 +164,5 @@ private:
     TListNavState m_state = TListNavState::Browsing;
     bool m_align = false;
     std::array<TListNavButton *, ListNavButtonCount> m_buttons{};
+    std::vector<QPointer<QShortcut>> m_shortcuts;
 };

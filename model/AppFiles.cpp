@@ -1,11 +1,16 @@
 #include "AppFiles.h"
 
+#include "FileLocations.h"
 #include "VTNErrors.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,7 +36,7 @@ void EraseFile(const std::string& fileName)
 
 std::string ReferenceFileName()
 {
-    return ApplicationDir() + "wyrbuild.dat";
+    return FileLocations().DataDir + "wyrbuild.dat";
 }
 
 namespace {
@@ -51,38 +56,185 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-mode_t newFileMode(const std::string& fileName)
+mode_t defaultFileMode()
 {
-    struct stat st = {};
-    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+[[noreturn]] void unableToWrite(const std::string& fileName)
+{
+    throw EVTNError("Unable to write to " + fileName);
+}
+
+// The file a chain of symbolic links ends at (the name itself when it is no link), so that a save
+// replaces the linked file and the link stays a link. A link to a missing file gives that file.
+std::string linkTarget(const std::string& fileName)
+{
+    std::string name = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st = {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return name;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(name.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buffer.size())
+            unableToWrite(fileName);
+        const std::filesystem::path link(std::string(buffer.data(), static_cast<std::size_t>(n)));
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        name = (link.is_absolute() || folder.empty() ? link : folder / link).string();
+    }
+    unableToWrite(fileName); // a loop of links
+}
+
+// The temporary files of a save of `name`: hidden, beside it, named after it, marked as ours.
+const char* const TemporaryMark = ".saving-";
+constexpr std::size_t TemporaryRandom = 6; // the "XXXXXX" of mkstemp
+
+bool isTemporaryOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = "." + name + TemporaryMark;
+    if (entry.size() != prefix.size() + TemporaryRandom || entry.compare(0, prefix.size(), prefix))
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// A save holds a lock on its temporary file until the rename; a temporary nobody holds was left
+// by a save that was killed, and can be up to a whole file large. Only regular files of our own
+// pattern for this very target are removed.
+void removeStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.parent_path();
+    const std::string name = target.filename().string();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryOf(entry->d_name, name))
+            stale.push_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& entry : stale) {
+        const std::string path = (folder / entry).string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Writes over the file itself: for what is no regular file (a pipe, a device) and where no
+// temporary file can be made beside it. With `create` a missing file is made.
+void writeInPlace(const std::string& fileName, const std::string& target, const std::string& bytes,
+                  bool create)
+{
+    const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0);
+    const int fd = ::open(target.c_str(), flags, defaultFileMode());
+    if (fd < 0)
+        unableToWrite(fileName);
+    struct stat st = {};
+    bool ok = ::fstat(fd, &st) == 0 && writeAll(fd, bytes);
+    if (ok && S_ISREG(st.st_mode)) {
+        // Cut after writing, so the file is never shorter than what was written so far.
+        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (!ok)
+        unableToWrite(fileName);
+}
+
+// Errors of mkstemp that say the folder takes no new file while the file itself may be writable.
+bool folderRefusesNewFiles(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
 }
 
 } // namespace
 
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes)
 {
-    std::filesystem::path target(fileName);
-    std::filesystem::path folder = target.parent_path();
-    std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
-                          target.filename().string() + ".XXXXXX";
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
+    // Something that is there and is no regular file (a pipe, a device, "/dev/stdout") is written
+    // into; replacing it would put a regular file in its place. A folder is refused.
+    struct stat existing = {};
+    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode))
+            unableToWrite(fileName);
+        writeInPlace(fileName, fileName, bytes, false);
+        return;
+    }
 
-    int fd = ::mkstemp(tempName.data());
+    const std::string target = linkTarget(fileName);
+    const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const std::filesystem::path targetPath(target);
+    removeStaleTemporaries(targetPath);
+
+    const std::filesystem::path folder = targetPath.parent_path();
+    const std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
+                                targetPath.filename().string() + TemporaryMark +
+                                std::string(TemporaryRandom, 'X');
+    std::vector<char> tempName;
+    int fd = -1;
+    // The lock tells other saves of the same file that this temporary is in use; should another
+    // save have removed it before the lock was taken, a fresh one is made.
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        tempName.assign(pattern.begin(), pattern.end());
+        tempName.push_back('\0');
+        fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+        if (fd < 0) {
+            if (folderRefusesNewFiles(errno) && exists) {
+                writeInPlace(fileName, target, bytes, false);
+                return;
+            }
+            unableToWrite(fileName);
+        }
+        struct stat held = {};
+        struct stat named = {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &held) != 0 ||
+            ::lstat(tempName.data(), &named) != 0 || named.st_ino != held.st_ino ||
+            named.st_dev != held.st_dev) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
-        throw EVTNError("Unable to write to " + fileName);
-    bool ok = ::fchmod(fd, newFileMode(fileName)) == 0;
+        unableToWrite(fileName);
+
+    bool ok = true;
+    if (exists) {
+        // The owner and group stay where the saving user may set them (root, or a group of the
+        // user's); anything else is no reason to fail the save.
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+        // After fchown, which clears the set-user and set-group bits.
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    } else {
+        ok = ::fchmod(fd, defaultFileMode()) == 0;
+    }
     ok = ok && writeAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     // rename() replaces the target in one step; it fails on a folder, leaving it alone.
-    ok = ok && std::rename(tempName.data(), fileName.c_str()) == 0;
+    ok = ok && std::rename(tempName.data(), target.c_str()) == 0;
+    // Closing only now keeps the lock until the temporary has its final name.
+    ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(tempName.data());
-        throw EVTNError("Unable to write to " + fileName);
+        unableToWrite(fileName);
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dirFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
 }

@@ -10,8 +10,14 @@ void EraseFile(const std::string& fileName);
 
 // Writes the bytes to a temporary file in the target's folder that then replaces the target in
 // one step, so a failed save never leaves a half-written file or loses the old one.
+// - A symbolic link is followed: the file it leads to is replaced, the link stays.
+// - The replaced file's permission bits are kept, and its owner and group where the saving user
+//   may set them.
+// - Where the folder takes no new file but the file is writable, the file is written in place.
+// - Something that exists and is no regular file (a pipe, a device) is written into, not replaced.
+// - A temporary file left by a save of the same file that was killed is removed.
 // Throws EVTNError("Unable to write to " + fileName) and removes the temporary file on failure.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes);
 
-// The reference data file beside the program.
+// The reference data file: beside the program, or in the installed data folder (FileLocations.h).
 std::string ReferenceFileName();

@@ -109,12 +109,9 @@ void TVTNCompilerBaseList::LoadFromReferenceFile()
 
 void TVTNCompilerBaseList::LoadFromIni(const TIniFile& ini)
 {
-    const int count = ini.ReadInteger(CompilerSection, "count", 0);
+    const int count = ReadIniCount(ini, CompilerSection);
     if (count == 0)
         throw EVTNAbort();
-    if (count > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + std::string(CompilerSection) +
-                        "]\r\nFile: " + ini.FileName());
     for (int k = 1; k <= count; ++k) {
         const std::string value = ini.ReadString(CompilerSection, std::to_string(k), "");
         const std::size_t comma = value.find(',');

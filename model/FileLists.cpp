@@ -18,6 +18,8 @@ bool invalidEntry(const std::string& value)
     return value.size() < 2 || value[0] == '!';
 }
 
+// These lists need no bound on a count beyond their keys: a missing key is an invalid entry,
+// which ends the reading, so they never read more entries than their section holds plus one.
 int checkedCount(const TIniFile& ini, const std::string& section)
 {
     const int count = ini.ReadInteger(section, "count", 0);

@@ -9,11 +9,6 @@ const char* const UploadSection = "VTN upload";
 const char* const SupportSection = "VTN Support";
 const char* const ComponentGroup = "Component/Code";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 // "Freeware" in any letter case; every other status is shareware.
 bool isFreeware(const std::string& status)
 {
@@ -28,6 +23,26 @@ bool isFreeware(const std::string& status)
             return false;
     }
     return true;
+}
+
+// Backslashes doubled and line breaks as "\n"; the quoting is the INI writer's.
+std::string escapeNote(const std::string& note)
+{
+    std::string value;
+    value.reserve(note.size());
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        const char c = note[i];
+        if (c == '\\') {
+            value += "\\\\";
+        } else if (c == '\r' || c == '\n') {
+            value += "\\n";
+            if (c == '\r' && i + 1 < note.size() && note[i + 1] == '\n')
+                ++i;
+        } else {
+            value += c;
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -124,7 +139,7 @@ void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
     Compilers->WriteAllToWyr(ini);
     ini.WriteString(UploadSection, "Version", Version);
     WriteIniLines(ini, UploadSection, Description);
-    ini.WriteString(UploadSection, "Note", EncodeNote(Note));
+    ini.WriteString(UploadSection, "Note", escapeNote(Note));
     ini.WriteString(UploadSection, "Additional info", AdditionalInfo);
     ini.WriteString(UploadSection, "Category", Category);
     ini.WriteString(UploadSection, "Platform", Platform);
@@ -155,26 +170,12 @@ TVTNInfoClass::TVTNInfoClass(std::unique_ptr<TVTNAuthorList> authors,
 
 std::string EncodeNote(const std::string& note)
 {
-    std::string value;
-    value.reserve(note.size());
-    for (std::size_t i = 0; i < note.size(); ++i) {
-        const char c = note[i];
-        if (c == '\\') {
-            value += "\\\\";
-        } else if (c == '\r' || c == '\n') {
-            value += "\\n";
-            if (c == '\r' && i + 1 < note.size() && note[i + 1] == '\n')
-                ++i;
-        } else {
-            value += c;
-        }
-    }
-    // The reader drops blanks around a value and one enclosing pair of quotes: protect both.
-    if (!value.empty() &&
-        (isBlank(value.front()) || isBlank(value.back()) ||
-         ((value.front() == '"' || value.front() == '\'') && value.back() == value.front())))
-        value = '"' + value + '"';
-    return value;
+    return IniWrittenValue(escapeNote(note));
+}
+
+std::size_t NoteWrittenLength(const std::string& note)
+{
+    return IniWrittenLength(escapeNote(note));
 }
 
 std::string DecodeNote(const std::string& value)

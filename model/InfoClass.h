@@ -16,8 +16,8 @@ public:
     TVTNInfoBaseClass& operator=(const TVTNInfoBaseClass&) = delete;
 
     void Clear();
-    void LoadFromFile(const std::string& fileName);   // does not clear first
-    void ImportInfFile(const std::string& fileName);  // does not clear first
+    void LoadFromFile(const std::string& fileName);  // does not clear first
+    void ImportInfFile(const std::string& fileName); // does not clear first
     // Writes the whole WYR layout into the named file, replacing it in one step.
     void SaveToFile(const std::string& fileName) const;
     void ComputeSiteDir();
@@ -56,6 +56,11 @@ protected:
                   std::unique_ptr<TVTNCompilerBaseList> compilers);
 };
 
-// The one-line form of a note in a WYR file, which can hold no line break.
+// The one-line form of a note in a WYR file, which can hold no line break: backslashes doubled,
+// each line break as "\n", quoted as every value is (IniWrittenValue). DecodeNote undoes it on
+// the value as read.
 std::string EncodeNote(const std::string& note);
 std::string DecodeNote(const std::string& value);
+// The number of characters the note takes after "Note=" once written; it reads back whole exactly
+// when this is at most TIniFile::MaxValueLength.
+std::size_t NoteWrittenLength(const std::string& note);

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFiles.h"
+#include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <algorithm>
@@ -472,7 +473,7 @@ std::string readWholeFile(const std::string& fileName)
 
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_data(new Data)
 {
-    m_data->text = readWholeFile(m_fileName);
+    m_data->text = WithoutByteOrderMark(readWholeFile(m_fileName));
     m_data->parse(m_fileName);
 }
 
@@ -486,14 +487,18 @@ TIniFile::~TIniFile() = default;
 
 namespace {
 
-// A value as read: without the blanks around it and one enclosing pair of quotes, cut at
-// MaxValueLength.
+// A value as read: without the blanks around it and one enclosing pair of quotes. The bound
+// counts the value as written, quotes included, so that what the writer can say fits
+// (IniWrittenLength) is exactly what comes back whole.
 std::string_view readValue(std::string_view raw)
 {
     std::string_view v = trimmed(raw);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    std::size_t keep = TIniFile::MaxValueLength;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
-    return v.substr(0, std::min(v.size(), TIniFile::MaxValueLength));
+        keep -= 2;
+    }
+    return v.substr(0, std::min(v.size(), keep));
 }
 
 } // namespace
@@ -584,6 +589,21 @@ std::vector<std::string> TIniFile::SectionKeys(const std::string& section) const
     return keys;
 }
 
+std::size_t TIniFile::SectionKeyCount(const std::string& section) const
+{
+    const std::size_t at = m_data->findSection(section);
+    if (at == Data::npos)
+        return 0;
+    const Data::Section& s = m_data->sections[at];
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const Data::Entry& e = m_data->entries[s.first + i];
+        if (e.isKey && m_data->findKey(s, e.key) == i)
+            ++count;
+    }
+    return count;
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
@@ -591,10 +611,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const Data::Section& s = m_data->sections[at];
     const std::size_t i = m_data->findKey(s, trimmedName(key));
     if (i != Data::npos) {
-        m_data->entries[s.first + i].value = m_data->keep(oneLine(value));
+        m_data->entries[s.first + i].value = m_data->keep(IniWrittenValue(value));
     } else {
         const std::string_view name = m_data->keep(nameOf(key));
-        m_data->append(at, Data::Entry{name, m_data->keep(oneLine(value)), true});
+        m_data->append(at, Data::Entry{name, m_data->keep(IniWrittenValue(value)), true});
     }
     m_data->modified = true;
 }
@@ -653,12 +673,57 @@ void TIniFile::UpdateFile()
     m_data->modified = false;
 }
 
+namespace {
+
+// Whether the reader would change the one-line value: blanks at an end are dropped, and so is an
+// enclosing pair of quotes.
+bool needsQuotes(const std::string& line)
+{
+    if (line.empty())
+        return false;
+    const char first = line.front();
+    const char last = line.back();
+    return isBlank(first) || isBlank(last) ||
+           (line.size() >= 2 && (first == '"' || first == '\'') && last == first);
+}
+
+} // namespace
+
+std::string IniWrittenValue(const std::string& value)
+{
+    std::string line = oneLine(value);
+    if (needsQuotes(line))
+        return '"' + line + '"';
+    return line;
+}
+
+std::size_t IniWrittenLength(const std::string& value)
+{
+    if (value.empty())
+        return 0;
+    auto blankOnWrite = [](char c) { return isBlank(c) || c == '\r' || c == '\n'; };
+    const char first = value.front();
+    const char last = value.back();
+    const bool quoted = blankOnWrite(first) || blankOnWrite(last) ||
+                        (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
+    return value.size() + (quoted ? 2 : 0);
+}
+
+int ReadIniCount(const TIniFile& ini, const std::string& section)
+{
+    const int count = ini.ReadInteger(section, "count", 0);
+    if (count <= MaxMissingIniLines)
+        return count;
+    const auto keys = static_cast<long long>(ini.SectionKeyCount(section));
+    if (count > MaxIniLineCount || count > keys + MaxMissingIniLines)
+        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+    return count;
+}
+
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines)
 {
     lines.clear();
-    const int count = ini.ReadInteger(section, "count", 0);
-    if (count > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+    const int count = ReadIniCount(ini, section);
     for (int k = 1; k <= count; ++k)
         lines.push_back(ini.ReadString(section, std::to_string(k), ""));
 }

@@ -4,10 +4,13 @@
 //
 // Section and key names match without regard to letter case or to blanks around them (a name is
 // written without them), the first occurrence counts.
-// Reading drops the blanks around a value and one enclosing pair of double or single quotes, and
-// returns at most MaxValueLength characters. A write replaces a value in place, appends a new key
-// at the end of its section and a new section at the end of the file. The file is read once, on
-// construction, and written once, by UpdateFile, whole and atomically, with CR LF line ends.
+// Reading drops the blanks around a value, keeps at most MaxValueLength characters of it as the
+// file holds it (quotes counted) and then drops one enclosing pair of double or single quotes.
+// A value is written so that it reads back unchanged: enclosed in double quotes when it begins or
+// ends with a blank or is itself enclosed in quotes. A write replaces a value in place, appends a
+// new key at the end of its section and a new section at the end of the file. The file is read
+// once, on construction, and written once, by UpdateFile, whole and atomically, with CR LF line
+// ends.
 // An object serves one thread at a time: even its reads remember the section found last.
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@ public:
     static constexpr std::size_t MaxEntries = 2000000;
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
+    // A UTF-8 byte-order mark at its start is skipped.
     // A file of more than MaxEntries keys and sections raises EVTNError naming the file.
     explicit TIniFile(std::string fileName);
     // Starts empty whatever the file holds, for writers that replace the whole file: nothing of
@@ -48,8 +52,12 @@ public:
     std::vector<std::string> SectionNames() const;
     // Key names of one section in file order (first occurrences only).
     std::vector<std::string> SectionKeys(const std::string& section) const;
+    // The number of SectionKeys, counted without copying them.
+    std::size_t SectionKeyCount(const std::string& section) const;
 
-    // A value is one line: a carriage return or line feed in it is written as a blank.
+    // A value is one line: a carriage return or line feed in it is written as a blank. The value is
+    // quoted as IniWrittenValue says, so a value of IniWrittenLength up to MaxValueLength reads
+    // back unchanged.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void EraseSection(const std::string& section);
@@ -67,9 +75,25 @@ private:
     std::unique_ptr<Data> m_data;
 };
 
+// The value as a file line holds it after "key=": line breaks become blanks, and the value is
+// enclosed in double quotes where the reader would otherwise drop its blanks or quotes.
+std::string IniWrittenValue(const std::string& value);
+// The number of characters the value takes after "key=" once written (quotes added where the
+// reader would otherwise lose blanks or quotes, CR/LF as blanks). A value reads back whole exactly
+// when this is at most TIniFile::MaxValueLength.
+std::size_t IniWrittenLength(const std::string& value);
+
 // A list of lines stored in one section as "count" and the keys "1" to count.
 // Counts above MaxIniLineCount raise an EVTNError naming the section and the file.
 constexpr int MaxIniLineCount = 1000000;
+// A count may exceed the number of keys its section holds by at most this much: a few missing
+// lines still read as empty ones, but no file makes its reader build more entries than a small
+// multiple of the file's own size (a 2 KB file once asked for 51 million empty lines).
+constexpr int MaxMissingIniLines = 16;
+// "count" of the section (default 0), refused with EVTNError "Invalid count in section [...]"
+// naming the file when it is above MaxIniLineCount or above the section's keys plus
+// MaxMissingIniLines. Every reader whose loop a count drives reads it here.
+int ReadIniCount(const TIniFile& ini, const std::string& section);
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines);
 void WriteIniLines(TIniFile& ini, const std::string& section,
                    const std::vector<std::string>& lines);

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "AppFiles.h"
+#include "FileLocations.h"
 #include "IniFile.h"
 
 namespace {
@@ -11,7 +11,7 @@ const char* const BuiltInSiteHomeUrl = "http://www.vantorin.example/";
 
 std::string SettingsFileName()
 {
-    return ApplicationDir() + "settings.ini";
+    return FileLocations().UserConfigDir + "settings.ini";
 }
 
 TWyrSettings LoadSettings()

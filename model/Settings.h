@@ -1,6 +1,6 @@
 #pragma once
-// The three addresses of the site, from the section "Settings" of "settings.ini" beside the
-// program. A missing file or key gives the default, derived from the SiteHomeUrl in force.
+// The three addresses of the site, from the section "Settings" of "settings.ini" (beside the
+// program, or in the user's configuration folder: FileLocations.h). A missing file or key gives the default, derived from the SiteHomeUrl in force.
 #include <string>
 
 struct TWyrSettings
@@ -10,6 +10,6 @@ struct TWyrSettings
     std::string DatabaseArchiveUrl;
 };
 
-TWyrSettings LoadSettings(); // ApplicationDir() + "settings.ini"
+TWyrSettings LoadSettings(); // SettingsFileName()
 TWyrSettings LoadSettings(const std::string& fileName);
 std::string SettingsFileName();

@@ -17,3 +17,10 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
     return lines;
 }
+
+std::string WithoutByteOrderMark(std::string text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    return text;
+}

@@ -1,8 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when any is missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
-      qt6-base-dev libqt6sql6-sqlite fonts-liberation libxkbcommon-dev xdg-utils xvfb xauth)
+# One package a line, so that additions from parallel work merge cleanly.
+pkgs=(
+    cmake
+    g++
+    make
+    pkg-config
+    libgtest-dev
+    libgmock-dev
+    libbenchmark-dev
+    libinih-dev
+    qt6-base-dev
+    libqt6sql6-sqlite
+    fonts-liberation
+    libxkbcommon-dev
+    xdg-utils
+    xvfb
+    xauth
+    pxlib-dev
+)
+# The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
+pkgs+=(clang libclang-rt-14-dev util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,10 +1,12 @@
 #include "DataModule.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
 #include "Prompts.h"
+#include "Settings.h"
 #include "VTNErrors.h"
 
 #include <QDialog>
@@ -24,27 +26,44 @@ bool sameText(const std::string& a, const std::string& b)
 
 std::vector<std::string> DatabaseAliasNames()
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     return ini.SectionKeys(AliasSection);
 }
 
 std::optional<std::string> DatabaseAliasPath(const std::string& alias)
 {
-    const TIniFile ini(ApplicationDir() + "settings.ini");
+    const TIniFile ini(SettingsFileName());
     for (const std::string& name : ini.SectionKeys(AliasSection)) {
         if (!sameText(name, alias))
             continue;
         const std::string value = ini.ReadString(AliasSection, name, "");
         const QString path = ToQ(value);
-        if (path.isEmpty() || QFileInfo(path).isAbsolute())
+        if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
             return value;
-        return FromQ(QDir::cleanPath(ToQ(ApplicationDir()) + path));
+        // Relative to the folder of the settings file that names it.
+        return FromQ(QDir::cleanPath(ToQ(FileLocations().UserConfigDir) + path));
     }
     return std::nullopt;
 }
 
+namespace {
+// The data sources are made on the connection with its driver: the engine is picked from the
+// alias before they are.
+QString connectionFor(TVTNDatabase& database)
+{
+    std::optional<std::string> target;
+    for (const std::string& name : DatabaseAliasNames())
+        if (sameText(name, FromQ(database.AliasName)))
+            target = DatabaseAliasPath(name);
+    if (target && IsServerAddress(ToQ(*target)))
+        database.UseEngine(TSiteEngine::PostgreSQL);
+    return database.DatabaseName;
+}
+} // namespace
+
 TDM::TDM(QObject* parent)
-    : QObject(parent), TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
+    : QObject(parent), m_engine(connectionFor(VTNDatabase)),
+      TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
       TblVTNComp(VTNDatabase, "VTNCOMP.DB"), DSVTNComp(TblVTNComp),
       TblFilesCat(VTNDatabase, "FILESCAT.DB"), DSFilesCat(TblFilesCat),
       TblFilesPlt(VTNDatabase, "FILESPLT.DB"), DSFilesPlt(TblFilesPlt),

@@ -1,8 +1,12 @@
 #pragma once
 // The data sources of the site database: Qt item models over a table or the maintainer's query,
 // for the grids and navigators of the database dialogs.
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QVariant>
+#include <QVector>
+#include <vector>
 
 class TVTNTable;
 class TVTNQuery;
@@ -31,25 +35,35 @@ public:
 
     bool submit() override;
     bool select() override;
+    // Whether the last write failed because another program changed or removed the row; the
+    // grid then shows the stored rows again.
+    bool TakeConflict();
 
 signals:
     void DataSetChanged();
 
 protected:
     QString selectStatement() const override;
+    // Rows are written only while the stored row still holds what was read.
+    bool updateRowInTable(int row, const QSqlRecord& values) override;
+    bool deleteRowFromTable(int row) override;
 
 private:
     void tableChanged();
     void beforePost(QSqlRecord& record, bool inserting);
 
+    QVector<QVariant> valuesOf(const QSqlRecord& record) const;
+
     TVTNTable& m_table;
     int m_listener = 0;
     int m_views = 0;
+    std::vector<QVector<QVariant>> m_read; // each row's values as read
+    bool m_conflict = false;
 };
 
 // A read-only model over the result of the maintainer's query; it follows the query's opening
-// and closing, and reads the whole result at once so that no statement stays open.
-class TVTNQuerySource : public QSqlQueryModel
+// and closing and shows the very rows the query read, so the highlighted row is the one taken.
+class TVTNQuerySource : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -58,6 +72,14 @@ public:
     ~TVTNQuerySource() override;
 
     TVTNQuery& DataSet() const { return m_query; }
+    // The result's columns, named as the engine gave them.
+    QSqlRecord record() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     void queryChanged();

@@ -1,18 +1,55 @@
-// wyrmakesitedb: makes a site database file from SQL scripts (the schema, then the sample site).
-//   wyrmakesitedb <database file> <script.sql>...
+// wyrmakesitedb: makes a site database from SQL scripts (the schema, then the sample site), as a
+// new SQLite file or in an existing, empty database on a PostgreSQL server, or from a site kept in
+// Paradox tables.
+//   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
+//   wyrmakesitedb --from-paradox <folder> <database file>
+// A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
+#include "Codec.h"
+#include "ParadoxImport.h"
+#include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
+
+namespace {
+// Exit status 0 when the whole site arrived, 1 when anything was refused or failed (and then
+// nothing was written).
+int FromParadox(const QStringList& args)
+{
+    if (args.size() != 4) {
+        std::fputs("usage: wyrmakesitedb --from-paradox <folder> <database file>\n", stderr);
+        return 2;
+    }
+    QFile schema(QStringLiteral(":/sitedb/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        return 2;
+    try {
+        const TParadoxImportReport report =
+            ImportParadoxSite(args[2], args[3], QString::fromUtf8(schema.readAll()));
+        for (const QString& line : report.Lines())
+            std::printf("%s\n", line.toUtf8().constData());
+        return report.Complete() ? 0 : 1;
+    } catch (const EVTNError& e) {
+        std::fprintf(stderr, "wyrmakesitedb: %s\n", ToQ(e.what()).toUtf8().constData());
+        return 1;
+    }
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
+        return FromParadox(args);
     if (args.size() < 3) {
-        std::fputs("usage: wyrmakesitedb <database file> <script.sql>...\n", stderr);
+        std::fputs("usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> "
+                   "<script.sql>...\n",
+                   stderr);
         return 2;
     }
     try {

@@ -1,8 +1,8 @@
 #pragma once
-// The site database's connection, its tables and the maintainer's query, over SQLite through
-// Qt SQL. Text leaves and enters the database as UTF-8 and crosses into the model as the system's
-// 8-bit code page. Every value of a lookup is bound as a parameter.
+// One table of the site database, walked in a chosen order. Every value of a lookup is bound as a
+// parameter.
 #include "SiteTable.h"
+#include "VTNDatabase.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -16,32 +16,6 @@
 #include <vector>
 
 class QSqlQuery;
-
-// The connection to the site database.
-class TVTNDatabase
-{
-public:
-    explicit TVTNDatabase(const QString& connectionName = QStringLiteral("VTN_DATABASE"));
-    ~TVTNDatabase();
-    TVTNDatabase(const TVTNDatabase&) = delete;
-    TVTNDatabase& operator=(const TVTNDatabase&) = delete;
-
-    QString AliasName = QStringLiteral("Vantorin");
-    QString DatabaseName; // the connection's name, "VTN_DATABASE"
-
-    // Opens an existing SQLite file for reading and writing (read only when the file is write
-    // protected); never creates one. Throws EVTNError with the engine's message when the file is
-    // missing, is no SQLite database or cannot be read.
-    void Open(const QString& fileName);
-    void Close();
-    bool Connected() const;
-    QString FileName() const { return m_fileName; }
-    QSqlDatabase Database() const { return m_db; }
-
-private:
-    QSqlDatabase m_db;
-    QString m_fileName;
-};
 
 enum class TVTNTableState { Browse, Insert, Edit };
 
@@ -59,6 +33,8 @@ public:
 
     std::string TableName() const override { return m_fileName; }
     QString SqlName() const { return m_sqlName; }
+    // The table's name as the engine stores it (lower case on a server).
+    QString StoredName() const { return storedName(); }
     TVTNDatabase& Database() const { return m_database; }
 
     // Throws EVTNError naming the table with the engine's message; the table then stays closed,
@@ -71,7 +47,8 @@ public:
     // Throws EVTNError for an order the table lacks.
     void SetIndexName(const std::string& order) override;
     std::string IndexName() const { return m_orderName; }
-    // The columns of the current order, the last one always "rowid".
+    // The columns of the current order, then those that tell rows apart ("rowid" of a file, the
+    // primary key on a server).
     QStringList OrderColumns() const;
     // The ORDER BY text of the current order, for the data source's grid.
     QString OrderByClause() const;
@@ -125,6 +102,13 @@ public:
     void SetBoolean(const std::string& field, bool value);
     void SetNull(const std::string& field);
     std::function<void(TVTNTable&)> BeforePost;
+    // Writes the changed values of a row that was read with the values original, or removes it,
+    // only while the stored row still holds every one of them: a row that another program changed
+    // or removed in between fails with "The record was changed by another user" or "... deleted
+    // by another user" and stays as that program left it.
+    void UpdateStored(const QVector<QVariant>& original, const QVector<QVariant>& values,
+                      const QVector<bool>& changed);
+    void DeleteStored(const QVector<QVariant>& original);
     // Runs BeforePost on a row that a grid is about to write, as if it had been posted here.
     void ApplyBeforePost(QVector<QVariant>& values, QVector<bool>& changed, bool inserting);
 
@@ -135,9 +119,28 @@ public:
 private:
     struct Row
     {
-        qint64 RowID = 0;
+        QVariantList Ident; // rowid of a file, the primary key on a server
         QVector<QVariant> Values;
     };
+    struct Order
+    {
+        QString Name;
+        QStringList Columns;
+        QStringList Collations;
+    };
+    bool server() const;
+    QString storedName() const;
+    void readFileLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                        std::vector<Order>& orders) const;
+    void readServerLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                          std::vector<Order>& orders) const;
+    QString valueExpression(int i) const;
+    QString orderTerm(int i, bool descending) const;
+    QString sameAs() const;
+    QString identCondition(const Row& row, QVariantList& binds) const;
+    QString unchangedCondition(const QVector<QVariant>& original, QVariantList& binds) const;
+    [[noreturn]] void failConflict(const QVector<QVariant>& original);
+    bool stale() const;
     void checkActive() const;
     void checkBrowse() const;
     int fieldIndex(const std::string& field) const; // throws for a missing field
@@ -178,13 +181,8 @@ private:
     std::size_t m_pagePos = 0;
     bool m_pageEnd = false; // m_page holds every row left
 
-    struct Order
-    {
-        QString Name;
-        QStringList Columns;
-        QStringList Collations;
-    };
     std::vector<Order> m_orders;
+    QStringList m_ident;
 
     TVTNTableState m_state = TVTNTableState::Browse;
     QVector<QVariant> m_edit;
@@ -193,65 +191,3 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
 };
-
-// The maintainer's query: its text runs as typed, on the connection, and its result is read
-// like a table. It may only read: the connection refuses writes while it runs. The result is read
-// whole when the query opens.
-class TVTNQuery : public TSiteTable
-{
-public:
-    explicit TVTNQuery(TVTNDatabase& database);
-    ~TVTNQuery() override;
-    TVTNQuery(const TVTNQuery&) = delete;
-    TVTNQuery& operator=(const TVTNQuery&) = delete;
-
-    QString SQL;
-
-    std::string TableName() const override { return "QueryFile"; }
-    TVTNDatabase& Database() const { return m_database; }
-    // Runs SQL; throws EVTNError with the engine's message.
-    void Open() override;
-    void Close();
-    bool Active() const override { return m_active; }
-    void SetIndexName(const std::string& order) override; // only "" is known
-    void First() override;
-    void Next() override;
-    bool Eof() const override { return !m_hasRow; }
-    // The result has no key to search by: both throw EVTNError.
-    bool FindKey(std::int64_t key) override;
-    bool FindKey(const std::string& key) override;
-
-    bool HasField(const std::string& field) const override;
-    int FindField(const std::string& field) const;
-    QStringList FieldNames() const { return m_columns; }
-    bool IsNull(const std::string& field) const override;
-    std::string AsString(const std::string& field) const override;
-    std::int64_t AsInteger(const std::string& field) const override;
-    bool AsBoolean(const std::string& field) const override;
-    int RecNo() const { return m_rowIndex; } // 0-based index of the current row
-
-    int AddListener(std::function<void()> listener);
-    void RemoveListener(int id);
-
-private:
-    int fieldIndex(const std::string& field) const;
-    void readRow();
-    void checkActive() const;
-
-    TVTNDatabase& m_database;
-    // The whole result, read when the query opens: an open statement would hold SQLite's shared
-    // lock and keep other programs from writing to the site database.
-    std::vector<QVector<QVariant>> m_rows;
-    bool m_active = false;
-    bool m_hasRow = false;
-    int m_rowIndex = -1;
-    QStringList m_columns;
-    QVector<QVariant> m_values;
-    std::vector<std::pair<int, std::function<void()>>> m_listeners;
-    int m_nextListener = 1;
-};
-
-// Reading a value of a row as the model wants it; the field and table name any error.
-std::string VariantToString(const QVariant& value);
-std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table);
-bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table);

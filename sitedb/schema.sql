@@ -22,7 +22,8 @@ CREATE TABLE VTNCOMP (
 );
 CREATE INDEX VTNCOMP_byOrder ON VTNCOMP (SortOrder);
 
--- The compiler columns of a category say for which compilers' uploads it is offered.
+-- The compiler columns of a category say for which compilers' uploads it is offered: one for
+-- every compiler of VTNCOMP.
 CREATE TABLE FILESCAT (
     FileCatID   INTEGER PRIMARY KEY,
     FileCatName TEXT NOT NULL COLLATE NOCASE,
@@ -33,7 +34,10 @@ CREATE TABLE FILESCAT (
     c10 BOOLEAN NOT NULL DEFAULT 0,
     d40 BOOLEAN NOT NULL DEFAULT 0,
     c30 BOOLEAN NOT NULL DEFAULT 0,
-    j10 BOOLEAN NOT NULL DEFAULT 0
+    j10 BOOLEAN NOT NULL DEFAULT 0,
+    d50 BOOLEAN NOT NULL DEFAULT 0,
+    c40 BOOLEAN NOT NULL DEFAULT 0,
+    k10 BOOLEAN NOT NULL DEFAULT 0
 );
 CREATE INDEX FILESCAT_ByFileCatName ON FILESCAT (FileCatName COLLATE NOCASE);
 CREATE INDEX FILESCAT_ByFileGrpID ON FILESCAT (FileGrpID);

@@ -70,10 +70,7 @@ std::string oneLine(std::string text)
 
 std::vector<std::string> SectionEntries(const TIniFile& reference, const std::string& section)
 {
-    const int count = reference.ReadInteger(section, "count", 0);
-    if (count > MaxIniLineCount)
-        throw EVTNError("Invalid count in section [" + section +
-                        "]\r\nFile: " + reference.FileName());
+    const int count = ReadIniCount(reference, section);
     std::vector<std::string> entries;
     for (int k = 1; k <= count; ++k)
         entries.push_back(reference.ReadString(section, std::to_string(k), ""));

@@ -1,5 +1,5 @@
 // wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
-// the reference data and settings found beside the program, as the wizard finds them.
+// the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
 #include "Json.h"
 
@@ -13,10 +13,15 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,16 +32,20 @@ constexpr int ExitAbort = 2;
 constexpr int ExitUsage = 64;
 
 const char* const Usage =
-    "usage: wyrtool COMMAND ARGUMENTS\n"
+    "usage: wyrtool COMMAND ARGUMENTS | --help | --version\n"
     "  dump FILE                     print a .wyr description as JSON\n"
     "  import-inf FILE               print a legacy .inf description as JSON\n"
     "  authors FILE                  print the authors of an author file as JSON\n"
-    "  reference                     print the reference data beside the program as JSON\n"
+    "  reference                     print the reference data in use as JSON\n"
     "  rewrite IN OUT                read a .wyr description and write it again to OUT\n"
     "  convert IN OUT                import a legacy .inf description and write it to OUT as .wyr\n"
     "  preview IN OUT [--date TEXT]  write the HTML preview page of a .wyr description to OUT\n"
     "  check FILE...                 list what the wizard or the reference data would refuse\n"
-    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n";
+    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n"
+    "Files: wyrbuild.dat and settings.ini beside the program in a portable copy (a folder that\n"
+    "holds wyrbuild.dat and can be written); in an installed copy wyrbuild.dat in its data\n"
+    "folder (../share/wyrbuilder from the program's folder) and settings.ini in\n"
+    "$XDG_CONFIG_HOME/wyrbuilder (~/.config/wyrbuilder).\n";
 
 // An abort carries no text of its own; the tool says what it was loading when it came.
 struct TAborted
@@ -135,6 +144,30 @@ TJson recordJson(const TVTNInfoBaseClass& info)
     return o;
 }
 
+// The model reads a missing file as an empty one, as the wizard wants; on the command line a
+// mistyped name must not pass for an empty description.
+void requireInput(const std::string& file)
+{
+    auto fail = [&file](const std::string& reason) { throw EVTNError(file + ": " + reason); };
+    auto systemReason = [](int error) {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] + 32);
+        return text;
+    };
+    struct stat st = {};
+    if (::stat(file.c_str(), &st) != 0)
+        fail(errno == ENOENT ? "no such file" : systemReason(errno));
+    if (S_ISDIR(st.st_mode))
+        fail(systemReason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        fail("not a regular file");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(systemReason(errno));
+    ::close(fd);
+}
+
 // Runs one loading step; a silent abort becomes TAborted naming the step.
 template <typename F> void loadStep(const std::string& what, F step)
 {
@@ -212,6 +245,7 @@ int reference()
 // dump and import-inf: the record is printed also after an error, as far as it was read.
 int show(const std::string& file, bool legacy)
 {
+    requireInput(file);
     TVTNInfoClass info;
     loadReference(info);
     info.Clear();
@@ -233,6 +267,7 @@ int show(const std::string& file, bool legacy)
 
 int authors(const std::string& file)
 {
+    requireInput(file);
     TVTNAuthorList list;
     loadStep("the author file " + file, [&] { list.LoadFromFile(file); });
     std::cout << authorsJson(list).Render();
@@ -241,6 +276,7 @@ int authors(const std::string& file)
 
 int rewrite(const std::string& in, const std::string& out, bool legacy)
 {
+    requireInput(in);
     TVTNInfoClass info;
     loadReference(info);
     info.Clear();
@@ -268,6 +304,7 @@ std::string todayText()
 
 int preview(const std::string& in, const std::string& out, const std::optional<std::string>& date)
 {
+    requireInput(in);
     TVTNInfoClass info;
     loadReference(info);
     const TWyrSettings settings = LoadSettings();
@@ -311,6 +348,10 @@ int run(const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << Usage;
+        return ExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "wyrtool " << WYR_VERSION << "\n";
         return ExitOk;
     }
 

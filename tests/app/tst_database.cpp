@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -443,11 +444,61 @@ private slots:
         QVERIFY(dlg.DBNavigator1->Buttons(TNavigateBtn::nbNext)->isEnabled());
     }
 
+    // Run SQL without a query says what is missing instead of showing the engine's empty error.
+    void emptyQuerySaysSo_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("blank lines") << QStringLiteral("\n   \n");
+    }
+    void emptyQuerySaysSo()
+    {
+        QFETCH(QString, sql);
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.SQLEdit->setPlainText(sql);
+        dlg.RunSQLBtn->click();
+        QCOMPARE(prompts->Errors,
+                 QStringList({"There is no query to run: type one under \"Enter SQL\", such as "
+                              "SELECT * FROM \"Files.db\"."}));
+        QVERIFY(!dlg.CloseOKBtn->isEnabled());
+    }
+
+    // The examples of the select-file dialog's help page run on the sample site as written, and
+    // each gives rows that OK accepts.
+    void helpExamplesRun()
+    {
+        Q_INIT_RESOURCE(help);
+        QFile page(QStringLiteral(":/help/selectfile.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        static const QRegularExpression example(
+            QStringLiteral("<pre class=\"example\">(.*?)</pre>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        int examples = 0;
+        for (auto it = example.globalMatch(html); it.hasNext(); ++examples) {
+            QString sql = it.next().captured(1);
+            sql.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            dlg.SQLEdit->setPlainText(sql);
+            dlg.RunSQLBtn->click();
+            QVERIFY2(prompts->Errors.isEmpty(), qPrintable(sql + prompts->Errors.join(QString())));
+            QVERIFY2(dlg.CloseOKBtn->isEnabled(), qPrintable(sql));
+            QVERIFY2(DM->QueryFile.RowCount() > 0, qPrintable(sql));
+            QVERIFY(DM->QueryFile.HasField("FileID"));
+        }
+        QVERIFY(examples > 0);
+    }
+
     void queryFileLoadAndSave()
     {
         start();
         writeBeside("query.sql",
-                    QByteArray("SELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
+                    QByteArray("\xEF\xBB\xBFSELECT *\rFROM \"Files.db\"\nWHERE FileID = 1001\r\n"));
         TSelectVTNFileDlg dlg(*DM, w.get());
         prompts->FileAnswers.push_back(beside("query.sql"));
         dlg.LoadSQLBtn->click();
@@ -735,7 +786,7 @@ private slots:
         QCOMPARE(seenRows, rows);
         QCOMPARE(seenCurrent, before);
         if (group == QLatin1String("Component/Code"))
-            QCOMPARE(boxes, 7); // the compilers with a column in FILESCAT.DB
+            QCOMPARE(boxes, 10); // every compiler of the sample has a column in FILESCAT.DB
         QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
         QCOMPARE(ToQ(w->CategoryCB->Text()), after);
         if (!added.isEmpty()) {
@@ -900,31 +951,38 @@ private slots:
     {
         QTest::addColumn<QString>("compiler");
         QTest::addColumn<QStringList>("categories");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("siteSql"); // run on the sample first; the site lacks a column
         QTest::newRow("C++Builder 3.0")
             << "c30" << QStringList({"Dialogs", "Graphics", "Grids", "Internet"}) << QString();
         QTest::newRow("JBuilder 1.0")
             << "j10" << QStringList({"Buttons", "Database-aware", "Grids", "Internet", "System"})
             << QString();
+        QTest::newRow("Delphi 5.0")
+            << "d50" << QStringList({"Buttons", "Database-aware", "Dialogs", "Graphics", "System"})
+            << QString();
+        QTest::newRow("Kylix 1.0")
+            << "k10" << QStringList({"Buttons", "Dialogs", "Internet", "System"}) << QString();
+        // A site whose categories really lack the compiler's column: the engine's error.
         QTest::newRow("no column for the compiler")
-            << "d50" << QStringList() << "Field 'd50' not found.";
+            << "k10" << QStringList() << "ALTER TABLE FILESCAT DROP COLUMN k10";
     }
 
     void compilerCategoriesFromTables()
     {
         QFETCH(QString, compiler);
         QFETCH(QStringList, categories);
-        QFETCH(QString, error);
-        start();
+        QFETCH(QString, siteSql);
+        start(siteSql);
         w->CategoryCB->AddEntry("old");
         w->Info->Compilers->FindByID(FromQ(compiler)).SetCompatible(true);
         Guarded(w.get(), [&]() { w->LoadCompilerCategoryCombo(); });
         QCOMPARE(entries(w->CategoryCB), categories);
-        if (error.isEmpty())
+        if (siteSql.isEmpty())
             QCOMPARE(prompts->Errors, QStringList());
         else
             QVERIFY2(prompts->Errors.size() == 1 &&
-                         prompts->Errors[0].contains(QStringLiteral("d50")),
+                         prompts->Errors[0] == QStringLiteral("FILESCAT.DB: Field '") + compiler +
+                                                   QStringLiteral("' not found."),
                      qPrintable(prompts->Errors.join(QLatin1Char('|'))));
     }
 };

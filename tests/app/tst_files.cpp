@@ -3,6 +3,8 @@
 
 #include "Settings.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -76,6 +78,7 @@ private slots:
     void supportPicture();
     void clearAllFields_data();
     void clearAllFields();
+    void launchBrowserHandsOverThePage_data();
     void launchBrowserHandsOverThePage();
 };
 
@@ -201,7 +204,7 @@ void TestFiles::openFailureKeepsPagesAndNavigator_data()
                                    << QStringLiteral("Couldn't locate directory for group: \"Nowhere\".");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("Couldn't locate directory for group: \"\".");
-    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 12)
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 10)
                                  << QStringLiteral("Couldn't locate directory for group: \"\".");
     QTest::newRow("no compiler for Component/Code")
         << QByteArray(wyrFile("Component/Code", {"Ann Lee"})).replace("Delphi 3.0=Y", "Delphi 3.0=N")
@@ -373,6 +376,7 @@ void TestFiles::saveFailureLeavesFileIntact()
     TWindowFixture f;
     f.Start();
     f.Prompts->FileAnswers.push_back(folder + QStringLiteral("/out.wyr"));
+    const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
@@ -380,13 +384,15 @@ void TestFiles::saveFailureLeavesFileIntact()
     const QByteArray kept = old.readAll();
     old.close();
     QDir(folder).removeRecursively();
-    // Root may write into a read-only folder; then the save simply succeeds.
-    if (f.Prompts->Errors.isEmpty())
-        QSKIP("The folder's write protection does not bind this user");
+    // Root may write into a read-only folder; the suite runs this case once more as an
+    // unprivileged user then (see wyr_isolated_test UNPRIVILEGED).
+    if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
+        QSKIP("The folder's write protection does not bind root");
     QCOMPARE(f.Prompts->Errors,
              QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
     QCOMPARE(kept, QByteArray("old content"));
-    QCOMPARE(f.Window->Info->Authors->ExcludeName, f.Window->Uploader->Name);
+    // The failed save still puts back the name it blanked while writing.
+    QCOMPARE(f.Window->Info->Authors->ExcludeName, excluded);
 }
 
 void TestFiles::importInfFile()
@@ -591,15 +597,32 @@ void TestFiles::clearAllFields()
     QCOMPARE(w.CoAuthors->Count(), 1);
 }
 
+void TestFiles::launchBrowserHandsOverThePage_data()
+{
+    QTest::addColumn<bool>("created");
+    QTest::newRow("after Create HTML") << true;
+    QTest::newRow("before Create HTML") << false;
+}
+
 void TestFiles::launchBrowserHandsOverThePage()
 {
+    QFETCH(bool, created);
     writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
     f.Start();
+    if (created)
+        f.Window->CreateHTMLClick();
     f.Window->LaunchBrowserClick();
-    QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QVERIFY(f.Prompts->Messages.isEmpty());
+    if (created) {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
+        QVERIFY(f.Prompts->Messages.isEmpty());
+    } else {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList());
+        QCOMPARE(f.Prompts->Messages,
+                 QStringList(QStringLiteral("The preview page has not been created yet: press "
+                                            "\"Create HTML\" first.")));
+    }
 }
 
 QTEST_MAIN(TestFiles)

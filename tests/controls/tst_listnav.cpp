@@ -143,6 +143,8 @@ private slots:
     void indexOutOfBounds();
     void beginEdit();
     void userPressShowsErrors();
+    void keys_data();
+    void keys();
 };
 
 void TestListNav::cleanup()
@@ -169,10 +171,13 @@ void TestListNav::creation()
         QCOMPARE(button->Index(), static_cast<B>(i));
         QCOMPARE(button->objectName(), QStringLiteral("ListNavBtn_") + buttonName(button->Index()));
         QCOMPARE(button->geometry(), QRect(25 * i, 0, 25, 25));
-        QVERIFY(!button->toolTip().isEmpty());
-        QCOMPARE(button->accessibleName(), button->toolTip());
+        // The tooltip names the button and its key.
+        QCOMPARE(button->toolTip(), button->accessibleName() + QStringLiteral(" (") +
+                                        ShortcutKey(button->Index()).toString(QKeySequence::NativeText) +
+                                        QLatin1Char(')'));
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     }
-    QCOMPARE(nav.Buttons(B::MOVE_UP)->toolTip(), QStringLiteral("Move up"));
+    QCOMPARE(nav.Buttons(B::MOVE_UP)->toolTip(), QStringLiteral("Move up (Ctrl+Shift+Up)"));
 }
 
 // Each button shows its own picture, and a different one when disabled.
@@ -647,6 +652,51 @@ void TestListNav::userPressShowsErrors()
     t.Log.clear();
     QTest::mouseClick(t.Nav.Buttons(B::APPLY), Qt::LeftButton);
     QCOMPARE(t.Log, QStringList());
+}
+
+// Each button's key presses it while the focus is in the navigator's scope, and does nothing
+// while its button is disabled.
+void TestListNav::keys_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("state"); // "", "edit"
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<QString>("stateAfter");
+    QTest::newRow("Alt+Home first") << 2 << "" << (Qt::ALT | Qt::Key_Home) << "ABC" << 0 << "browsing";
+    QTest::newRow("Ctrl+PgUp prior") << 2 << "" << (Qt::CTRL | Qt::Key_PageUp) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+PgDown next") << 0 << "" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "browsing";
+    QTest::newRow("Alt+End last") << 0 << "" << (Qt::ALT | Qt::Key_End) << "ABC" << 2 << "browsing";
+    QTest::newRow("Alt+Insert add") << 0 << "" << (Qt::ALT | Qt::Key_Insert) << "ANBC" << 1 << "adding";
+    QTest::newRow("Alt+Delete delete") << 1 << "" << (Qt::ALT | Qt::Key_Delete) << "AC" << 1 << "browsing";
+    QTest::newRow("Esc cancel") << 1 << "edit" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+S apply") << 1 << "edit" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+Shift+Up move up") << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Up) << "BAC" << 0 << "browsing";
+    QTest::newRow("Ctrl+Shift+Down move down") << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Down) << "ACB" << 2 << "browsing";
+    QTest::newRow("Esc while browsing") << 1 << "" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+S while browsing") << 1 << "" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+PgDown while editing") << 1 << "edit" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "editing";
+    QTest::newRow("Alt+Delete while editing") << 1 << "edit" << (Qt::ALT | Qt::Key_Delete) << "ABC" << 1 << "editing";
+}
+
+void TestListNav::keys()
+{
+    QFETCH(int, current);
+    QFETCH(QString, state);
+    QFETCH(QKeyCombination, key);
+    TScriptedPrompts prompts;
+    TBoundNavigator t(3);
+    t.Nav.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.Nav));
+    t.Nav.SetCurrent(current);
+    t.Enter(state);
+    t.Nav.setFocus();
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    QTEST(t.Names(), "names");
+    QTEST(t.Nav.Current(), "currentAfter");
+    QTEST(stateName(t.Nav.State()), "stateAfter");
+    QCOMPARE(prompts.Errors, QStringList());
 }
 
 QTEST_MAIN(TestListNav)

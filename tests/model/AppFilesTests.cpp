@@ -3,6 +3,9 @@
 
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +62,102 @@ TEST_F(AppFilesTest, WriteFileAtomicallyKeepsModeOfReplacedFile)
     EXPECT_EQ(readFile(path("a.txt")), "new");
     EXPECT_EQ(std::filesystem::status(path("a.txt")).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Root saving a file of another user leaves it that user's.
+TEST_F(AppFilesTest, WriteFileAtomicallyKeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user to test this";
+    writeFile(path("a.txt"), "old");
+    ASSERT_EQ(::chown(path("a.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path("a.txt").c_str(), 0640), 0);
+    WriteFileAtomically(path("a.txt"), "new");
+    struct stat st = {};
+    ASSERT_EQ(::stat(path("a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(path("a.txt")), "new");
+}
+
+// A save through a symbolic link replaces the file the links lead to; the links stay links.
+TEST_F(AppFilesTest, WriteFileAtomicallyFollowsSymbolicLinks)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(path("real"));
+    writeFile(path("real/file.wyr"), "old");
+    fs::create_symlink("real/file.wyr", path("link.wyr"));
+    fs::create_symlink(path("link.wyr"), path("chain.wyr"));
+    fs::create_symlink("missing.wyr", path("real/dangling.wyr"));
+    WriteFileAtomically(path("link.wyr"), "new");
+    EXPECT_EQ(readFile(path("real/file.wyr")), "new");
+    WriteFileAtomically(path("chain.wyr"), "newer");
+    EXPECT_EQ(readFile(path("real/file.wyr")), "newer");
+    WriteFileAtomically(path("real/dangling.wyr"), "made");
+    EXPECT_EQ(readFile(path("real/missing.wyr")), "made");
+    for (const char* link : {"link.wyr", "chain.wyr", "real/dangling.wyr"})
+        EXPECT_TRUE(fs::is_symlink(path(link))) << link;
+    EXPECT_EQ(filesIn(dir()), (std::vector<std::string>{"chain.wyr", "link.wyr", "real"}));
+    EXPECT_EQ(filesIn(path("real")),
+              (std::vector<std::string>{"dangling.wyr", "file.wyr", "missing.wyr"}));
+
+    fs::create_symlink("loop2", path("loop1"));
+    fs::create_symlink("loop1", path("loop2"));
+    EXPECT_THROW(WriteFileAtomically(path("loop1"), "x"), EVTNError);
+    EXPECT_TRUE(fs::is_symlink(path("loop1")));
+}
+
+// A pipe or a device is written into; putting a regular file in its place would break it.
+TEST_F(AppFilesTest, WriteFileAtomicallyWritesIntoWhatIsNoRegularFile)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::alarm(10); // a pipe replaced by a file would leave this reader waiting
+        const std::string got = readFile(path("pipe"));
+        ::_exit(got == "through the pipe" ? 0 : 1);
+    }
+    WriteFileAtomically(path("pipe"), "through the pipe");
+    int status = -1;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got other bytes";
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+
+    fs::create_symlink("/dev/null", path("null"));
+    WriteFileAtomically(path("null"), "gone");
+    EXPECT_TRUE(fs::is_symlink(path("null")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(filesIn(dir()), (std::vector<std::string>{"null", "pipe"}));
+}
+
+// A save killed part-way leaves its temporary file; the next save of the same file removes it,
+// and nothing else: not another file's, not one of another name, not one a save still holds.
+TEST_F(AppFilesTest, NextSaveRemovesTheTemporaryOfAKilledSave)
+{
+    writeFile(path("t.wyr"), "old");
+    const std::vector<std::string> kept = {".t.wyr.saving-",        ".t.wyr.saving-abc12",
+                                           ".t.wyr.saving-abc1234", ".u.wyr.saving-abc123",
+                                           "t.wyr.saving-abc123",   ".t.wyr.abc123",
+                                           ".t.wyr.saving-abc_23"};
+    for (const std::string& name : kept)
+        writeFile(path(name), "other");
+    writeFile(path(".t.wyr.saving-Ab9XyZ"), std::string(100000, 's')); // left by a killed save
+    writeFile(path(".t.wyr.saving-held01"), "a save going on");
+    const int held = ::open(path(".t.wyr.saving-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::filesystem::create_directory(path(".t.wyr.saving-folder"));
+
+    WriteFileAtomically(path("t.wyr"), "new");
+    ::close(held);
+
+    EXPECT_EQ(readFile(path("t.wyr")), "new");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".t.wyr.saving-folder", ".t.wyr.saving-held01", "t.wyr"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(dir()), expected);
 }
 
 TEST_F(AppFilesTest, SettingsDefaultsFollowTheSiteHome)

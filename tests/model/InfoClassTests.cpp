@@ -65,7 +65,7 @@ const std::string goldenWyr = crlf({
     "Version=2.1",
     "count=3",
     "1=A tab sheet component",
-    "2=  with themes  ",
+    "2=\"  with themes  \"",
     "3=and a demo.",
     "Note=See readme.txt\\nfor C:\\\\Delphi",
     "Additional info=Text file ( extension txt )",
@@ -149,9 +149,8 @@ TEST_F(InfoTest, RoundTripReadsBackWhatWasWritten)
     EXPECT_EQ(back.Freeware, info.Freeware);
     EXPECT_EQ(back.FullSource, info.FullSource);
     EXPECT_EQ(back.Version, info.Version);
-    // Blanks around a line are dropped on reading, as for every INI value.
-    EXPECT_EQ(back.Description,
-              (std::vector<std::string>{"A tab sheet component", "with themes", "and a demo."}));
+    // The quotes written around a line with blanks at its ends keep them.
+    EXPECT_EQ(back.Description, info.Description);
     EXPECT_EQ(back.Note, info.Note);
     EXPECT_EQ(back.AdditionalInfo, info.AdditionalInfo);
     EXPECT_EQ(back.Category, info.Category);
@@ -169,9 +168,7 @@ TEST_F(InfoTest, RoundTripReadsBackWhatWasWritten)
     }
 
     back.SaveToFile(path("again.wyr"));
-    EXPECT_EQ(readFile(path("again.wyr")),
-              readFile(path("t.wyr"))
-                  .replace(readFile(path("t.wyr")).find("2=  with themes  "), 17, "2=with themes"));
+    EXPECT_EQ(readFile(path("again.wyr")), readFile(path("t.wyr")));
 }
 
 TEST_F(InfoTest, SaveReplacesTheOldFileWhole)
@@ -282,6 +279,23 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {"one"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file saved by a Windows editor may begin with a UTF-8 byte-order mark.
+TEST_F(InfoTest, ByteOrderMarkBeforeTheFirstSectionIsSkipped)
+{
+    writeFile(path("t.wyr"), "\xEF\xBB\xBF" + crlf({"[VTN upload]", "Group=Tools", "Version=3",
+                                                    "[Uploader]", "Author name=A"}));
+    TVTNInfoClass info;
+    prepare(info);
+    info.LoadFromFile(path("t.wyr"));
+    EXPECT_EQ(info.Version, "3");
+    EXPECT_EQ(info.SiteDir, "tools");
+    writeFile(path("a.dat"), "\xEF\xBB\xBF" + crlf({"[Uploader_1]", "Author name=B"}));
+    TVTNAuthorList list;
+    list.LoadFromFile(path("a.dat"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name, "B");
+}
 
 TEST_F(InfoTest, UnknownOrMissingGroupIsAnErrorAfterReading)
 {
@@ -522,11 +536,45 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"LeadingBlanks", "  indented", "\"  indented\""},
                       NoteCase{"TrailingTab", "tab\t", "\"tab\t\""},
                       NoteCase{"Quoted", "\"quoted\"", "\"\"quoted\"\""},
-                      NoteCase{"SingleQuoted", "'x'", "\"'x'\""},
-                      NoteCase{"LoneQuote", "\"", "\"\"\""},
+                      NoteCase{"SingleQuoted", "'x'", "\"'x'\""}, NoteCase{"LoneQuote", "\"", "\""},
                       NoteCase{"QuoteAtOneEnd", "\"open", "\"open"},
                       NoteCase{"HighBytes", "caf\xE9 \x80", "caf\xE9 \x80"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A note counts as written: each backslash twice, each line break as two characters, and the
+// quotes a blank or quote at its ends needs. It reads back whole exactly up to the bound.
+TEST_F(InfoTest, NoteReadsBackWholeExactlyUpToTheBound)
+{
+    const std::size_t max = TIniFile::MaxValueLength;
+    std::string slashes; // 136 backslashes in 1,023 characters
+    for (std::size_t i = 0; slashes.size() < max; ++i)
+        slashes += i % 6 == 0 && i < 6 * 136 ? '\\' : 'a';
+    const std::string lines = std::string(max / 2, 'b') + "\r\n" + std::string(max / 2 - 1, 'c');
+    const std::vector<std::pair<std::string, std::size_t>> notes = {
+        {std::string(max, 'n'), max},
+        {std::string(max + 1, 'n'), max + 1},
+        {slashes, max + 136},
+        {slashes.substr(0, max - 136), max},
+        {lines, max},
+        {lines + "d", max + 1},
+        {" " + std::string(max - 3, 'q'), max},
+        {" " + std::string(max - 2, 'q'), max + 1},
+        {"\r\n" + std::string(max - 2, 'q'), max},
+        {"\\" + std::string(max - 5, 'q') + " ", max},
+    };
+    for (const auto& [note, length] : notes) {
+        SCOPED_TRACE(note.substr(0, 20));
+        EXPECT_EQ(NoteWrittenLength(note), length);
+        EXPECT_EQ(NoteWrittenLength(note), EncodeNote(note).size());
+        TVTNInfoClass info;
+        info.Group = "Component/Code";
+        info.Note = note;
+        info.SaveToFile(path("n.wyr"));
+        TVTNInfoClass back;
+        back.LoadFromFile(path("n.wyr"));
+        EXPECT_EQ(back.Note == note, length <= max);
+    }
+}
 
 TEST(NoteDecodeTest, OlderValuesReadUnchanged)
 {

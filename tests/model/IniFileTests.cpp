@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Lf", "[S]\nA=1\nB=2\n", "S", "B", "2"},
         ReadCase{"Cr", "[S]\rA=1\rB=2\r", "S", "B", "2"},
         ReadCase{"NoLineEndAtEnd", "[S]\r\nA=last", "S", "A", "last"},
+        ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "1"},
+        ReadCase{"ByteOrderMarkInValueKept", "[S]\r\nA=\xEF\xBB\xBFx\r\n", "S", "A",
+                 "\xEF\xBB\xBFx"},
         ReadCase{"SectionCaseIgnored", "[Vtn Upload]\r\nA=1\r\n", "VTN upload", "A", "1"},
         ReadCase{"KeyCaseIgnored", "[S]\r\nFile Name=x\r\n", "S", "FILE NAME", "x"},
         ReadCase{"AccentedCaseIgnored", "[S]\r\n\xC9t\xE9=x\r\n", "s", "\xE9t\xE9", "x"},
@@ -63,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingSection", "[S]\r\nA=1\r\n", "T", "A", "<default>"},
         ReadCase{"KeyBeforeAnySection", "A=1\r\n[S]\r\n", "S", "A", "<default>"},
         ReadCase{"CommentIsNoKey", "[S]\r\n;A=1\r\n", "S", ";A", "<default>"},
-        ReadCase{"LargeSectionEndingInComment", [] {
+        ReadCase{"LargeSectionEndingInComment",
+                 [] {
                      std::string f = "[S]\r\n";
                      for (int k = 1; k <= 16; ++k)
                          f += "K" + std::to_string(k) + "=" + std::to_string(k) + "\r\n";
@@ -211,6 +215,80 @@ TEST_F(IniFileTest, LineBreakInWrittenValueBecomesBlank)
     EXPECT_EQ(back.SectionNames(), std::vector<std::string>{"S"});
 }
 
+// What the line holds after "key=" for a value, and that reading it gives the value back.
+struct WrittenCase
+{
+    const char* name;
+    std::string value;
+    std::string line;
+};
+
+class IniWrittenTest : public TempDirTest, public ::testing::WithParamInterface<WrittenCase>
+{
+};
+
+TEST_P(IniWrittenTest, ValueReadsBackUnchanged)
+{
+    const WrittenCase& c = GetParam();
+    EXPECT_EQ(IniWrittenValue(c.value), c.line);
+    EXPECT_EQ(IniWrittenLength(c.value), c.line.size());
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    ini.WriteString("S", "A", c.value);
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"[S]", "A=" + c.line}));
+    EXPECT_EQ(TIniFile(path("t.ini")).ReadString("S", "A", "<default>"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniWrittenTest,
+    ::testing::Values(
+        WrittenCase{"Plain", "Ann", "Ann"}, WrittenCase{"Empty", "", ""},
+        WrittenCase{"InnerBlanksAndQuotes", "a \"b\" 'c'", "a \"b\" 'c'"},
+        WrittenCase{"LeadingBlank", " Ann", "\" Ann\""},
+        WrittenCase{"Indented", "  - writes components", "\"  - writes components\""},
+        WrittenCase{"TrailingTab", "v1\t", "\"v1\t\""}, WrittenCase{"OnlyBlanks", "   ", "\"   \""},
+        WrittenCase{"Quoted", "\"x\"", "\"\"x\"\""}, WrittenCase{"SingleQuoted", "'x'", "\"'x'\""},
+        WrittenCase{"TwoQuotes", "\"\"", "\"\"\"\""}, WrittenCase{"LoneQuote", "'", "'"},
+        WrittenCase{"QuoteAtOneEnd", "\"open", "\"open"},
+        WrittenCase{"MixedQuotes", "'x\"", "'x\""},
+        WrittenCase{"HighBytes", "caf\xE9 \x80\xFF", "caf\xE9 \x80\xFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, WrittenLengthCountsLineBreaksAsBlanks)
+{
+    EXPECT_EQ(IniWrittenValue("a\r\nb\n"), "\"a  b \"");
+    EXPECT_EQ(IniWrittenLength("a\r\nb\n"), 7u);
+    EXPECT_EQ(IniWrittenLength("\nb"), 4u);
+    EXPECT_EQ(IniWrittenLength("a\nb"), 3u);
+}
+
+// The bound counts the value as written: a value reads back whole exactly when its written
+// length is at most MaxValueLength, and a longer one is cut.
+TEST_F(IniFileTest, ValueReadsBackWholeExactlyUpToTheBound)
+{
+    const std::size_t max = TIniFile::MaxValueLength;
+    const std::string inner(max - 2, 'x');
+    const std::vector<std::string> values = {std::string(max, 'x'),
+                                             std::string(max + 1, 'x'),
+                                             " " + inner,
+                                             " " + inner + "x",
+                                             "\"" + inner + "\"",
+                                             "'" + inner + "x'",
+                                             "\"" + std::string(max, 'x'),
+                                             "a" + inner + "\t"};
+    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ini.WriteString("S", std::to_string(i), values[i]);
+    ini.UpdateFile();
+    TIniFile back(path("t.ini"));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string read = back.ReadString("S", std::to_string(i), "");
+        EXPECT_EQ(read == values[i], IniWrittenLength(values[i]) <= max);
+        EXPECT_EQ(values[i].compare(0, read.size(), read), 0) << "what is read is a prefix";
+    }
+}
+
 TEST_F(IniFileTest, KeepsEveryByteOfValuesItDidNotTouch)
 {
     const std::string value = std::string("\x01\x80\xFF\x00 tail", 10);
@@ -292,18 +370,38 @@ TEST_F(IniFileTest, WriteBelowAFileFails)
     expectWriteError(ini);
 }
 
-TEST_F(IniFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile)
+// A folder that takes no new file (a shared one, say) still lets a writable file in it be saved,
+// then in place; a new file cannot be made there.
+TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     writeFile(path("t.ini"), "[Old]\r\nx=1\r\n");
-    std::filesystem::permissions(dir(), std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
-    TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
-    ini.WriteString("New", "y", "2");
-    expectWriteError(ini);
-    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(readFile(path("t.ini")), "[Old]\r\nx=1\r\n");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(path("t.ini").c_str(), 65534, 65534), 0);
+    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir(), perms::owner_read | perms::owner_exec | perms::others_read |
+                                            perms::others_exec);
+    const int result = runUnprivileged([this] {
+        try {
+            TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
+            ini.WriteString("New", "y", "2");
+            ini.UpdateFile();
+        } catch (const EVTNError&) {
+            return 1;
+        }
+        try {
+            TIniFile fresh(path("new.ini"));
+            fresh.WriteString("S", "A", "1");
+            fresh.UpdateFile();
+        } catch (const EVTNError&) {
+            return 0;
+        }
+        return 2;
+    });
+    std::filesystem::permissions(dir(), perms::owner_all);
+    EXPECT_EQ(result, 0) << "1: the file was not written, 2: a file was made in the folder";
+    EXPECT_EQ(readFile(path("t.ini")), crlf({"[New]", "y=2"}));
     EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
 }
 
@@ -445,15 +543,56 @@ TEST_F(IniFileTest, AbsurdCountIsAClearError)
     }
 }
 
-TEST_F(IniFileTest, CountAtTheBoundIsRead)
+// A count may ask for at most MaxMissingIniLines keys more than its section holds ("count"
+// among them), so that what a file makes its reader build stays within a multiple of its size.
+struct CountBoundCase
 {
-    writeFile(path("t.ini"), "[D]\r\ncount=" + std::to_string(MaxIniLineCount) + "\r\n7=seven\r\n");
+    const char* name;
+    int keys;  // numbered keys the section holds besides "count"
+    int count; // the count it gives
+    bool refused;
+};
+
+class CountBoundTest : public TempDirTest, public ::testing::WithParamInterface<CountBoundCase>
+{
+};
+
+TEST_P(CountBoundTest, CountMayExceedTheKeysByTheBound)
+{
+    const CountBoundCase& c = GetParam();
+    std::string text = "[D]\r\ncount=" + std::to_string(c.count) + "\r\n";
+    for (int k = 1; k <= c.keys; ++k)
+        text += std::to_string(k) + "=line " + std::to_string(k) + "\r\n";
+    writeFile(path("t.ini"), text);
     TIniFile ini(path("t.ini"));
-    std::vector<std::string> lines;
+    std::vector<std::string> lines{"stale"};
+    if (c.refused) {
+        try {
+            ReadIniLines(ini, "D", lines);
+            FAIL() << "no error";
+        } catch (const EVTNError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid count in section [D]\r\nFile: " + path("t.ini"));
+        }
+        EXPECT_THROW(ReadIniCount(ini, "D"), EVTNError); // as the list and combo fills read it
+        return;
+    }
     ReadIniLines(ini, "D", lines);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(MaxIniLineCount));
-    EXPECT_EQ(lines[6], "seven");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.count));
+    for (int k = 1; k <= c.count; ++k)
+        EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)],
+                  k <= c.keys ? "line " + std::to_string(k) : std::string());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountBoundTest,
+    ::testing::Values(CountBoundCase{"AllMissingWithinTheBound", 0, 1 + MaxMissingIniLines, false},
+                      CountBoundCase{"AllMissingPastTheBound", 0, 2 + MaxMissingIniLines, true},
+                      CountBoundCase{"SomeMissingAtTheBound", 2, 3 + MaxMissingIniLines, false},
+                      CountBoundCase{"SomeMissingPastTheBound", 2, 4 + MaxMissingIniLines, true},
+                      CountBoundCase{"LargeSectionAtTheBound", 5000, 5001 + MaxMissingIniLines,
+                                     false},
+                      CountBoundCase{"MillionInATinyFile", 1, 1000000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
 {

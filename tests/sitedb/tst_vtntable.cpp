@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "SiteFixture.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 
 #include <QFile>
@@ -378,15 +379,15 @@ private slots:
     void missingField()
     {
         TOpenTable t(m_sample, "FILESCAT.DB");
-        QVERIFY(!t.Table.HasField("d50"));
-        QCOMPARE(t.Table.FindField("d50"), -1);
+        QVERIFY(!t.Table.HasField("d60"));
+        QCOMPARE(t.Table.FindField("d60"), -1);
         QCOMPARE(t.Table.FindField("D30"), t.Table.FindField("d30"));
         try {
-            t.Table.AsBoolean("d50");
+            t.Table.AsBoolean("d60");
             QFAIL("no error");
         } catch (const EVTNError& e) {
             QCOMPARE(QString::fromLatin1(e.what()),
-                     QStringLiteral("FILESCAT.DB: Field 'd50' not found"));
+                     QStringLiteral("FILESCAT.DB: Field 'd60' not found"));
         }
     }
 
@@ -634,12 +635,11 @@ private slots:
         }
         const int expected = QueryValue(m_sample, countSql).toInt();
         QCOMPARE(rows, expected);
-        while (source.canFetchMore())
-            source.fetchMore();
         QCOMPARE(source.rowCount(), expected);
+        const int fileID = source.record().indexOf(QStringLiteral("FileID"));
+        QVERIFY(fileID >= 0);
         if (expected > 0)
-            QCOMPARE(source.record(expected - 1).value(QStringLiteral("FileID")).toLongLong(),
-                     last);
+            QCOMPARE(source.data(source.index(expected - 1, fileID)).toLongLong(), last);
         query.Close();
         QCOMPARE(source.rowCount(), 0);
     }
@@ -651,10 +651,15 @@ private slots:
         QTest::newRow("unknown table") << "SELECT * FROM \"Nothing.db\""
                                        << "no such table";
         QTest::newRow("writing query on a file name") << "DELETE FROM \"Files.db\""
-                                                      << "cannot modify FILES.DB";
-        QTest::newRow("writing query on a table") << "DELETE FROM Files"
-                                                  << "readonly database";
-        QTest::newRow("syntax") << "SELEKT 1"
+                                                      << "can run here (SELECT, WITH or VALUES), "
+                                                         "not DELETE";
+        QTest::newRow("writing query on a table") << "delete from Files"
+                                                  << "not DELETE";
+        QTest::newRow("a write behind WITH") << "WITH x AS (SELECT 1) DELETE FROM Files"
+                                             << "readonly database";
+        QTest::newRow("a write behind a query") << "SELECT 1; DELETE FROM Files"
+                                                << "Only one statement can run at a time";
+        QTest::newRow("syntax") << "SELECT * FORM Files"
                                 << "syntax error";
     }
     void queryFailures()
@@ -683,6 +688,86 @@ private slots:
         t.SetString("Description", "Temporary");
         t.Post();
         t.Delete();
+    }
+
+    // Nothing typed as the maintainer's query changes the state of the connection that writes
+    // categories: no transaction is left open, no lock held, no setting changed, and a category
+    // posted afterwards is stored at once.
+    void queryCannotChangeTheConnection_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        const QString reads = QStringLiteral("can run here (SELECT, WITH or VALUES), not ");
+        QTest::newRow("begin") << "BEGIN" << reads + "BEGIN";
+        QTest::newRow("begin immediate") << "begin immediate transaction" << reads + "BEGIN";
+        QTest::newRow("savepoint") << "SAVEPOINT x" << reads + "SAVEPOINT";
+        QTest::newRow("pragma") << "PRAGMA query_only = ON" << reads + "PRAGMA";
+        QTest::newRow("attach") << "ATTACH DATABASE 'other.db' AS other" << reads + "ATTACH";
+        QTest::newRow("commit") << "COMMIT" << reads + "COMMIT";
+        QTest::newRow("after a comment") << "/* x; */ -- y;\nBEGIN" << reads + "BEGIN";
+        QTest::newRow("select then begin") << "SELECT 1; BEGIN"
+                                           << "Only one statement";
+        QTest::newRow("semicolon in a text is no boundary")
+            << "SELECT ';BEGIN' AS FileName, '' AS VTNDir" << QString();
+        QTest::newRow("empty") << ""
+                               << "There is no query to run";
+        QTest::newRow("blanks and a comment") << "  \n -- nothing\n"
+                                              << "There is no query to run";
+    }
+    void queryCannotChangeTheConnection()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("state.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        TVTNQuery query(t.Db);
+        query.SQL = sql;
+        try {
+            query.Open();
+            QVERIFY2(error.isEmpty(), "ran");
+        } catch (const EVTNError& e) {
+            QVERIFY2(!error.isEmpty() && QString::fromLatin1(e.what()).contains(error), e.what());
+            QVERIFY(!query.Active());
+        }
+        t.Table.Insert();
+        t.Table.SetString("Description", "Posted after the query");
+        t.Table.Post();
+        QCOMPARE(QueryValue(file, QStringLiteral("SELECT count(*) FROM SITESCAT WHERE Description "
+                                                 "= 'Posted after the query'"))
+                     .toInt(),
+                 1);
+        QString outside;
+        QVERIFY2(writesFromOutside(file, outside), qPrintable(outside));
+        // The table's connection still writes.
+        t.Table.Edit();
+        t.Table.SetString("Description", "Changed again");
+        t.Table.Post();
+    }
+
+    // The grid shows the very rows the query read, not the rows of a second run: a query whose
+    // rows differ on every run shows the values the data set holds.
+    void gridShowsTheQueryRows()
+    {
+        TVTNDatabase db(QStringLiteral("query"));
+        db.Open(m_sample);
+        TVTNQuery query(db);
+        TVTNQuerySource source(query);
+        query.SQL = QStringLiteral("SELECT FileID, FileName, VTNDir, random() AS Draw FROM "
+                                   "\"Files.db\" ORDER BY random()");
+        query.Open();
+        const int draw = source.record().indexOf(QStringLiteral("Draw"));
+        const int fileID = source.record().indexOf(QStringLiteral("FileID"));
+        QCOMPARE(source.rowCount(), query.RowCount());
+        int row = 0;
+        for (query.First(); !query.Eof(); query.Next(), ++row) {
+            QCOMPARE(source.data(source.index(row, draw)).toLongLong(), query.AsInteger("Draw"));
+            QCOMPARE(source.data(source.index(row, fileID)).toLongLong(),
+                     query.AsInteger("FileID"));
+        }
+        QCOMPARE(row, source.rowCount());
+        query.MoveTo(5);
+        QCOMPARE(query.RecNo(), 5);
+        QCOMPARE(query.AsInteger("Draw"), source.data(source.index(5, draw)).toLongLong());
     }
 
     // The grid's model follows the table's order and filter, and moving in the grid moves the

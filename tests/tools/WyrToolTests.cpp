@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Lines joined with CR LF, as the system's files are written.
@@ -389,6 +391,49 @@ TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
     const TRun pass = run({"check", "tools.wyr", "component.wyr"});
     EXPECT_EQ(pass.Exit, 0);
     EXPECT_TRUE(pass.Out.isEmpty());
+}
+
+// Every command that reads an input stops on a missing or unreadable one instead of taking it
+// for an empty description, and writes nothing.
+TEST_F(WyrTool, MissingOrUnreadableInputIsAnError)
+{
+    write(work("a.wyr"), wyr("Tools", "Editors", "Linux"));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(work("folder.wyr"))));
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"missing.wyr", "no such file"},
+        {"folder.wyr", "is a directory"},
+        {"a.wyr/x.wyr", "not a directory"},
+    };
+    for (const auto& [input, reason] : inputs) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"dump", input},
+                                                   {"import-inf", input},
+                                                   {"authors", input},
+                                                   {"rewrite", input, "out.wyr"},
+                                                   {"convert", input, "out.wyr"},
+                                                   {"preview", input, "out.htm"}}) {
+            SCOPED_TRACE(args[0] + " " + input);
+            const TRun r = run(args);
+            EXPECT_EQ(r.Exit, 1);
+            EXPECT_EQ(r.Err.toStdString(), input + ": " + reason + ".\n");
+            EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.wyr"))));
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.htm"))));
+        }
+    }
+}
+
+// An output that is a pipe or a device ("/dev/stdout") is written into, never replaced.
+TEST_F(WyrTool, RewriteIntoStandardOutput)
+{
+    write(work("a.wyr"), wyr("Tools", "Editors", "Linux"));
+    ASSERT_EQ(run({"rewrite", "a.wyr", "out.wyr"}).Exit, 0);
+    const TRun r = run({"rewrite", "a.wyr", "/dev/stdout"});
+    EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out.toStdString(), read(work("out.wyr")));
+    struct stat st = {};
+    ASSERT_EQ(::lstat("/dev/stdout", &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "the device's name now holds a regular file";
 }
 
 // One way the tool ends: the reference data beside it, the arguments, and what it must give.

@@ -1,0 +1,857 @@
+#include "ParadoxImport.h"
+
+#include "Codec.h"
+#include "SqlScript.h"
+#include "VTNErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <QVariant>
+
+#include <dlfcn.h>
+// pxlib's header declares its C functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+// pxlib 0.6.8 reads each 12-byte block header of a .MB file into a 3-byte buffer on the stack
+// while it lists the file's blocks, so opening any memo file with data in it smashes the stack
+// and aborts the program. Its reads go through px_mb_read by way of the library's symbol table,
+// so this definition takes their place: while a memo file is being opened, a 12-byte read lands
+// in a buffer of its own and only the 3 bytes the library looks at (type and block count) reach
+// the caller. Every other read passes through unchanged.
+namespace {
+thread_local bool g_openingMemoFile = false;
+using TMbRead = size_t (*)(pxblob_t*, pxstream_t*, size_t, void*);
+} // namespace
+
+extern "C" size_t px_mb_read(pxblob_t* blob, pxstream_t* stream, size_t len, void* buffer)
+{
+    static const TMbRead next = reinterpret_cast<TMbRead>(dlsym(RTLD_NEXT, "px_mb_read"));
+    if (!next)
+        return 0;
+    if (g_openingMemoFile && len == 12) {
+        unsigned char header[12];
+        const size_t got = next(blob, stream, len, header);
+        std::memcpy(buffer, header, 3);
+        return got;
+    }
+    return next(blob, stream, len, buffer);
+}
+
+namespace {
+
+[[noreturn]] void raise(const QString& message)
+{
+    throw EVTNError(FromQ(message));
+}
+
+QString engineText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// The database table of each Paradox table: the part of the file name before the dot.
+QString sqlTable(const QString& fileName)
+{
+    return fileName.left(fileName.indexOf(QLatin1Char('.')));
+}
+
+// A file of the folder by name, without regard to letter case (a site copied from another
+// system may spell them "Files.db").
+std::optional<QString> findFile(const QDir& dir, const QString& name)
+{
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return std::nullopt;
+}
+
+bool isBlobType(int type)
+{
+    return type == pxfMemoBLOb || type == pxfBLOb || type == pxfFmtMemoBLOb || type == pxfOLE ||
+           type == pxfGraphic;
+}
+
+bool isTextType(int type)
+{
+    return type == pxfAlpha || type == pxfMemoBLOb || type == pxfFmtMemoBLOb;
+}
+
+// Text of a table's code page, as the table's header names it; Windows-1252 goes through the
+// program's own codec so the site's readers give back the very bytes the table held.
+class TTableText
+{
+public:
+    TTableText(int codePage, const QString& table) : m_codePage(codePage)
+    {
+        if (codePage == 0 || codePage == 1252)
+            return;
+        QByteArray name;
+        if (codePage >= 1250 && codePage <= 1258)
+            name = "windows-" + QByteArray::number(codePage);
+        else
+            name = "IBM" + QByteArray::number(codePage);
+        m_decoder.emplace(name.constData(), QStringConverter::Flag::Stateless);
+        if (!m_decoder->isValid())
+            raise(table + QStringLiteral(" is written in code page ") + QString::number(codePage) +
+                  QStringLiteral(", which this system cannot read"));
+    }
+    int CodePage() const { return m_codePage ? m_codePage : 1252; }
+    // Empty when a byte has no character in the code page.
+    std::optional<QString> Decode(const char* data, int len)
+    {
+        if (!m_decoder)
+            return ToQ(std::string(data, static_cast<std::size_t>(len)));
+        QString text = m_decoder->decode(QByteArrayView(data, len));
+        if (m_decoder->hasError()) {
+            m_decoder->resetState();
+            return std::nullopt;
+        }
+        return text;
+    }
+
+private:
+    int m_codePage;
+    std::optional<QStringDecoder> m_decoder;
+};
+
+struct TPxValues
+{
+    pxdoc_t* Doc = nullptr;
+    pxval_t** Values = nullptr;
+    int Count = 0;
+    ~TPxValues()
+    {
+        if (!Values)
+            return;
+        for (int i = 0; i < Count; ++i) {
+            pxval_t* v = Values[i];
+            if (!v)
+                continue;
+            const bool hasString =
+                !v->isnull && v->type != pxfShort && v->type != pxfLong && v->type != pxfAutoInc &&
+                v->type != pxfLogical && v->type != pxfDate && v->type != pxfTime &&
+                v->type != pxfTimestamp && v->type != pxfNumber && v->type != pxfCurrency;
+            if (hasString && v->value.str.val)
+                Doc->free(Doc, v->value.str.val);
+            Doc->free(Doc, v);
+        }
+        Doc->free(Doc, Values);
+    }
+};
+
+// Errors only: pxlib also reports warnings (PX_Warning) through the same handler.
+
+void collectMessage(pxdoc_t*, int level, const char* message, void* data)
+{
+    auto* messages = static_cast<QStringList*>(data);
+    if (messages && message && level < PX_Warning)
+        messages->append(QString::fromLocal8Bit(message).trimmed());
+}
+
+// One Paradox table opened through pxlib, checked against its file's size before any record is
+// read: pxlib trusts the header and would read past the end of a file that is cut short.
+class TParadoxTable
+{
+public:
+    struct TField
+    {
+        QString Name;
+        int Type = 0;
+        int Length = 0;
+    };
+
+    TParadoxTable(const QString& path, const QString& displayName) : m_name(displayName)
+    {
+        static std::once_flag booted;
+        std::call_once(booted, [] { PX_boot(); });
+        const QFileInfo info(path);
+        const qint64 size = info.size();
+        // The fixed part of a table's header.
+        if (size < 0x78)
+            raise(m_name + QStringLiteral(" is not a Paradox table (") + QString::number(size) +
+                  QStringLiteral(" bytes)"));
+        // pxlib reads the whole header before it looks at any of it; a header cut short would
+        // be read from beyond the end. Its length is the 16-bit number at offset 2, and the
+        // byte at offset 4 says what kind of Paradox file it is (0 and 2 are tables).
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            raise(m_name + QStringLiteral(": ") + file.errorString());
+        const QByteArray start = file.read(5);
+        const qint64 headerSize = (qint64(quint8(start[3])) << 8) | quint8(start[2]);
+        const int kind = quint8(start[4]);
+        if (kind != pxfFileTypIndexDB && kind != pxfFileTypNonIndexDB)
+            raise(m_name + QStringLiteral(" is not a Paradox table"));
+        if (headerSize < 0x78 || headerSize > size)
+            raise(m_name + (headerSize > size ? QStringLiteral(" is cut short: it holds ") +
+                                                    QString::number(size) +
+                                                    QStringLiteral(" bytes, its header alone ") +
+                                                    QString::number(headerSize)
+                                              : QStringLiteral(" is not a Paradox table")));
+        file.close();
+        m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
+        if (!m_doc)
+            raise(m_name + QStringLiteral(": out of memory"));
+        if (PX_open_file(m_doc, QFile::encodeName(path).constData()) < 0)
+            fail(QStringLiteral(" is not a Paradox table"));
+        const pxhead_t* h = m_doc->px_head;
+        if (h->px_filetype != pxfFileTypIndexDB && h->px_filetype != pxfFileTypNonIndexDB)
+            fail(QStringLiteral(" is not a Paradox table but another Paradox file"));
+        const qint64 blockSize = qint64(h->px_maxtablesize) * 0x400;
+        if (h->px_maxtablesize < 1 || h->px_maxtablesize > 32 || h->px_recordsize <= 0 ||
+            h->px_numfields <= 0 || h->px_headersize < 0x78 || h->px_numrecords < 0)
+            fail(QStringLiteral(" is not a Paradox table: its header is damaged"));
+        int fieldBytes = 0;
+        for (int i = 0; i < h->px_numfields; ++i) {
+            const pxfield_t& f = h->px_fields[i];
+            m_fields.push_back({QString::fromLatin1(f.px_fname), f.px_ftype, f.px_flen});
+            fieldBytes += f.px_flen;
+            if (isBlobType(f.px_ftype))
+                m_hasBlobs = true;
+        }
+        if (fieldBytes != h->px_recordsize)
+            fail(QStringLiteral(" is not a Paradox table: its fields do not fill its records"));
+        const qint64 needed = qint64(h->px_headersize) + qint64(h->px_fileblocks) * blockSize;
+        if (needed > size)
+            fail(QStringLiteral(" is cut short: it holds ") + QString::number(size) +
+                 QStringLiteral(" bytes, its header calls for ") + QString::number(needed));
+        const qint64 perBlock = (blockSize - 6) / h->px_recordsize;
+        if (qint64(h->px_numrecords) > qint64(h->px_fileblocks) * perBlock)
+            fail(QStringLiteral(" is cut short: its header counts ") +
+                 QString::number(h->px_numrecords) + QStringLiteral(" records, its blocks hold ") +
+                 QString::number(qint64(h->px_fileblocks) * perBlock));
+        m_text = std::make_unique<TTableText>(h->px_doscodepage, m_name);
+    }
+    ~TParadoxTable()
+    {
+        if (m_doc) {
+            PX_close(m_doc);
+            PX_delete(m_doc);
+        }
+    }
+    TParadoxTable(const TParadoxTable&) = delete;
+    TParadoxTable& operator=(const TParadoxTable&) = delete;
+
+    bool HasBlobs() const { return m_hasBlobs; }
+    // The .MB file that holds the memo fields' text.
+    void SetMemoFile(const QString& path, const QString& displayName)
+    {
+        // Every memo file is a whole number of 4 kB blocks; one that is not was cut short.
+        const qint64 size = QFileInfo(path).size();
+        if (size < 0x1000 || size % 0x1000 != 0)
+            raise(displayName + QStringLiteral(" is cut short or is no memo file (") +
+                  QString::number(size) + QStringLiteral(" bytes)"));
+        m_messages.clear();
+        g_openingMemoFile = true;
+        const int result = PX_set_blob_file(m_doc, QFile::encodeName(path).constData());
+        g_openingMemoFile = false;
+        if (result < 0) {
+            m_name = displayName;
+            fail(QStringLiteral(" cannot be read"));
+        }
+    }
+
+    const std::vector<TField>& Fields() const { return m_fields; }
+    int RecordCount() const { return m_doc->px_head->px_numrecords; }
+    int CodePage() const { return m_text->CodePage(); }
+
+    // The record's values: null, qint64, bool, double, QString or QByteArray. A text field
+    // whose bytes the code page cannot hold gives its field index in badText.
+    void Read(int record, std::vector<QVariant>& values, int& badText)
+    {
+        badText = -1;
+        m_messages.clear();
+        TPxValues px;
+        px.Doc = m_doc;
+        px.Count = int(m_fields.size());
+        px.Values = PX_retrieve_record(m_doc, record);
+        // A memo whose block the memo file lacks is reported through the error handler, and
+        // its field comes back empty.
+        if (!px.Values || !m_messages.isEmpty())
+            fail(QStringLiteral(": record ") + QString::number(record + 1) +
+                 QStringLiteral(" cannot be read"));
+        values.assign(m_fields.size(), QVariant());
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            const pxval_t* v = px.Values[i];
+            if (!v || v->isnull)
+                continue;
+            switch (v->type) {
+            case pxfShort:
+                values[i] = QVariant(qint64(v->value.lval));
+                break;
+            case pxfLong:
+            case pxfAutoInc:
+                // An empty long field is four zero bytes, which pxlib hands over as the one
+                // value the format cannot store, -2^31, instead of as null.
+                if (v->value.lval != std::numeric_limits<std::int32_t>::min())
+                    values[i] = QVariant(qint64(v->value.lval));
+                break;
+            case pxfLogical:
+                values[i] = QVariant(v->value.lval != 0);
+                break;
+            case pxfNumber:
+            case pxfCurrency:
+                values[i] = QVariant(v->value.dval);
+                break;
+            case pxfDate:
+                values[i] = dateText(PX_date2string(m_doc, v->value.lval, "Y-m-d"));
+                break;
+            case pxfTime:
+                values[i] = dateText(PX_time2string(m_doc, v->value.lval, "H:i:s"));
+                break;
+            case pxfTimestamp:
+                values[i] = dateText(PX_timestamp2string(m_doc, v->value.dval, "Y-m-d H:i:s"));
+                break;
+            default:
+                if (isTextType(v->type) || v->type == pxfBCD) {
+                    const std::optional<QString> text =
+                        m_text->Decode(v->value.str.val, v->value.str.len);
+                    if (text)
+                        values[i] = *text;
+                    else if (badText < 0)
+                        badText = int(i);
+                } else {
+                    values[i] = QByteArray(v->value.str.val, v->value.str.len);
+                }
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what)
+    {
+        QString message = m_name + what;
+        if (!m_messages.isEmpty())
+            message += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
+        raise(message);
+    }
+    QVariant dateText(char* text)
+    {
+        if (!text)
+            return QVariant();
+        const QString s = QString::fromLatin1(text);
+        m_doc->free(m_doc, text);
+        return s;
+    }
+
+    QString m_name;
+    QStringList m_messages;
+    pxdoc_t* m_doc = nullptr;
+    std::vector<TField> m_fields;
+    bool m_hasBlobs = false;
+    std::unique_ptr<TTableText> m_text;
+};
+
+// What a column of the site database takes.
+enum class TKind { Integer, Boolean, Real, Text, Bytes };
+
+struct TColumn
+{
+    QString Name;
+    TKind Kind = TKind::Text;
+    bool Required = false; // a key column, or NOT NULL without a default
+    QVariant Default;      // for a null of a NOT NULL column with a default
+    int Source = -1;       // the Paradox field, -1 for none
+};
+
+TKind kindOf(const QSqlField& field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return TKind::Integer;
+    case QMetaType::Bool:
+        return TKind::Boolean;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TKind::Real;
+    case QMetaType::QByteArray:
+        return TKind::Bytes;
+    default:
+        return TKind::Text;
+    }
+}
+
+// A column default as the engine reports it: '' or 'text' (with a cast behind it on some
+// engines), or a number.
+QVariant parseDefault(const QVariant& reported)
+{
+    if (reported.isNull())
+        return QVariant();
+    QString text = reported.toString().trimmed();
+    if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QVariant();
+    if (text.startsWith(QLatin1Char('\''))) {
+        const qsizetype end = text.lastIndexOf(QLatin1Char('\''));
+        return QVariant(text.mid(1, end - 1).replace(QStringLiteral("''"), QStringLiteral("'")));
+    }
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok)
+        return QVariant(qint64(n));
+    const double d = text.toDouble(&ok);
+    if (ok)
+        return QVariant(d);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return QVariant(true);
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return QVariant(false);
+    return QVariant(text);
+}
+
+QString describe(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::number(value.toByteArray().size()) + QStringLiteral(" bytes of data");
+    return QLatin1Char('\'') + value.toString() + QLatin1Char('\'');
+}
+
+// The value as the column takes it, or the reason it does not fit.
+std::optional<QVariant> fit(const QVariant& value, const TColumn& column, QString& reason)
+{
+    if (value.isNull()) {
+        if (!column.Default.isNull())
+            return column.Default;
+        if (column.Required) {
+            reason = column.Name + QStringLiteral(" is empty");
+            return std::nullopt;
+        }
+        return QVariant();
+    }
+    const int type = value.typeId();
+    const bool number = type == QMetaType::LongLong || type == QMetaType::Bool;
+    switch (column.Kind) {
+    case TKind::Integer:
+        if (number)
+            return QVariant(value.toLongLong());
+        if (type == QMetaType::Double) {
+            const double d = value.toDouble();
+            if (d >= -9.2e18 && d <= 9.2e18 && d == double(qint64(d)))
+                return QVariant(qint64(d));
+        } else if (type == QMetaType::QString) {
+            bool ok = false;
+            const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+            if (ok)
+                return QVariant(qint64(n));
+        }
+        reason = column.Name + QStringLiteral(": ") + describe(value) +
+                 QStringLiteral(" is not a whole number");
+        return std::nullopt;
+    case TKind::Boolean:
+        if (type == QMetaType::Bool)
+            return value;
+        if (type == QMetaType::LongLong && (value.toLongLong() == 0 || value.toLongLong() == 1))
+            return QVariant(value.toLongLong() == 1);
+        reason = column.Name + QStringLiteral(": ") + describe(value) +
+                 QStringLiteral(" is not a yes/no value");
+        return std::nullopt;
+    case TKind::Real:
+        if (number || type == QMetaType::Double)
+            return QVariant(value.toDouble());
+        reason = column.Name + QStringLiteral(": ") + describe(value) +
+                 QStringLiteral(" is not a number");
+        return std::nullopt;
+    case TKind::Text:
+        if (type == QMetaType::QByteArray) {
+            reason = column.Name + QStringLiteral(": ") + describe(value) +
+                     QStringLiteral(" is not text");
+            return std::nullopt;
+        }
+        if (type == QMetaType::Bool)
+            return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (type == QMetaType::Double)
+            return QVariant(QString::number(value.toDouble(), 'g', 17));
+        return QVariant(value.toString());
+    case TKind::Bytes:
+        return QVariant(value.toByteArray());
+    }
+    return value;
+}
+
+// The column type a field the schema lacks gets. A compiler's pair in FILES (x, a yes/no, and
+// xa, its other version) takes the shape the schema gives the compilers it knows.
+QString columnType(const TParadoxTable::TField& field, bool compilerText, bool postgres)
+{
+    switch (field.Type) {
+    case pxfLogical:
+        return QStringLiteral("BOOLEAN NOT NULL DEFAULT ") +
+               (postgres ? QStringLiteral("FALSE") : QStringLiteral("0"));
+    case pxfShort:
+    case pxfLong:
+    case pxfAutoInc:
+        return QStringLiteral("INTEGER");
+    case pxfNumber:
+    case pxfCurrency:
+        return postgres ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfGraphic:
+    case pxfBytes:
+        return postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    default:
+        return compilerText ? QStringLiteral("TEXT NOT NULL DEFAULT ''") : QStringLiteral("TEXT");
+    }
+}
+
+// A Paradox field name that may become a column: plain letters, digits and underscores, so the
+// name can never change what a statement does.
+bool plainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+class TTargetFile
+{
+public:
+    // Refuses an existing file that holds anything: the import makes a site, it never replaces
+    // one. The database is built in a temporary file beside the target and renamed to it only
+    // once the whole site is in, so a failure leaves nothing behind.
+    explicit TTargetFile(const QString& target) : m_target(target)
+    {
+        const QFileInfo info(target);
+        if (info.exists() && (!info.isFile() || info.size() > 0))
+            raise(target + QStringLiteral(" already exists; the import makes a new site "
+                                          "database and leaves an existing one alone"));
+        if (!info.absoluteDir().exists())
+            raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
+        m_temp.setFileTemplate(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
+                                                           QStringLiteral(".XXXXXX")));
+        if (!m_temp.open())
+            raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
+                  m_temp.errorString());
+        m_temp.close();
+    }
+    ~TTargetFile() { QFile::remove(m_temp.fileName() + QStringLiteral("-journal")); }
+    QString WorkFile() const { return m_temp.fileName(); }
+    void Commit()
+    {
+        const QFileInfo info(m_target);
+        if (info.exists() && info.isFile() && info.size() == 0)
+            QFile::remove(m_target);
+        // rename() never replaces a file that appeared meanwhile.
+        if (!QFile::rename(m_temp.fileName(), m_target))
+            raise(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
+                  QStringLiteral("a file of that name appeared during the import"));
+        m_temp.setAutoRemove(false);
+    }
+
+private:
+    QString m_target;
+    QTemporaryFile m_temp;
+};
+
+class TImport
+{
+public:
+    TImport(QSqlDatabase& db, TParadoxImportReport& report) : m_db(db), m_report(report) {}
+
+    void Table(const QString& fileName, TParadoxTable& px)
+    {
+        TParadoxTableReport& out = m_report.Tables.emplace_back();
+        out.Table = fileName;
+        const QString table = sqlTable(fileName);
+        const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
+        addMissingColumns(table, px, postgres);
+        std::vector<TColumn> columns = targetColumns(table, px, fileName);
+
+        QSqlQuery insert(m_db);
+        {
+            QStringList names, marks;
+            for (const TColumn& c : columns) {
+                names << m_db.driver()->escapeIdentifier(c.Name, QSqlDriver::FieldName);
+                marks << QStringLiteral("?");
+            }
+            const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (!insert.prepare(sql))
+                raise(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
+        }
+        std::vector<int> keyColumns;
+        const QSqlIndex key = m_db.primaryIndex(table);
+        for (int k = 0; k < key.count(); ++k)
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (columns[c].Name.compare(key.fieldName(k), Qt::CaseInsensitive) == 0)
+                    keyColumns.push_back(int(c));
+        std::unordered_set<QString> keys;
+
+        std::vector<QVariant> values;
+        std::vector<QVariant> row(columns.size());
+        const int count = px.RecordCount();
+        for (int r = 0; r < count; ++r) {
+            int badText = -1;
+            px.Read(r, values, badText);
+            ++out.Read;
+            const auto refuse = [&](const QString& reason) {
+                out.Refused.push_back({r + 1, reason});
+                m_refused = true;
+            };
+            if (badText >= 0) {
+                refuse(px.Fields()[std::size_t(badText)].Name +
+                       QStringLiteral(": text with bytes that code page ") +
+                       QString::number(px.CodePage()) + QStringLiteral(" has no character for"));
+                continue;
+            }
+            QString reason;
+            bool fits = true;
+            for (std::size_t c = 0; c < columns.size() && fits; ++c) {
+                const TColumn& col = columns[c];
+                const QVariant source =
+                    col.Source >= 0 ? values[std::size_t(col.Source)] : QVariant(qint64(r + 1));
+                std::optional<QVariant> v = fit(source, col, reason);
+                if (v)
+                    row[c] = *v;
+                else
+                    fits = false;
+            }
+            if (!fits) {
+                refuse(reason);
+                continue;
+            }
+            if (!keyColumns.empty()) {
+                QStringList parts;
+                for (int c : keyColumns)
+                    parts << columns[std::size_t(c)].Name + QLatin1Char(' ') +
+                                 row[std::size_t(c)].toString();
+                const QString k = parts.join(QStringLiteral(", "));
+                if (!keys.insert(k).second) {
+                    refuse(QStringLiteral("duplicate key ") + k);
+                    continue;
+                }
+            }
+            // Once a record is refused nothing will be written, but every record is still read
+            // and checked so the report names them all.
+            if (m_refused)
+                continue;
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                insert.bindValue(int(c), row[c]);
+            if (!insert.exec()) {
+                refuse(engineText(insert.lastError()));
+                continue;
+            }
+            ++out.Written;
+        }
+    }
+
+    bool Refused() const { return m_refused; }
+
+private:
+    void addMissingColumns(const QString& table, TParadoxTable& px, bool postgres)
+    {
+        const QSqlRecord record = m_db.record(table);
+        QStringList logicals;
+        for (const auto& f : px.Fields())
+            if (f.Type == pxfLogical)
+                logicals << f.Name.toLower();
+        for (const auto& f : px.Fields()) {
+            if (record.indexOf(f.Name) >= 0 || hasColumn(record, f.Name))
+                continue;
+            if (!plainName(f.Name))
+                raise(table + QStringLiteral(".DB: the field \"") + f.Name +
+                      QStringLiteral("\" cannot become a column of the site database"));
+            const bool compilerText = table == QLatin1String("FILES") && isTextType(f.Type) &&
+                                      f.Name.endsWith(QLatin1Char('a'), Qt::CaseInsensitive) &&
+                                      logicals.contains(f.Name.left(f.Name.size() - 1).toLower());
+            QSqlQuery alter(m_db);
+            const QString sql = QStringLiteral("ALTER TABLE ") + table +
+                                QStringLiteral(" ADD COLUMN ") + f.Name + QLatin1Char(' ') +
+                                columnType(f, compilerText, postgres);
+            if (!alter.exec(sql))
+                raise(table + QStringLiteral(".DB: ") + engineText(alter.lastError()));
+        }
+    }
+
+    static bool hasColumn(const QSqlRecord& record, const QString& name)
+    {
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    std::vector<TColumn> targetColumns(const QString& table, TParadoxTable& px,
+                                       const QString& fileName)
+    {
+        const QSqlRecord record = m_db.record(table);
+        const QSqlIndex key = m_db.primaryIndex(table);
+        // Qt's SQLite driver reports a missing default and a default of '' alike; the table's
+        // own description tells them apart.
+        QHash<QString, QVariant> defaults;
+        if (m_db.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery info(m_db);
+            if (info.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+                while (info.next())
+                    defaults.insert(info.value(1).toString().toLower(), info.value(4));
+        }
+        std::vector<TColumn> columns;
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            TColumn c;
+            c.Name = field.name();
+            c.Kind = kindOf(field);
+            const bool isKey = key.indexOf(c.Name) >= 0;
+            c.Required = isKey || field.requiredStatus() == QSqlField::Required;
+            if (!isKey)
+                c.Default = parseDefault(defaults.contains(c.Name.toLower())
+                                             ? defaults.value(c.Name.toLower())
+                                             : field.defaultValue());
+            for (std::size_t s = 0; s < px.Fields().size(); ++s)
+                if (px.Fields()[s].Name.compare(c.Name, Qt::CaseInsensitive) == 0)
+                    c.Source = int(s);
+            if (c.Source < 0) {
+                // The site keeps its compilers in the order of VTNCOMP.DB's records.
+                if (table == QLatin1String("VTNCOMP") &&
+                    c.Name.compare(QLatin1String("SortOrder"), Qt::CaseInsensitive) == 0) {
+                    columns.push_back(c);
+                    continue;
+                }
+                if (c.Required && c.Default.isNull())
+                    raise(fileName + QStringLiteral(" has no field ") + c.Name);
+                continue; // the schema's default fills it
+            }
+            columns.push_back(c);
+        }
+        return columns;
+    }
+
+    QSqlDatabase& m_db;
+    TParadoxImportReport& m_report;
+    bool m_refused = false;
+};
+
+void exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        raise(engineText(q.lastError()));
+}
+
+} // namespace
+
+const std::vector<QString>& ParadoxSiteTables()
+{
+    static const std::vector<QString> tables{
+        QStringLiteral("VTNCOMP.DB"),  QStringLiteral("FILESGRP.DB"), QStringLiteral("FILESCAT.DB"),
+        QStringLiteral("FILESPLT.DB"), QStringLiteral("SITESCAT.DB"), QStringLiteral("AUTHORS.DB"),
+        QStringLiteral("FILES.DB"),    QStringLiteral("FILESAUT.DB")};
+    return tables;
+}
+
+bool TParadoxImportReport::Complete() const
+{
+    for (const TParadoxTableReport& t : Tables)
+        if (!t.Refused.empty())
+            return false;
+    return true;
+}
+
+QStringList TParadoxImportReport::Lines() const
+{
+    QStringList lines;
+    long refused = 0;
+    for (const TParadoxTableReport& t : Tables) {
+        lines << t.Table + QStringLiteral(": ") + QString::number(t.Read) +
+                     QStringLiteral(" read, ") + QString::number(t.Written) +
+                     QStringLiteral(" written, ") + QString::number(t.Refused.size()) +
+                     QStringLiteral(" refused");
+        for (const TParadoxRefusal& r : t.Refused)
+            lines << QStringLiteral("  record ") + QString::number(r.Record) +
+                         QStringLiteral(": ") + r.Reason;
+        refused += long(t.Refused.size());
+    }
+    if (refused > 0)
+        lines << QStringLiteral("Nothing was written: ") + QString::number(refused) +
+                     (refused == 1 ? QStringLiteral(" record was")
+                                   : QStringLiteral(" records were")) +
+                     QStringLiteral(" refused.");
+    return lines;
+}
+
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
+                                       const QString& schemaScript)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        raise(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist"));
+
+    // Every table is opened and checked before anything is made.
+    std::vector<std::unique_ptr<TParadoxTable>> tables;
+    for (const QString& name : ParadoxSiteTables()) {
+        const std::optional<QString> path = findFile(dir, name);
+        if (!path)
+            raise(name + QStringLiteral(" is missing in ") + folder);
+        auto& table = tables.emplace_back(std::make_unique<TParadoxTable>(*path, name));
+        if (table->HasBlobs()) {
+            const QString memoName = sqlTable(name) + QStringLiteral(".MB");
+            const std::optional<QString> memo = findFile(dir, memoName);
+            if (!memo)
+                raise(memoName + QStringLiteral(", the memo file of ") + name +
+                      QStringLiteral(", is missing in ") + folder);
+            table->SetMemoFile(*memo, memoName);
+        }
+    }
+
+    TParadoxImportReport report;
+    TTargetFile file(target);
+    const QString connection = QStringLiteral("paradox-import-") + QUuid::createUuid().toString();
+    bool complete = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file.WorkFile());
+        try {
+            if (!db.open())
+                raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
+                      engineText(db.lastError()));
+            exec(db, QStringLiteral("BEGIN"));
+            RunSqlScript(db, schemaScript);
+            TImport import(db, report);
+            for (std::size_t i = 0; i < tables.size(); ++i)
+                import.Table(ParadoxSiteTables()[i], *tables[i]);
+            if (import.Refused()) {
+                exec(db, QStringLiteral("ROLLBACK"));
+                for (TParadoxTableReport& t : report.Tables)
+                    t.Written = 0;
+            } else {
+                exec(db, QStringLiteral("COMMIT"));
+                complete = true;
+            }
+        } catch (const EVTNError&) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (complete)
+        file.Commit();
+    return report;
+}

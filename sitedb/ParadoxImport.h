@@ -1,0 +1,44 @@
+#pragma once
+// Brings a site kept in Paradox tables (FILES.DB, AUTHORS.DB, ... with their .MB memo files)
+// over into a new site database, whole or not at all.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The site's tables, in the order they are brought over.
+const std::vector<QString>& ParadoxSiteTables();
+
+struct TParadoxRefusal
+{
+    long Record = 0; // 1 for the table's first record
+    QString Reason;
+};
+
+struct TParadoxTableReport
+{
+    QString Table; // "FILES.DB"
+    long Read = 0;
+    long Written = 0;
+    std::vector<TParadoxRefusal> Refused;
+};
+
+struct TParadoxImportReport
+{
+    std::vector<TParadoxTableReport> Tables;
+    // Every record arrived.
+    bool Complete() const;
+    // One line per table, each refused record below its table, and a closing line when
+    // nothing was written.
+    QStringList Lines() const;
+};
+
+// Reads the eight tables from the folder (file names match without regard to letter case) and
+// makes a new site database file at target: the schema script first, then every record, in one
+// transaction. Fields the schema lacks (compilers the schema does not know, say) become columns
+// of their own. A target that exists and is not empty is refused, never replaced.
+//
+// When any record is refused the target is not made, and the report says which and why.
+// Throws EVTNError for a missing table, a file that is no readable Paradox table (or is cut
+// short), a refused target or a database failure; the target is not made then either.
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
+                                       const QString& schemaScript);

@@ -1,0 +1,271 @@
+#include "VTNDatabase.h"
+
+#include "SiteSql.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
+
+using namespace sitesql;
+
+namespace {
+// How long a statement waits for another program's lock before it fails with "database is locked".
+constexpr int BusyTimeoutMs = 2000;
+} // namespace
+
+std::string VariantToString(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray().toStdString();
+    case QMetaType::Double:
+        return FromQ(QString::number(value.toDouble(), 'g', 15));
+    default:
+        return FromQ(value.toString());
+    }
+}
+
+std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table)
+{
+    if (value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (d == static_cast<double>(static_cast<std::int64_t>(d)))
+            return static_cast<std::int64_t>(d);
+        break;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    }
+    raise(QLatin1Char('\'') + value.toString() +
+          QStringLiteral("' is not a valid integer value for field '") + field +
+          QStringLiteral("' of ") + table);
+}
+
+bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return value.toDouble() != 0;
+    default: {
+        const QString t = value.toString().trimmed();
+        if (t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    }
+    raise(QLatin1Char('\'') + value.toString() +
+          QStringLiteral("' is not a valid boolean value for field '") + field +
+          QStringLiteral("' of ") + table);
+}
+
+TVTNDatabase::TVTNDatabase(const QString& connectionName) : DatabaseName(connectionName)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+}
+
+TVTNDatabase::~TVTNDatabase()
+{
+    Close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(DatabaseName);
+    if (!m_queryConnection.isEmpty())
+        QSqlDatabase::removeDatabase(m_queryConnection);
+}
+
+void TVTNDatabase::useDriver(TSiteEngine engine)
+{
+    if (m_db.driverName() == DriverName(engine))
+        return;
+    // Models made on the connection before keep the old driver: the data module picks the engine
+    // before it makes them.
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(DatabaseName);
+    m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_queryConnection);
+        m_queryConnection.clear();
+    }
+}
+
+void TVTNDatabase::openServer(const QString& prefix)
+{
+    ConfigureServerConnection(m_db, m_target);
+    if (!m_db.open()) {
+        const QString text = engineText(m_db.lastError());
+        m_db.close();
+        raise(prefix + text);
+    }
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT 1"))) {
+        const QString text = engineText(probe.lastError());
+        probe = QSqlQuery();
+        m_db.close();
+        raise(prefix + text);
+    }
+}
+
+void TVTNDatabase::Open(const QString& target)
+{
+    Close();
+    const TSiteTarget parsed = ParseSiteTarget(target);
+    const QString prefix =
+        QStringLiteral("Couldn't open the site database ") + parsed.Display + QStringLiteral(": ");
+    useDriver(parsed.Engine);
+    if (parsed.Engine == TSiteEngine::PostgreSQL) {
+        m_target = parsed;
+        try {
+            openServer(prefix);
+        } catch (const EVTNError&) {
+            m_target = TSiteTarget();
+            m_target.Engine = parsed.Engine;
+            throw;
+        }
+        m_fileName = parsed.Display;
+        m_lost = false;
+        return;
+    }
+    const QString fileName = target;
+    // SQLite would make an empty database of a missing file or a folder's name; the site database
+    // must exist already.
+    if (!QFileInfo(fileName).isFile())
+        raise(prefix + QStringLiteral("unable to open database file"));
+    // "mode=rw" opens an existing file only; a write protected file opens for reading.
+    m_db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=") +
+                           QString::number(BusyTimeoutMs));
+    if (!m_db.open())
+        raise(prefix + engineText(m_db.lastError()));
+    // Opening is lazy: the first read finds out whether the file is a database at all.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString text = engineText(probe.lastError());
+        probe = QSqlQuery();
+        m_db.close();
+        raise(prefix + text);
+    }
+    m_fileName = fileName;
+    m_target = parsed;
+    m_lost = false;
+}
+
+void TVTNDatabase::Close()
+{
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
+        if (query.isOpen())
+            query.close();
+    }
+    if (m_db.isOpen())
+        m_db.close();
+    m_fileName.clear();
+    m_lost = false;
+}
+
+QString TVTNDatabase::FailureText(const QSqlError& error)
+{
+    const QString text = engineText(error);
+    if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
+        return text;
+    // A failed statement on a server may mean the server went away: a plain probe tells.
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return text;
+    m_lost = true;
+    return QStringLiteral("The connection to the site database was lost (") + text.trimmed() +
+           QStringLiteral("); the next action connects again");
+}
+
+void TVTNDatabase::EnsureConnected()
+{
+    if (!m_lost)
+        return;
+    const QString prefix = QStringLiteral("Couldn't connect again to the site database ") +
+                           m_target.Display + QStringLiteral(": ");
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
+        if (query.isOpen())
+            query.close();
+    }
+    m_db.close();
+    openServer(prefix);
+    m_lost = false;
+}
+
+QVariant TVTNDatabase::LastInsertedKey()
+{
+    QSqlQuery q(m_db);
+    const QString sql = m_target.Engine == TSiteEngine::PostgreSQL
+                            ? QStringLiteral("SELECT lastval()")
+                            : QStringLiteral("SELECT last_insert_rowid()");
+    if (q.exec(sql) && q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+QSqlDatabase TVTNDatabase::QueryDatabase()
+{
+    if (!Connected())
+        raise(QStringLiteral("the site database is not open"));
+    if (m_queryConnection.isEmpty()) {
+        m_queryConnection = DatabaseName + QStringLiteral("-query");
+        QSqlDatabase::addDatabase(DriverName(m_target.Engine), m_queryConnection);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    if (db.isOpen())
+        return db;
+    if (m_target.Engine == TSiteEngine::PostgreSQL) {
+        ConfigureServerConnection(db, m_target);
+        if (!db.open())
+            raise(QStringLiteral("Couldn't open the site database for the query: ") +
+                  engineText(db.lastError()));
+        QSqlQuery readOnly(db);
+        if (!readOnly.exec(
+                QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) {
+            const QString text = engineText(readOnly.lastError());
+            readOnly = QSqlQuery();
+            db.close();
+            raise(QStringLiteral("Couldn't open the site database for the query: ") + text);
+        }
+        return db;
+    }
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=ro"));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=") +
+        QString::number(BusyTimeoutMs));
+    if (!db.open())
+        raise(QStringLiteral("Couldn't open the site database for the query: ") +
+              engineText(db.lastError()));
+    return db;
+}
+
+bool TVTNDatabase::Connected() const
+{
+    return m_db.isOpen();
+}

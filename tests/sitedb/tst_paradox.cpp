@@ -1,0 +1,627 @@
+// The import of a site kept in Paradox tables: tables written here with pxlib's writer, imported,
+// and read back through the program's own site readers and its import of an upload.
+#include "AppTestSupport.h"
+#include "ParadoxFixture.h"
+
+#include "Authors.h"
+#include "Compilers.h"
+#include "DataModule.h"
+#include "ParadoxImport.h"
+#include "TextLines.h"
+#include "VTNErrors.h"
+#include "VTNTable.h"
+#include "Wyr_dlg1.h"
+
+#include <QDirIterator>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+
+namespace {
+const char* const Me = "Me Myself";
+const TPxCell Null{};
+
+TPxCell txt(const char* bytes)
+{
+    return TPxCell{std::string(bytes)};
+}
+TPxCell num(long n)
+{
+    return TPxCell{n};
+}
+TPxCell yes(bool b)
+{
+    return TPxCell{b};
+}
+
+// A memo longer than the 2 kB a memo file's small blocks hold, in lines.
+std::string longMemo()
+{
+    std::string s;
+    for (int i = 0; i < 150; ++i)
+        s += "Line " + std::to_string(i) + " of a long text about components.\r\n";
+    return s + "End";
+}
+
+// A small site: four compilers (z10 unknown to the sample site), three groups, authors with and
+// without a category, a Component/Code upload with versions for other compilers, files of other
+// groups with empty fields, and memos with line breaks and code-page letters.
+std::map<QString, TPxTable> siteTables()
+{
+    std::map<QString, TPxTable> t;
+    t[QStringLiteral("VTNCOMP.DB")] = {
+        {{"CompilerID", pxfAlpha, 5}, {"Compilername", pxfAlpha, 30}},
+        {{txt("d10"), txt("Delphi 1.0")},
+         {txt("d30"), txt("Delphi 3.0")},
+         {txt("c10"), txt("C++Builder 1.0")},
+         {txt("z10"), txt("Zeta 1.0")}}};
+    t[QStringLiteral("FILESGRP.DB")] = {
+        {{"FileGrpID", pxfLong, 4}, {"FileGrpName", pxfAlpha, 40}, {"VTNDir", pxfAlpha, 40}},
+        {{num(1), txt("Component/Code"), Null},
+         {num(2), txt("Tools"), txt("tools")},
+         {num(3), txt("Documents"), txt("docs")}}};
+    t[QStringLiteral("FILESCAT.DB")] = {
+        {{"FileCatID", pxfLong, 4},
+         {"FileCatName", pxfAlpha, 40},
+         {"FileGrpID", pxfShort, 2},
+         {"d10", pxfLogical, 1},
+         {"d30", pxfLogical, 1},
+         {"c10", pxfLogical, 1},
+         {"z10", pxfLogical, 1}},
+        {{num(1), txt("Buttons"), num(1), yes(true), yes(true), yes(false), yes(true)},
+         {num(2), txt("Grids"), num(1), yes(false), yes(true), Null, Null},
+         {num(3), txt("Editors"), num(2), Null, Null, Null, Null},
+         {num(4), txt("Articles"), num(3), Null, Null, Null, Null}}};
+    t[QStringLiteral("FILESPLT.DB")] = {
+        {{"PlatformID", pxfLong, 4}, {"PlatformName", pxfAlpha, 30}},
+        {{num(1), txt("Linux")}, {num(2), txt("Win 95/98/NT")}}};
+    t[QStringLiteral("SITESCAT.DB")] = {{{"SiteCatID", pxfLong, 4}, {"Description", pxfAlpha, 40}},
+                                        {{num(1), txt("Freelance")}, {num(2), txt("Company")}}};
+    t[QStringLiteral("AUTHORS.DB")] = {
+        {{"AuthorID", pxfLong, 4},
+         {"AuthorName", pxfAlpha, 40},
+         {"Contact", pxfAlpha, 60},
+         {"Email", pxfAlpha, 60},
+         {"URL", pxfAlpha, 80},
+         {"SiteCatID", pxfLong, 4},
+         {"Property", pxfMemoBLOb, 20}},
+        {{num(100), txt("Anna Nov\xE1k"), txt("Nov\xE1k Software"), txt("anna@example.org"),
+          txt("http://example.org/anna"), num(1),
+          txt("Premi\xE8re ligne \xE9t\xE9\r\nZweite Zeile mit \xDF")},
+         {num(101), txt("Bo Berg"), Null, Null, Null, Null, Null},
+         {num(102),
+          txt("J\xF6rg Stra\xDF"
+              "e"),
+          txt("Stra\xDF"
+              "e 1"),
+          Null, Null, num(2), TPxCell{longMemo()}}}};
+    const std::vector<TPxField> files{
+        {"FileID", pxfLong, 4},           {"FileName", pxfAlpha, 80},
+        {"VTNDir", pxfAlpha, 40},         {"FileGrpID", pxfLong, 4},
+        {"FileCatID", pxfLong, 4},        {"PlatformID", pxfLong, 4},
+        {"Free", pxfLogical, 1},          {"WithSource", pxfLogical, 1},
+        {"Description", pxfMemoBLOb, 30}, {"Condition", pxfAlpha, 60},
+        {"FileVersion", pxfAlpha, 10},    {"ExtDescFile", pxfAlpha, 40},
+        {"d10", pxfLogical, 1},           {"d10a", pxfAlpha, 80},
+        {"d30", pxfLogical, 1},           {"d30a", pxfAlpha, 80},
+        {"c10", pxfLogical, 1},           {"c10a", pxfAlpha, 80},
+        {"z10", pxfLogical, 1},           {"z10a", pxfAlpha, 80}};
+    t[QStringLiteral("FILES.DB")] = {files,
+                                     {{num(2001),
+                                       txt("mycomp.zip"),
+                                       txt("d10free"),
+                                       num(1),
+                                       num(1),
+                                       num(2),
+                                       yes(true),
+                                       yes(true),
+                                       txt("Line one\r\nLine two \xE9\r\nLine three \xDF"),
+                                       txt("Free for all"),
+                                       txt("2.5"),
+                                       txt("HtmlDesc.htm"),
+                                       yes(true),
+                                       Null,
+                                       yes(false),
+                                       txt("2002"),
+                                       yes(false),
+                                       Null,
+                                       yes(false),
+                                       txt("2003")},
+                                      {num(2002),
+                                       txt("aliasman.zip"),
+                                       txt("tools"),
+                                       num(2),
+                                       num(3),
+                                       Null,
+                                       yes(false),
+                                       yes(false),
+                                       txt("Alias manager"),
+                                       Null,
+                                       txt("1.0"),
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null,
+                                       Null},
+                                      {num(2003),   txt("article.txt"),
+                                       txt("docs"), num(3),
+                                       num(4),      num(1),
+                                       Null,        Null,
+                                       Null,        Null,
+                                       Null,        Null,
+                                       Null,        Null,
+                                       Null,        Null,
+                                       Null,        Null,
+                                       Null,        Null}}};
+    t[QStringLiteral("FILESAUT.DB")] = {
+        {{"FileID", pxfLong, 4}, {"AuthorID", pxfLong, 4}},
+        {{num(2001), num(100)}, {num(2001), num(101)}, {num(2002), num(102)}}};
+    return t;
+}
+
+bool writeSite(const QString& folder, const std::map<QString, TPxTable>& tables)
+{
+    QDir().mkpath(folder);
+    for (const auto& [name, table] : tables)
+        if (!WriteParadoxTable(folder, name, table))
+            return false;
+    return true;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void truncateFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.resize(size));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+struct TSite
+{
+    explicit TSite(const QString& file) : Db(QUuid::createUuid().toString()) { Db.Open(file); }
+    TVTNDatabase Db;
+};
+
+QList<QByteArray> bytes(const std::vector<std::string>& lines)
+{
+    QList<QByteArray> out;
+    for (const std::string& l : lines)
+        out << QByteArray::fromStdString(l);
+    return out;
+}
+
+// Runs the query in the select-file dialog and presses OK, as the maintainer does.
+std::function<int(QDialog&)> pickFile(int fileID)
+{
+    return [fileID](QDialog& d) {
+        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
+        dlg.SQLEdit->setPlainText(
+            QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID));
+        dlg.RunSQLBtn->click();
+        dlg.CloseOKBtn->click();
+        return dlg.result();
+    };
+}
+} // namespace
+
+class TestParadox : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_site;   // the Paradox tables of siteTables()
+    QString m_target; // their import
+
+    QString schema() const
+    {
+        QFile f(QStringLiteral(WYR_SITE_SCHEMA));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_site = m_dir.filePath(QStringLiteral("site"));
+        QVERIFY(writeSite(m_site, siteTables()));
+        m_target = m_dir.filePath(QStringLiteral("out/vtn.db"));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
+        const TParadoxImportReport report = ImportParadoxSite(m_site, m_target, schema());
+        QCOMPARE(report.Lines(), QStringList({"VTNCOMP.DB: 4 read, 4 written, 0 refused",
+                                              "FILESGRP.DB: 3 read, 3 written, 0 refused",
+                                              "FILESCAT.DB: 4 read, 4 written, 0 refused",
+                                              "FILESPLT.DB: 2 read, 2 written, 0 refused",
+                                              "SITESCAT.DB: 2 read, 2 written, 0 refused",
+                                              "AUTHORS.DB: 3 read, 3 written, 0 refused",
+                                              "FILES.DB: 3 read, 3 written, 0 refused",
+                                              "FILESAUT.DB: 3 read, 3 written, 0 refused"}));
+        QVERIFY(report.Complete());
+        QCOMPARE(filesIn(m_dir.filePath(QStringLiteral("out"))), QStringList{"vtn.db"});
+    }
+
+    void authorsReadBack_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("contact");
+        QTest::addColumn<bool>("emailNull");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QList<QByteArray>>("details");
+        QTest::newRow("category, memo with code-page letters")
+            << 100 << QByteArray("Anna Nov\xE1k") << QByteArray("Nov\xE1k Software") << false
+            << QByteArray("Freelance")
+            << QList<QByteArray>{"Premi\xE8re ligne \xE9t\xE9", "Zweite Zeile mit \xDF"};
+        QTest::newRow("no category, nulls") << 101 << QByteArray("Bo Berg") << QByteArray() << true
+                                            << QByteArray() << QList<QByteArray>{};
+        QList<QByteArray> lines;
+        for (const std::string& l : SplitLines(longMemo()))
+            lines << QByteArray::fromStdString(l);
+        QTest::newRow("memo over several blocks") << 102
+                                                  << QByteArray("J\xF6rg Stra\xDF"
+                                                                "e")
+                                                  << QByteArray("Stra\xDF"
+                                                                "e 1")
+                                                  << true << QByteArray("Company") << lines;
+    }
+    void authorsReadBack()
+    {
+        QFETCH(int, id);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, contact);
+        QFETCH(bool, emailNull);
+        QFETCH(QByteArray, section);
+        QFETCH(QList<QByteArray>, details);
+        TSite site(m_target);
+        TVTNTable authors(site.Db, "AUTHORS.DB");
+        TVTNTable categories(site.Db, "SITESCAT.DB");
+        authors.Open();
+        categories.Open();
+        QVERIFY(authors.FindKey(std::int64_t(id)));
+        QCOMPARE(authors.IsNull("Email"), emailNull);
+        QCOMPARE(authors.IsNull("SiteCatID"), section.isEmpty());
+        TVTNAuthor author;
+        author.LoadFromDataSet(authors, categories);
+        QCOMPARE(QByteArray::fromStdString(author.Name), name);
+        QCOMPARE(QByteArray::fromStdString(author.Contact), contact);
+        QCOMPARE(QByteArray::fromStdString(author.Section), section);
+        QCOMPARE(bytes(author.Details), details);
+    }
+
+    // Nulls stay nulls where the site allows them; elsewhere an empty field reads as the
+    // schema's empty value.
+    void filesReadBack()
+    {
+        TSite site(m_target);
+        TVTNTable files(site.Db, "FILES.DB");
+        files.Open();
+        QVERIFY(files.FindKey(std::int64_t(2002)));
+        QVERIFY(files.IsNull("PlatformID"));
+        QVERIFY(files.IsNull("ExtDescFile"));
+        QVERIFY(!files.IsNull("Condition"));
+        QCOMPARE(files.AsString("Condition"), std::string());
+        QCOMPARE(files.AsInteger("FileCatID"), 3);
+        QVERIFY(!files.IsNull("z10"));
+        QCOMPARE(files.AsBoolean("z10"), false);
+        QVERIFY(files.FindKey(std::int64_t(2001)));
+        QCOMPARE(files.AsString("Description"),
+                 std::string("Line one\r\nLine two \xE9\r\nLine three \xDF"));
+        QCOMPARE(files.AsBoolean("Free"), true);
+        QCOMPARE(files.AsInteger("PlatformID"), 2);
+
+        // The compilers in the site's order, the unknown one among them, with their columns.
+        TVTNTable compilerTable(site.Db, "VTNCOMP.DB");
+        TVTNCompilerList compilers;
+        compilers.LoadFromTable(compilerTable);
+        QCOMPARE(compilers.Count(), 4);
+        QCOMPARE(compilers.Items(3).ID, std::string("z10"));
+        QCOMPARE(compilers.Items(3).Name, std::string("Zeta 1.0"));
+        compilers.ReadAllFromFilesRecord(files);
+        QCOMPARE(compilers.FindByID("d10").IsCompatible(), true);
+        QCOMPARE(compilers.FindByID("d30").GetOtherVersion(), std::string("2002"));
+        QCOMPARE(compilers.FindByID("z10").GetOtherVersion(), std::string("2003"));
+
+        TVTNTable categories(site.Db, "FILESCAT.DB");
+        categories.Open();
+        QVERIFY(categories.FindKey(std::int64_t(1)));
+        QCOMPARE(categories.AsBoolean("z10"), true);
+        QCOMPARE(categories.AsBoolean("c10"), false);
+        QCOMPARE(categories.AsInteger("FileGrpID"), 1);
+    }
+
+    // A table in another code page arrives as the same letters.
+    void codePageOfTheTable()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("cp850"));
+        std::map<QString, TPxTable> tables = siteTables();
+        TPxTable& platforms = tables[QStringLiteral("FILESPLT.DB")];
+        platforms.CodePage = 850;
+        platforms.Records.push_back({num(3), txt("Z\x81rich \xE1")}); // ü and ß in code page 850
+        QVERIFY(writeSite(folder, tables));
+        const QString target = folder + QStringLiteral("/vtn.db");
+        QVERIFY(ImportParadoxSite(folder, target, schema()).Complete());
+        TSite site(target);
+        TVTNTable table(site.Db, "FILESPLT.DB");
+        table.Open();
+        QVERIFY(table.FindKey(std::int64_t(3)));
+        QCOMPARE(table.AsString("PlatformName"), std::string("Z\xFCrich \xDF"));
+    }
+
+    // Bad input: a clear error or a refused record, and never a database at the target.
+    void badInput_data()
+    {
+        QTest::addColumn<std::function<void(const QString&, std::map<QString, TPxTable>*)>>(
+            "spoil");
+        QTest::addColumn<QString>("error");   // the error's text, or empty
+        QTest::addColumn<QString>("refused"); // a report line, or empty
+        using TSpoil = std::function<void(const QString&, std::map<QString, TPxTable>*)>;
+        QTest::newRow("missing table") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                QFile::remove(f + QStringLiteral("/FILESGRP.DB"));
+        }) << QStringLiteral("FILESGRP.DB is missing in ")
+                                       << QString();
+        QTest::newRow("missing memo file") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                QFile::remove(f + QStringLiteral("/AUTHORS.MB"));
+        }) << QStringLiteral("AUTHORS.MB, the memo file of AUTHORS.DB, is missing in ")
+                                           << QString();
+        QTest::newRow("table cut short") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                truncateFile(f + QStringLiteral("/FILES.DB"), 2048 + 300);
+        }) << QStringLiteral("FILES.DB is cut short: it holds 2348 bytes, its header calls for ")
+                                         << QString();
+        QTest::newRow("table cut in its header") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                truncateFile(f + QStringLiteral("/FILESAUT.DB"), 300);
+        }) << QStringLiteral("FILESAUT.DB is cut short: it holds 300 bytes")
+                                                 << QString();
+        QTest::newRow("memo file cut short") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                truncateFile(f + QStringLiteral("/AUTHORS.MB"), 4096 + 100);
+        }) << QStringLiteral("AUTHORS.MB is cut short or is no memo file (4196 bytes)")
+                                             << QString();
+        QTest::newRow("memo file without its blocks") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                truncateFile(f + QStringLiteral("/FILES.MB"), 4096);
+        }) << QStringLiteral("FILES.DB: record 1 cannot be read: ")
+                                                      << QString();
+        QTest::newRow("not a table, small") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                writeFile(f + QStringLiteral("/FILESPLT.DB"), "Linux\r\nWindows\r\n");
+        }) << QStringLiteral("FILESPLT.DB is not a Paradox table (16 bytes)")
+                                            << QString();
+        QTest::newRow("not a table, large") << TSpoil([](const QString& f, auto* before) {
+            if (!before)
+                writeFile(f + QStringLiteral("/FILESPLT.DB"),
+                          QByteArray("PlatformID;PlatformName\r\n").repeated(400));
+        }) << QStringLiteral("FILESPLT.DB is not a Paradox table")
+                                            << QString();
+        QTest::newRow("duplicate key")
+            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
+                   if (t)
+                       (*t)[QStringLiteral("FILES.DB")].Records[2][0] = num(2001);
+               })
+            << QString() << QStringLiteral("  record 3: duplicate key FileID 2001");
+        QTest::newRow("duplicate author link")
+            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
+                   if (!t)
+                       return;
+                   auto& r = (*t)[QStringLiteral("FILESAUT.DB")].Records;
+                   r.push_back(r[0]);
+               })
+            << QString() << QStringLiteral("  record 4: duplicate key FileID 2001, AuthorID 100");
+        QTest::newRow("empty required field")
+            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
+                   if (t)
+                       (*t)[QStringLiteral("FILES.DB")].Records[1][3] = Null;
+               })
+            << QString() << QStringLiteral("  record 2: FileGrpID is empty");
+        QTest::newRow("text where a number belongs")
+            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
+                   if (!t)
+                       return;
+                   TPxTable& p = (*t)[QStringLiteral("FILESPLT.DB")];
+                   p.Fields[0] = {"PlatformID", pxfAlpha, 8};
+                   p.Records = {{txt("1"), txt("Linux")}, {txt("two"), txt("Win")}};
+               })
+            << QString() << QStringLiteral("  record 2: PlatformID: 'two' is not a whole number");
+    }
+    void badInput()
+    {
+        using TSpoil = std::function<void(const QString&, std::map<QString, TPxTable>*)>;
+        QFETCH(TSpoil, spoil);
+        QFETCH(QString, error);
+        QFETCH(QString, refused);
+        static int n = 0;
+        const QString folder = m_dir.filePath(QStringLiteral("bad%1").arg(++n));
+        const QString out = folder + QStringLiteral("/out");
+        std::map<QString, TPxTable> tables = siteTables();
+        spoil(folder, &tables); // changes to the tables
+        QVERIFY(writeSite(folder, tables));
+        QDir().mkpath(out);
+        spoil(folder, nullptr); // changes to the files
+        try {
+            const TParadoxImportReport report =
+                ImportParadoxSite(folder, out + QStringLiteral("/vtn.db"), schema());
+            QVERIFY2(error.isEmpty(), "no error");
+            QVERIFY(!report.Complete());
+            QVERIFY2(report.Lines().contains(refused), qPrintable(report.Lines().join('\n')));
+            QCOMPARE(report.Lines().last(), QStringLiteral("Nothing was written: 1 record was "
+                                                           "refused."));
+            for (const TParadoxTableReport& t : report.Tables)
+                QCOMPARE(t.Written, 0);
+        } catch (const EVTNError& e) {
+            QVERIFY2(!error.isEmpty(), e.what());
+            QVERIFY2(ToQ(e.what()).startsWith(error), e.what());
+        }
+        QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // An existing site database is never replaced; an empty file may be filled.
+    void existingTarget()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("existing"));
+        QDir().mkpath(out);
+        const QString target = out + QStringLiteral("/vtn.db");
+        writeFile(target, "keep me");
+        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, target, schema()));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+        f.close();
+        QCOMPARE(filesIn(out), QStringList{"vtn.db"});
+        writeFile(target, QByteArray());
+        QVERIFY(ImportParadoxSite(m_site, target, schema()).Complete());
+        QCOMPARE(QueryCount(target), 3);
+    }
+
+    // The command's report and exit status.
+    void commandLine()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("cmd"));
+        QDir().mkpath(out);
+        QProcess p;
+        p.start(QStringLiteral(WYR_MAKESITEDB),
+                {QStringLiteral("--from-paradox"), m_site, out + QStringLiteral("/site db.db")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray report = p.readAllStandardOutput();
+        QVERIFY2(report.contains("FILES.DB: 3 read, 3 written, 0 refused\n"), report.constData());
+
+        std::map<QString, TPxTable> tables = siteTables();
+        tables[QStringLiteral("SITESCAT.DB")].Records.push_back({num(1), txt("Again")});
+        const QString bad = m_dir.filePath(QStringLiteral("cmdbad"));
+        QVERIFY(writeSite(bad, tables));
+        p.start(QStringLiteral(WYR_MAKESITEDB),
+                {QStringLiteral("--from-paradox"), bad, out + QStringLiteral("/other.db")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardOutput().contains(
+            "SITESCAT.DB: 3 read, 0 written, 1 refused\n  record 3: duplicate key SiteCatID 1\n"));
+        QCOMPARE(filesIn(out), QStringList{"site db.db"});
+
+        p.start(QStringLiteral(WYR_MAKESITEDB),
+                {QStringLiteral("--from-paradox"), m_dir.filePath(QStringLiteral("none")),
+                 out + QStringLiteral("/other.db")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
+    }
+
+    // The imported site serves the wizard: its import of the Component/Code upload gives the
+    // same description as the upload typed in by hand.
+    void componentUploadAsTyped()
+    {
+        cleanProgramFolder();
+        removeBeside("vtn.db");
+        QVERIFY(QFile::copy(m_target, beside("vtn.db")));
+        writeBeside("settings.ini", crlf({"[Database Aliases]", "Vantorin=vtn.db"}));
+        writeBeside("uploader.dat", uploaderFile(Me));
+        auto prompts = std::make_unique<TScriptedPrompts>();
+
+        CreateDataModule();
+        QVERIFY(DM->DatabaseMode);
+        auto w = std::make_unique<TFormVTNMain>();
+        prompts->DialogHandlers.push_back(pickFile(2001));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        prompts->FileAnswers.push_back(beside("imported.wyr"));
+        w->IniSaveBtnClick();
+        w.reset();
+
+        // The same upload typed in a fresh window.
+        w = std::make_unique<TFormVTNMain>();
+        TFormVTNMain& t = *w;
+        click(t, TListNavigateBtn::ADD);
+        t.AuthorName->setText(QStringLiteral("Anna Nov\u00E1k"));
+        t.AuthorContact->setText(QStringLiteral("Nov\u00E1k Software"));
+        t.AuthorEMail->setText(QStringLiteral("anna@example.org"));
+        t.AuthorURL->setText(QStringLiteral("http://example.org/anna"));
+        userPick(t.AuthorGroupCB, "Freelance");
+        t.AuthorInfo->setPlainText(
+            QStringLiteral("Premi\u00E8re ligne \u00E9t\u00E9\nZweite Zeile mit \u00DF"));
+        // Both are the site's authors already: nothing of theirs to send.
+        t.AuthorUpdateVTN->setChecked(false);
+        click(t, TListNavigateBtn::APPLY);
+        click(t, TListNavigateBtn::ADD);
+        t.AuthorName->setText(QStringLiteral("Bo Berg"));
+        t.AuthorUpdateVTN->setChecked(false);
+        click(t, TListNavigateBtn::APPLY);
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        QCOMPARE(page(t), 2);
+        t.FName->setText(QStringLiteral("mycomp.zip"));
+        t.Description->setPlainText(QStringLiteral("Line one\nLine two \u00E9\nLine three \u00DF"));
+        userPick(t.GroupCB, "Component/Code");
+        pick(t.FileStatusCB, "Freeware");
+        t.ReplaceFile->setText(QStringLiteral("d10free/mycomp.zip"));
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        QCOMPARE(page(t), 3);
+        TVTNCompilerListEx& compilers = t.Info->CompilersEx();
+        compilers.ItemsEx(0).CheckBox->click();
+        compilers.ItemsEx(1).Edit->setText(QStringLiteral("tools/aliasman.zip"));
+        compilers.ItemsEx(3).Edit->setText(QStringLiteral("docs/article.txt"));
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        QCOMPARE(page(t), 4);
+        pick(t.CategoryCB, "Buttons");
+        pick(t.PlatformCB, "Win 95/98/NT");
+        t.FileVersion->setText(QStringLiteral("2.5"));
+        t.FullSource->setChecked(true);
+        t.AdditionalNote->setPlainText(QStringLiteral("Free for all"));
+        pick(t.DescrFile, "HTML file ( extension htm )");
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        Guarded(w.get(), [&]() { t.NextBtnClick(); });
+        QCOMPARE(page(t), 6);
+        QCOMPARE(prompts->Errors, QStringList());
+        prompts->FileAnswers.push_back(beside("typed.wyr"));
+        t.IniSaveBtnClick();
+        w.reset();
+        DestroyDataModule();
+        QCOMPARE(prompts->Unexpected, QStringList());
+
+        const QByteArray imported = readBeside("imported.wyr");
+        QVERIFY(imported.contains("Zeta 1.0=docs/article.txt\r\n"));
+        QVERIFY(imported.contains("2=Zweite Zeile mit \xDF\r\n"));
+        COMPARE_BYTES(imported, readBeside("typed.wyr"));
+        for (const char* f : {"vtn.db", "imported.wyr", "typed.wyr"})
+            removeBeside(f);
+        cleanProgramFolder();
+    }
+
+private:
+    static int QueryCount(const QString& file)
+    {
+        int count = -1;
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM FILES"), db);
+            if (q.next())
+                count = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return count;
+    }
+};
+
+QTEST_MAIN(TestParadox)
+#include "tst_paradox.moc"
