@@ -1,6 +1,6 @@
 #include "Prompts.h"
 
-#include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QApplication>
@@ -65,9 +65,17 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
+QString OpenDialogFilter(const QString& filter)
+{
+    // Files named otherwise (a description copied as "x.txt", say) can still be opened.
+    const QString own = QtFilter(filter);
+    const QString all = QStringLiteral("All files (*)");
+    return own.isEmpty() ? all : own + QStringLiteral(";;") + all;
+}
+
 QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
 {
-    QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
+    QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(spec.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
@@ -109,7 +117,7 @@ void TDesktopPrompts::Beep()
 
 void OpenWithShell(const std::string& target)
 {
-    Prompts().OpenWithShell(ToQ(target));
+    Prompts().OpenWithShell(PathToQ(target));
 }
 
 void Guarded(QWidget* parent, const std::function<void()>& action)
@@ -118,9 +126,9 @@ void Guarded(QWidget* parent, const std::function<void()>& action)
         action();
     } catch (const EVTNAbort&) {
     } catch (const EVTNError& e) {
-        Prompts().ShowError(parent, ToQ(e.what()));
+        Prompts().ShowError(parent, MessageToQ(e.what()));
     } catch (const std::exception& e) {
         // A failure of the platform itself (memory, say) still must not cross the event loop.
-        Prompts().ShowError(parent, ToQ(e.what()));
+        Prompts().ShowError(parent, MessageToQ(e.what()));
     }
 }

@@ -19,6 +19,10 @@ pkgs=(
     xvfb
     xauth
     pxlib-dev
+    # The package test: cpack's dependency list (dpkg-shlibdeps) and the desktop files' checkers.
+    dpkg-dev
+    desktop-file-utils
+    appstream
 )
 # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
 pkgs+=(clang libclang-rt-14-dev util-linux)
