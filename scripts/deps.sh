@@ -19,6 +19,8 @@ pkgs=(
     xvfb
     xauth
     pxlib-dev
+    postgresql
+    libqt6sql6-psql
 )
 # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
 pkgs+=(clang libclang-rt-14-dev util-linux)
