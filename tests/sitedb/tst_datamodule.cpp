@@ -215,6 +215,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, alias);
         QFETCH(QString, error);
+        if (TestOnServer())
+            QSKIP("a file only");
         if (!file.isEmpty())
             MakeTestDatabase(appDir() + file, true);
         if (alias.startsWith(QLatin1Char('/')))
