@@ -83,6 +83,8 @@ TWyrMemo::TWyrMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab moves on to the next field: a tab character has no place in these values.
+    setTabChangesFocus(true);
     GuardField(this, m_rule);
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 bool TFormVTNMain::navigatorBrowsing() const
@@ -112,6 +113,8 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
 
 void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
 {
+    // Also when storing the uploader fails: the navigator is browsing again all the same.
+    const auto picks = qScopeGuard([this] { updatePickButtons(); });
     switch (button) {
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
@@ -149,7 +152,6 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     default:
         break;
     }
-    updatePickButtons();
 }
 
 void TFormVTNMain::showAddedAuthor()

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -182,5 +183,12 @@ void TFormVTNMain::CreateHTMLClick()
 
 void TFormVTNMain::LaunchBrowserClick()
 {
-    OpenWithShell(UserDataFile("check.htm"));
+    const std::string page = UserDataFile("check.htm");
+    // Handing the desktop a missing file shows nothing at all: say what is missing instead.
+    if (!QFile::exists(QFile::decodeName(QByteArray::fromStdString(page)))) {
+        Prompts().ShowMessage(this, QStringLiteral("The preview page has not been created yet: "
+                                                   "press \"Create HTML\" first."));
+        return;
+    }
+    OpenWithShell(page);
 }

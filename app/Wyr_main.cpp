@@ -178,10 +178,12 @@ QWidget* TFormVTNMain::buildUploaderPage()
 
     auto* info = new QWidget;
     info->setObjectName(QStringLiteral("  Author Info  "));
-    label(info, QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 10, 6, 460, 20);
+    auto* nameL = label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"), 10, 6,
+                        460, 20);
     AuthorName = edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"),
                       80, 10, 26, 460);
-    label(info, QStringLiteral("Author ( uploader ) Name"), 10, 58, 190, 20);
+    nameL->setBuddy(AuthorName);
+    auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"), 10, 58, 190, 20);
     auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
                        270, 20, Qt::AlignRight | Qt::AlignVCenter);
     QFont small = firm->font();
@@ -190,27 +192,30 @@ QWidget* TFormVTNMain::buildUploaderPage()
     firm->setFont(small);
     AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10,
                          78, 460);
-    label(info, QStringLiteral("E-mail"), 10, 110, 460, 20);
-    AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460);
-    label(info, QStringLiteral("URL"), 10, 162, 460, 20);
-    AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460);
-    AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author Data in VTN"), info),
+    contactL->setBuddy(AuthorContact);
+    label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)->setBuddy(
+        AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
+    label(info, QStringLiteral("&URL"), 10, 162, 460, 20)->setBuddy(
+        AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
+    AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
                             "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
     AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
     NotebookAuthor->addWidget(info);
 
     auto* site = new QWidget;
     site->setObjectName(QStringLiteral("  Site Info  "));
-    label(site, QStringLiteral("Category:"), 10, 10, 80, 24);
+    auto* sectionL = label(site, QStringLiteral("Categor&y:"), 10, 10, 80, 24);
     AuthorGroupCB = named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
+    sectionL->setBuddy(AuthorGroupCB);
     AuthorGroupCB->setGeometry(90, 10, 345, 24);
     AuthorGroupBtn = named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
     AuthorGroupBtn->setGeometry(440, 9, 26, 26);
     AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
     AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
     AuthorGroupBtn->setVisible(false);
-    label(site, QStringLiteral("Description:"), 10, 42, 460, 20);
+    auto* detailsL = label(site, QStringLiteral("De&scription:"), 10, 42, 460, 20);
     AuthorInfo = named(new TWyrMemo(site), "AuthorInfo", QStringLiteral("Description:"));
+    detailsL->setBuddy(AuthorInfo);
     AuthorInfo->SetMaxLength(1000);
     AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AuthorInfo->setGeometry(10, 62, 460, 196);
@@ -231,6 +236,8 @@ QWidget* TFormVTNMain::buildUploaderPage()
     BtnUseCoAuthor->setGeometry(318, 368, 35, 35);
     BtnUseCoAuthor->setEnabled(false);
     BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
+    BtnUseCoAuthor->setAccessibleDescription(
+        QStringLiteral("Space picks co-authors; the menu key or Shift+F10 manages the list"));
     BtnUseVTNAuthors = named(new QToolButton(page), "BtnUseVTNAuthors",
                              QStringLiteral("Add from VTN database"));
     BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
@@ -246,10 +253,10 @@ QWidget* TFormVTNMain::buildFileInfo1Page()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("FileInfo1"));
     heading(page, QStringLiteral("File information\n( 1/3 )"));
-    label(page, QStringLiteral("Upload FileName:"), 10, 60, 140, 24);
-    FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330);
-    label(page, QStringLiteral("Replace FileName:"), 10, 92, 140, 24);
-    ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40, 150, 92, 296);
+    label(page, QStringLiteral("&Upload FileName:"), 10, 60, 140, 24)->setBuddy(
+        FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330));
+    label(page, QStringLiteral("&Replace FileName:"), 10, 92, 140, 24)->setBuddy(
+        ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40, 150, 92, 296));
     ReplaceFile->setProperty("tag", 110);
     ReplaceFileBtn = named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
     ReplaceFileBtn->setGeometry(452, 91, 28, 26);
@@ -257,14 +264,17 @@ QWidget* TFormVTNMain::buildFileInfo1Page()
     ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
     ReplaceFileBtn->setProperty("tag", 111);
     ReplaceFileBtn->setVisible(false);
-    label(page, QStringLiteral("File description:"), 10, 124, 470, 22);
+    auto* descriptionL = label(page, QStringLiteral("File &description:"), 10, 124, 470, 22);
     Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
+    descriptionL->setBuddy(Description);
     Description->setGeometry(10, 146, 470, 168);
-    label(page, QStringLiteral("Group:"), 10, 326, 140, 24);
+    auto* groupL = label(page, QStringLiteral("&Group:"), 10, 326, 140, 24);
     GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
+    groupL->setBuddy(GroupCB);
     GroupCB->setGeometry(150, 326, 330, 26);
-    label(page, QStringLiteral("File Status:"), 10, 362, 140, 24);
+    auto* statusL = label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24);
     FileStatusCB = named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
+    statusL->setBuddy(FileStatusCB);
     FileStatusCB->setGeometry(150, 362, 180, 26);
     FileStatusCB->AddEntry("Freeware");
     FileStatusCB->AddEntry("Shareware");
@@ -293,33 +303,37 @@ QWidget* TFormVTNMain::buildFileInfo3Page()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("FileInfo3"));
     heading(page, QStringLiteral("File information\n( 3/3 )"));
-    CategoryL = label(page, QStringLiteral("Category:"), 10, 62, 160, 24);
+    CategoryL = label(page, QStringLiteral("&Category:"), 10, 62, 160, 24);
     CategoryL->setObjectName(QStringLiteral("CategoryL"));
     CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
+    CategoryL->setBuddy(CategoryCB);
     CategoryCB->setGeometry(170, 62, 276, 26);
     CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
     CategoryBtn->setGeometry(452, 62, 28, 26);
     CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
     CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
     CategoryBtn->setVisible(false);
-    PlatformL = label(page, QStringLiteral("Platform:"), 10, 96, 160, 24);
+    PlatformL = label(page, QStringLiteral("&Platform:"), 10, 96, 160, 24);
     PlatformL->setObjectName(QStringLiteral("PlatformL"));
     PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
+    PlatformL->setBuddy(PlatformCB);
     PlatformCB->setGeometry(170, 96, 276, 26);
-    label(page, QStringLiteral("Version:"), 10, 130, 160, 24);
-    FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140);
-    FullSource = named(new QCheckBox(QStringLiteral("Full source included in archive"), page),
+    label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)->setBuddy(
+        FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
+    FullSource = named(new QCheckBox(QStringLiteral("&Full source included in archive"), page),
                        "FullSource", QStringLiteral("Full source included in archive"));
     FullSource->setGeometry(10, 164, 470, 24);
-    label(page, QStringLiteral("Additional info:"), 10, 194, 470, 22);
+    auto* noteL = label(page, QStringLiteral("Additional &info:"), 10, 194, 470, 22);
     AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
     AdditionalNote->SetWrittenAs(TWrittenAs::Note);
+    noteL->setBuddy(AdditionalNote);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AdditionalNote->setGeometry(10, 216, 470, 130);
     AdditionalNote->setToolTip(QStringLiteral("0"));
-    label(page, QStringLiteral("External description file:"), 10, 362, 200, 24);
+    auto* descrFileL = label(page, QStringLiteral("&External description file:"), 10, 362, 200, 24);
     DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
                       QStringLiteral("External description file:"));
+    descrFileL->setBuddy(DescrFile);
     DescrFile->setGeometry(210, 362, 270, 26);
     DescrFile->AddEntry("");
     DescrFile->AddEntry("HTML file ( extension htm )");
@@ -332,7 +346,7 @@ QWidget* TFormVTNMain::buildSupportPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("VTN support"));
     heading(page, QStringLiteral("VTN support"));
-    Support = named(new QCheckBox(QStringLiteral("Yes, I'll send you sources"), page), "Support",
+    Support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), page), "Support",
                     QStringLiteral("Yes, I'll send you sources"));
     Support->setGeometry(40, 80, 300, 26);
     SupportImage = new QLabel(page);
@@ -468,6 +482,8 @@ void TFormVTNMain::formCreate()
             ListNavigator1CurrentChanged(0);
             NextBtn->setEnabled(false);
             BackBtn->setEnabled(false);
+            // The one field the user has to fill before anything else.
+            AuthorName->setFocus();
             ListNavigator1->BeginEdit();
             UploaderUnsaved = true;
             updatePickButtons();
@@ -616,6 +632,16 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             Guarded(this, [this]() { FNameExit(); });
+    }
+    if (watched == BtnUseCoAuthor && event->type() == QEvent::KeyPress) {
+        // The keyboard's way to the manager that the right mouse button opens.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && BtnUseCoAuthor->isEnabled()) {
+            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
+            return true;
+        }
     }
     if (watched == BtnUseCoAuthor && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "FieldGuard.h"
 #include "Paths.h"
 #include "VTNErrors.h"
 
@@ -65,9 +66,17 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
+QString OpenDialogFilter(const QString& filter)
+{
+    // Files named otherwise (a description copied as "x.txt", say) can still be opened.
+    const QString own = QtFilter(filter);
+    const QString all = QStringLiteral("All files (*)");
+    return own.isEmpty() ? all : own + QStringLiteral(";;") + all;
+}
+
 QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
 {
-    QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
+    QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(spec.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
@@ -116,6 +125,8 @@ void Guarded(QWidget* parent, const std::function<void()>& action)
 {
     try {
         action();
+        // Site text the action read and did not report before showing it.
+        ReportUnencodable(parent);
     } catch (const EVTNAbort&) {
     } catch (const EVTNError& e) {
         Prompts().ShowError(parent, MessageToQ(e.what()));

@@ -18,6 +18,9 @@ struct TFileDialogSpec
     QString DefaultExt; // "wyr", "sql"
 };
 
+// The open dialog's filters in Qt's form: the system's own, then "All files (*)".
+QString OpenDialogFilter(const QString& filter);
+
 class TPrompts
 {
 public:

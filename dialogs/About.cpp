@@ -42,11 +42,7 @@ TFormAbout::TFormAbout(QWidget* parent)
     red.setColor(QPalette::WindowText, Qt::red);
     TitleLabel->setPalette(red);
 
-    // An empty line under the title, then the heading of the contributors.
-    ContributorsLabel =
-        makeLabel(this, QStringLiteral("ContributorsLabel"), QStringLiteral("\n  Contributors:"),
-                  Qt::AlignLeft | Qt::AlignTop);
-
+    // No "Contributors:" heading: with no contributors to name, it would head nothing.
     // The maker's lines are left out; the home address is the one configured for this build.
     HomeUrlLabel = makeLabel(this, QStringLiteral("HomeUrlLabel"), ToQ(LoadSettings().SiteHomeUrl),
                              Qt::AlignCenter);
@@ -66,7 +62,6 @@ TFormAbout::TFormAbout(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TitleLabel);
-    layout->addWidget(ContributorsLabel);
     layout->addStretch(1);
     layout->addWidget(HomeUrlLabel);
     layout->addWidget(HomeLabel);

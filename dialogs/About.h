@@ -14,7 +14,6 @@ public:
     void BitBtn1Click();
 
     QLabel* TitleLabel = nullptr;
-    QLabel* ContributorsLabel = nullptr;
     QLabel* HomeUrlLabel = nullptr; // the setting SiteHomeUrl
     QLabel* HomeLabel = nullptr;
     QPushButton* BitBtn1 = nullptr; // "&Close"

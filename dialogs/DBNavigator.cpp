@@ -387,14 +387,18 @@ void TDBGrid::post(const QVariant& keyToLocate)
         }
     }
     QVariant written = keyOfRow(row);
-    if (!m_table->submitAll())
-        throw EVTNError(engineMessage(m_table->lastError()));
-    if (inserting || written.isNull()) {
-        // New rows take their key from the database (an integer primary key is the row id).
-        QSqlQuery q(m_table->database());
-        if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
-            written = q.value(0);
+    if (!m_table->submitAll()) {
+        const std::string message = engineMessage(m_table->lastError());
+        if (m_table->TakeConflict()) {
+            // Another program changed or removed the row: it shows what is stored now.
+            m_table->revertAll();
+            m_table->select();
+            SyncFromDataSet();
+        }
+        throw EVTNError(message);
     }
+    if (inserting || written.isNull())
+        written = m_table->DataSet().Database().LastInsertedKey();
     m_table->DataSet().Refresh();
     int target = rowOfKey(keyToLocate.isValid() ? keyToLocate : written);
     if (target < 0)

@@ -4,7 +4,10 @@
 #include "DialogKit.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -49,9 +52,17 @@ QWidget* makeWindow(QWidget* parent)
     // The topics link only to each other; nothing leaves the program from here.
     browser->setOpenExternalLinks(false);
 
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    buttons->setObjectName(QStringLiteral("HelpButtons"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+
     auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(browser);
+    layout->addWidget(buttons);
 
     g_browser = browser;
     return window;

@@ -108,7 +108,7 @@ void TSelectVTNFileDlg::LoadSQLFromFile(const std::string& fileName)
     if (!f.open(QIODevice::ReadOnly))
         throw EVTNError("Cannot open file " + fileName);
     const QByteArray bytes = f.readAll();
-    const std::vector<std::string> lines = SplitLines(bytes.toStdString());
+    const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(bytes.toStdString()));
     QStringList text;
     for (const std::string& l : lines)
         text << ToQ(l);

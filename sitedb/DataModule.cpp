@@ -39,7 +39,7 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
             continue;
         const std::string value = ini.ReadString(AliasSection, name, "");
         const QString path = PathToQ(value);
-        if (path.isEmpty() || QFileInfo(path).isAbsolute())
+        if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
             return value;
         // Relative to the folder of the settings file that names it.
         return PathFromQ(QDir::cleanPath(PathToQ(FileLocations().UserConfigDir) + path));
@@ -47,8 +47,24 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
     return std::nullopt;
 }
 
+namespace {
+// The data sources are made on the connection with its driver: the engine is picked from the
+// alias before they are.
+QString connectionFor(TVTNDatabase& database)
+{
+    std::optional<std::string> target;
+    for (const std::string& name : DatabaseAliasNames())
+        if (sameText(name, FromQ(database.AliasName)))
+            target = DatabaseAliasPath(name);
+    if (target && IsServerAddress(ToQ(*target)))
+        database.UseEngine(TSiteEngine::PostgreSQL);
+    return database.DatabaseName;
+}
+} // namespace
+
 TDM::TDM(QObject* parent)
-    : QObject(parent), TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
+    : QObject(parent), m_engine(connectionFor(VTNDatabase)),
+      TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
       TblVTNComp(VTNDatabase, "VTNCOMP.DB"), DSVTNComp(TblVTNComp),
       TblFilesCat(VTNDatabase, "FILESCAT.DB"), DSFilesCat(TblFilesCat),
       TblFilesPlt(VTNDatabase, "FILESPLT.DB"), DSFilesPlt(TblFilesPlt),

@@ -29,6 +29,11 @@ public:
     void OpenSite(const std::string& fileName);
 
     TVTNDatabase VTNDatabase;
+
+private:
+    QString m_engine; // set once the connection's engine is picked
+
+public:
     TVTNTable TblFilesGrp;
     TVTNDataSource DSFilesGrp;
     TVTNTable TblVTNComp;
@@ -63,7 +68,8 @@ void CreateDataModule();
 void DestroyDataModule();
 
 // The site database aliases: the keys of section "Database Aliases" of "settings.ini" beside the
-// program, each naming an SQLite file (relative to the program's folder).
+// program, each naming an SQLite file (relative to the program's folder) or a database on a
+// PostgreSQL server (postgresql://user@host:port/dbname?sslmode=...).
 std::vector<std::string> DatabaseAliasNames();
 // The file of an alias, looked up without regard to letter case; none when there is no such alias.
 std::optional<std::string> DatabaseAliasPath(const std::string& alias);

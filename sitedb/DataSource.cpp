@@ -5,6 +5,7 @@
 #include "VTNQuery.h"
 #include "VTNTable.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,14 +54,78 @@ bool TVTNDataSource::select()
     // Stepping the statement to its end releases it, and with it the shared lock.
     while (canFetchMore())
         fetchMore();
+    m_read.clear();
+    for (int row = 0; row < rowCount(); ++row)
+        m_read.push_back(valuesOf(QSqlQueryModel::record(row)));
+    return true;
+}
+
+QVector<QVariant> TVTNDataSource::valuesOf(const QSqlRecord& record) const
+{
+    const QStringList names = m_table.FieldNames();
+    QVector<QVariant> values(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const int r = record.indexOf(names[i]);
+        if (r >= 0)
+            values[i] = record.value(r);
+    }
+    return values;
+}
+
+bool TVTNDataSource::TakeConflict()
+{
+    const bool conflict = m_conflict;
+    m_conflict = false;
+    return conflict;
+}
+
+bool TVTNDataSource::updateRowInTable(int row, const QSqlRecord& values)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size())
+        return QSqlTableModel::updateRowInTable(row, values);
+    QSqlRecord record(values);
+    beforePost(record, false);
+    const QStringList names = m_table.FieldNames();
+    QVector<QVariant> written = m_read[static_cast<std::size_t>(row)];
+    QVector<bool> changed(names.size(), false);
+    for (int i = 0; i < names.size(); ++i) {
+        const int r = record.indexOf(names[i]);
+        if (r >= 0 && record.isGenerated(r)) {
+            written[i] = record.value(r);
+            changed[i] = true;
+        }
+    }
+    try {
+        m_table.UpdateStored(m_read[static_cast<std::size_t>(row)], written, changed);
+    } catch (const EVTNError& e) {
+        m_conflict = !m_table.Database().Connected() ||
+                     QString::fromLatin1(e.what()).contains(QLatin1String("by another user"));
+        setLastError(QSqlError(QString(), ToQ(e.what()), QSqlError::StatementError));
+        return false;
+    }
+    m_read[static_cast<std::size_t>(row)] = written;
+    return true;
+}
+
+bool TVTNDataSource::deleteRowFromTable(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size())
+        return QSqlTableModel::deleteRowFromTable(row);
+    try {
+        m_table.DeleteStored(m_read[static_cast<std::size_t>(row)]);
+    } catch (const EVTNError& e) {
+        m_conflict = QString::fromLatin1(e.what()).contains(QLatin1String("by another user"));
+        setLastError(QSqlError(QString(), ToQ(e.what()), QSqlError::StatementError));
+        return false;
+    }
     return true;
 }
 
 void TVTNDataSource::tableChanged()
 {
     if (m_table.Active() && m_views > 0) {
-        if (tableName() != m_table.SqlName())
-            setTable(m_table.SqlName());
+        if (tableName() != m_table.StoredName())
+            setTable(m_table.StoredName());
         select();
     } else {
         clear();
@@ -76,7 +141,7 @@ QString TVTNDataSource::selectStatement() const
     for (const QString& c : m_table.FieldNames())
         cols << quoted(c);
     QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + quoted(m_table.SqlName());
+                  QStringLiteral(" FROM ") + quoted(m_table.StoredName());
     if (m_table.Filtered())
         sql += QStringLiteral(" WHERE ") + m_table.FilterClause();
     return sql + QStringLiteral(" ORDER BY ") + m_table.OrderByClause();

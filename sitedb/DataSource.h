@@ -4,6 +4,9 @@
 #include <QAbstractTableModel>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QVariant>
+#include <QVector>
+#include <vector>
 
 class TVTNTable;
 class TVTNQuery;
@@ -32,20 +35,30 @@ public:
 
     bool submit() override;
     bool select() override;
+    // Whether the last write failed because another program changed or removed the row; the
+    // grid then shows the stored rows again.
+    bool TakeConflict();
 
 signals:
     void DataSetChanged();
 
 protected:
     QString selectStatement() const override;
+    // Rows are written only while the stored row still holds what was read.
+    bool updateRowInTable(int row, const QSqlRecord& values) override;
+    bool deleteRowFromTable(int row) override;
 
 private:
     void tableChanged();
     void beforePost(QSqlRecord& record, bool inserting);
 
+    QVector<QVariant> valuesOf(const QSqlRecord& record) const;
+
     TVTNTable& m_table;
     int m_listener = 0;
     int m_views = 0;
+    std::vector<QVector<QVariant>> m_read; // each row's values as read
+    bool m_conflict = false;
 };
 
 // A read-only model over the result of the maintainer's query; it follows the query's opening

@@ -7,8 +7,22 @@
 
 // The statements of a script: split at semicolons outside quotes and comments.
 QStringList SplitSqlScript(const QString& script);
-// Throws EVTNError naming the statement and the engine's message.
+// A statement of the schema or the sample as a PostgreSQL server takes it: the one schema is
+// written for SQLite, and only booleans (kept 0 and 1), keys the engine numbers, orders without
+// letter case and the views named by file name (one per spelling) differ. Gives no statement
+// for an SQLite setting.
+QStringList ServerDialect(const QString& statement);
+// Runs a script on either engine; throws EVTNError naming the statement and the engine's message.
 void RunSqlScript(QSqlDatabase& db, const QString& script);
-// Makes a new database file from the scripts, replacing any file of that name.
-// Throws EVTNError when a script cannot be read or a statement fails.
-void MakeSiteDatabase(const QString& fileName, const QStringList& scriptFiles);
+// Opens a connection of this name to an SQLite file (made anew when makeFile is true, replacing
+// any file of that name) or to a database on a server named by a postgresql:// address, which
+// must exist. Throws EVTNError without any password in it.
+QSqlDatabase OpenSiteTarget(const QString& target, const QString& connectionName, bool makeFile);
+// Makes the site's tables, orders and views on an open connection of either engine.
+void CreateSiteSchema(QSqlDatabase& db);
+// After rows were loaded with their own keys: a server's key counters continue after them.
+void FinishSiteData(QSqlDatabase& db);
+// Makes a site database from the scripts: a new SQLite file, or the tables in an existing
+// (empty) database on a server. Throws EVTNError when a script cannot be read or a statement
+// fails.
+void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles);

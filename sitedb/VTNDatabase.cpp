@@ -13,6 +13,13 @@ namespace {
 constexpr int BusyTimeoutMs = 2000;
 } // namespace
 
+std::string SiteText(const QVariant& value, const std::string& table, const std::string& field)
+{
+    if (value.typeId() == QMetaType::QString && !Unencodable(value.toString()).isEmpty())
+        NoteUnencodable(ToQ(table + " " + field), value.toString());
+    return VariantToString(value);
+}
+
 std::string VariantToString(const QVariant& value)
 {
     if (value.isNull())
@@ -95,11 +102,59 @@ TVTNDatabase::~TVTNDatabase()
         QSqlDatabase::removeDatabase(m_queryConnection);
 }
 
-void TVTNDatabase::Open(const QString& fileName)
+void TVTNDatabase::useDriver(TSiteEngine engine)
+{
+    if (m_db.driverName() == DriverName(engine))
+        return;
+    // Models made on the connection before keep the old driver: the data module picks the engine
+    // before it makes them.
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(DatabaseName);
+    m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_queryConnection);
+        m_queryConnection.clear();
+    }
+}
+
+void TVTNDatabase::openServer(const QString& prefix)
+{
+    ConfigureServerConnection(m_db, m_target);
+    if (!m_db.open()) {
+        const QString text = engineText(m_db.lastError());
+        m_db.close();
+        raise(prefix + text);
+    }
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT 1"))) {
+        const QString text = engineText(probe.lastError());
+        probe = QSqlQuery();
+        m_db.close();
+        raise(prefix + text);
+    }
+}
+
+void TVTNDatabase::Open(const QString& target)
 {
     Close();
+    const TSiteTarget parsed = ParseSiteTarget(target);
     const QString prefix =
-        QStringLiteral("Couldn't open the site database ") + fileName + QStringLiteral(": ");
+        QStringLiteral("Couldn't open the site database ") + parsed.Display + QStringLiteral(": ");
+    useDriver(parsed.Engine);
+    if (parsed.Engine == TSiteEngine::PostgreSQL) {
+        m_target = parsed;
+        try {
+            openServer(prefix);
+        } catch (const EVTNError&) {
+            m_target = TSiteTarget();
+            m_target.Engine = parsed.Engine;
+            throw;
+        }
+        m_fileName = parsed.Display;
+        m_lost = false;
+        return;
+    }
+    const QString fileName = target;
     // SQLite would make an empty database of a missing file or a folder's name; the site database
     // must exist already.
     if (!QFileInfo(fileName).isFile())
@@ -121,6 +176,8 @@ void TVTNDatabase::Open(const QString& fileName)
         raise(prefix + text);
     }
     m_fileName = fileName;
+    m_target = parsed;
+    m_lost = false;
 }
 
 void TVTNDatabase::Close()
@@ -133,6 +190,48 @@ void TVTNDatabase::Close()
     if (m_db.isOpen())
         m_db.close();
     m_fileName.clear();
+    m_lost = false;
+}
+
+QString TVTNDatabase::FailureText(const QSqlError& error)
+{
+    const QString text = engineText(error);
+    if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
+        return text;
+    // A failed statement on a server may mean the server went away: a plain probe tells.
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return text;
+    m_lost = true;
+    return QStringLiteral("The connection to the site database was lost (") + text.trimmed() +
+           QStringLiteral("); the next action connects again");
+}
+
+void TVTNDatabase::EnsureConnected()
+{
+    if (!m_lost)
+        return;
+    const QString prefix = QStringLiteral("Couldn't connect again to the site database ") +
+                           m_target.Display + QStringLiteral(": ");
+    if (!m_queryConnection.isEmpty()) {
+        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
+        if (query.isOpen())
+            query.close();
+    }
+    m_db.close();
+    openServer(prefix);
+    m_lost = false;
+}
+
+QVariant TVTNDatabase::LastInsertedKey()
+{
+    QSqlQuery q(m_db);
+    const QString sql = m_target.Engine == TSiteEngine::PostgreSQL
+                            ? QStringLiteral("SELECT lastval()")
+                            : QStringLiteral("SELECT last_insert_rowid()");
+    if (q.exec(sql) && q.next())
+        return q.value(0);
+    return QVariant();
 }
 
 QSqlDatabase TVTNDatabase::QueryDatabase()
@@ -141,11 +240,26 @@ QSqlDatabase TVTNDatabase::QueryDatabase()
         raise(QStringLiteral("the site database is not open"));
     if (m_queryConnection.isEmpty()) {
         m_queryConnection = DatabaseName + QStringLiteral("-query");
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_queryConnection);
+        QSqlDatabase::addDatabase(DriverName(m_target.Engine), m_queryConnection);
     }
     QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
     if (db.isOpen())
         return db;
+    if (m_target.Engine == TSiteEngine::PostgreSQL) {
+        ConfigureServerConnection(db, m_target);
+        if (!db.open())
+            raise(QStringLiteral("Couldn't open the site database for the query: ") +
+                  engineText(db.lastError()));
+        QSqlQuery readOnly(db);
+        if (!readOnly.exec(
+                QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) {
+            const QString text = engineText(readOnly.lastError());
+            readOnly = QSqlQuery();
+            db.close();
+            raise(QStringLiteral("Couldn't open the site database for the query: ") + text);
+        }
+        return db;
+    }
     db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
         QStringLiteral("?mode=ro"));

@@ -1,8 +1,11 @@
 #pragma once
-// The connection to the site database, over SQLite through Qt SQL, and the reading of a row's
-// values as the model wants them. Text leaves and enters the database as UTF-8 and crosses into
-// the model as the system's 8-bit code page.
+// The connection to the site database, an SQLite file or a PostgreSQL server, and the reading of a
+// row's values as the model wants them. Text leaves and enters the database as UTF-8 and crosses
+// into the model as the system's 8-bit code page.
+#include "SiteTarget.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -21,12 +24,27 @@ public:
     QString DatabaseName; // the connection's name, "VTN_DATABASE"
 
     // Opens an existing SQLite file for reading and writing (read only when the file is write
-    // protected); never creates one. Throws EVTNError with the engine's message when the file is
-    // missing, is no SQLite database or cannot be read.
-    void Open(const QString& fileName);
+    // protected; never creates one), or a database on a server named by a postgresql:// address.
+    // Throws EVTNError with the engine's message when the file is missing, is no SQLite database
+    // or cannot be read, or when the server refuses. No message holds a password.
+    void Open(const QString& target);
     void Close();
     bool Connected() const;
     QString FileName() const { return m_fileName; }
+    TSiteEngine Engine() const { return m_target.Engine; }
+    // Makes the connection for an engine before models are made on it.
+    void UseEngine(TSiteEngine engine)
+    {
+        useDriver(engine);
+        m_target.Engine = engine;
+    }
+    // The engine's text of a failed statement. When the server's connection was lost, says so,
+    // and the next action connects again (EnsureConnected).
+    QString FailureText(const QSqlError& error);
+    // Connects again after a lost connection; throws EVTNError when the server still refuses.
+    void EnsureConnected();
+    // The key the last insert on this connection was given.
+    QVariant LastInsertedKey();
     QSqlDatabase Database() const { return m_db; }
     // A second connection to the same database that can only read, for the maintainer's query:
     // nothing typed there can change the site database or the state of the connection above.
@@ -37,9 +55,16 @@ private:
     QSqlDatabase m_db;
     QString m_fileName;
     QString m_queryConnection;
+    TSiteTarget m_target;
+    bool m_lost = false;
+    void useDriver(TSiteEngine engine);
+    void openServer(const QString& prefix);
 };
 
 // Reading a value of a row as the model wants it; the field and table name any error.
 std::string VariantToString(const QVariant& value);
+// A text field of a row as the files' text; what the code page cannot hold is noted, naming the
+// table and the field (Codec.h).
+std::string SiteText(const QVariant& value, const std::string& table, const std::string& field);
 std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table);
 bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table);

@@ -144,12 +144,40 @@ void TVTNQuery::Open()
         raise(refused);
     // The query runs on a connection of its own that can only read: whatever it holds, the
     // connection that writes categories keeps its state, and no lock outlives the reading.
-    QSqlQuery query(m_database.QueryDatabase());
+    m_database.EnsureConnected();
+    QSqlDatabase db = m_database.QueryDatabase();
+    const bool server = m_database.Engine() == TSiteEngine::PostgreSQL;
+    // On a server the query runs in a read-only transaction that ends right after it, so that
+    // nothing it sets or locks outlives it.
+    struct TReadOnlyRun
+    {
+        QSqlDatabase Db;
+        bool On;
+        ~TReadOnlyRun()
+        {
+            if (On) {
+                QSqlQuery(QStringLiteral("ROLLBACK"), Db);
+                QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), Db);
+            }
+        }
+    } run{db, server};
+    if (server) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN READ ONLY"))) {
+            // The query's connection to the server may have been lost: connect it again once.
+            db.close();
+            db = m_database.QueryDatabase();
+            run.Db = db;
+            if (!QSqlQuery(db).exec(QStringLiteral("BEGIN READ ONLY")))
+                raise(m_database.FailureText(begin.lastError()));
+        }
+    }
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     std::vector<QVector<QVariant>> rows;
     QStringList columns;
     if (!query.exec(SQL))
-        raise(engineText(query.lastError()));
+        raise(m_database.FailureText(query.lastError()));
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i);
@@ -282,7 +310,7 @@ bool TVTNQuery::IsNull(const std::string& field) const
 std::string TVTNQuery::AsString(const std::string& field) const
 {
     const int i = fieldIndex(field);
-    return i < m_values.size() ? VariantToString(m_values[i]) : std::string();
+    return i < m_values.size() ? SiteText(m_values[i], "QueryFile", field) : std::string();
 }
 
 std::int64_t TVTNQuery::AsInteger(const std::string& field) const

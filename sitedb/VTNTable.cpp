@@ -23,6 +23,17 @@ TVTNTable::TVTNTable(TVTNDatabase& database, std::string fileName)
     m_sqlName = dot < 0 ? name : name.left(dot);
 }
 
+bool TVTNTable::server() const
+{
+    return m_database.Engine() == TSiteEngine::PostgreSQL;
+}
+
+// A PostgreSQL server folds unquoted names to lower case, as the schema wrote them.
+QString TVTNTable::storedName() const
+{
+    return server() ? m_sqlName.toLower() : m_sqlName;
+}
+
 TVTNTable::~TVTNTable() = default;
 
 void TVTNTable::fail(const QString& message) const
@@ -41,53 +52,21 @@ void TVTNTable::Open()
         QSqlDatabase db = m_database.Database();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted(m_sqlName) +
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted(storedName()) +
                     QStringLiteral(" LIMIT 0")))
             fail(engineText(q.lastError()));
         QStringList columns;
-        std::vector<std::pair<int, QString>> key;
-        if (!q.exec(QStringLiteral("PRAGMA table_info(") + quoted(m_sqlName) + QLatin1Char(')')))
-            fail(engineText(q.lastError()));
-        while (q.next()) {
-            columns << q.value(1).toString();
-            if (q.value(5).toInt() > 0)
-                key.emplace_back(q.value(5).toInt(), q.value(1).toString());
-        }
-        std::sort(key.begin(), key.end());
         QStringList primaryKey;
-        for (const auto& k : key)
-            primaryKey << k.second;
-
         std::vector<Order> orders;
-        orders.push_back(Order{QString(), primaryKey, QStringList()});
-        for (int i = 0; i < primaryKey.size(); ++i)
-            orders.back().Collations << QString();
-        QStringList indexes;
-        if (!q.exec(QStringLiteral("PRAGMA index_list(") + quoted(m_sqlName) + QLatin1Char(')')))
-            fail(engineText(q.lastError()));
-        const QString prefix = m_sqlName + QLatin1Char('_');
-        while (q.next()) {
-            const QString index = q.value(1).toString();
-            if (index.startsWith(prefix, Qt::CaseInsensitive))
-                indexes << index;
-        }
-        for (const QString& index : indexes) {
-            Order order{index.mid(prefix.size()), QStringList(), QStringList()};
-            if (!q.exec(QStringLiteral("PRAGMA index_xinfo(") + quoted(index) + QLatin1Char(')')))
-                fail(engineText(q.lastError()));
-            while (q.next()) {
-                if (q.value(5).toInt() == 0 || q.value(2).isNull())
-                    continue;
-                order.Columns << q.value(2).toString();
-                const QString coll = q.value(4).toString();
-                order.Collations << (coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0
-                                         ? QString()
-                                         : coll);
-            }
-            orders.push_back(order);
-        }
+        if (server())
+            readServerLayout(q, columns, primaryKey, orders);
+        else
+            readFileLayout(q, columns, primaryKey, orders);
+        if (server() && primaryKey.isEmpty())
+            fail(QStringLiteral("the table has no primary key"));
         m_columns = columns;
         m_primaryKey = primaryKey;
+        m_ident = server() ? primaryKey : QStringList{QStringLiteral("rowid")};
         m_orders = std::move(orders);
         m_active = true;
         // The order chosen before opening holds when the table has it.
@@ -107,6 +86,102 @@ void TVTNTable::Open()
     notify();
 }
 
+void TVTNTable::readFileLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                               std::vector<Order>& orders) const
+{
+    std::vector<std::pair<int, QString>> key;
+    if (!q.exec(QStringLiteral("PRAGMA table_info(") + quoted(m_sqlName) + QLatin1Char(')')))
+        fail(engineText(q.lastError()));
+    while (q.next()) {
+        columns << q.value(1).toString();
+        if (q.value(5).toInt() > 0)
+            key.emplace_back(q.value(5).toInt(), q.value(1).toString());
+    }
+    std::sort(key.begin(), key.end());
+    for (const auto& k : key)
+        primaryKey << k.second;
+    orders.push_back(Order{QString(), primaryKey, QStringList()});
+    for (int i = 0; i < primaryKey.size(); ++i)
+        orders.back().Collations << QString();
+    QStringList indexes;
+    if (!q.exec(QStringLiteral("PRAGMA index_list(") + quoted(m_sqlName) + QLatin1Char(')')))
+        fail(engineText(q.lastError()));
+    const QString prefix = m_sqlName + QLatin1Char('_');
+    while (q.next()) {
+        const QString index = q.value(1).toString();
+        if (index.startsWith(prefix, Qt::CaseInsensitive))
+            indexes << index;
+    }
+    for (const QString& index : indexes) {
+        Order order{index.mid(prefix.size()), QStringList(), QStringList()};
+        if (!q.exec(QStringLiteral("PRAGMA index_xinfo(") + quoted(index) + QLatin1Char(')')))
+            fail(engineText(q.lastError()));
+        while (q.next()) {
+            if (q.value(5).toInt() == 0 || q.value(2).isNull())
+                continue;
+            order.Columns << q.value(2).toString();
+            const QString coll = q.value(4).toString();
+            order.Collations << (coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0
+                                     ? QString()
+                                     : coll);
+        }
+        orders.push_back(order);
+    }
+}
+
+// The server's catalog: the columns as a query gives them, the primary key, and each index named
+// <table>_<order>, whose columns are plain or lower(column) for an order without letter case.
+void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                                 std::vector<Order>& orders) const
+{
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    const QString table = quoted(storedName());
+    q.prepare(QStringLiteral(
+        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+        "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary ORDER BY "
+        "array_position(i.indkey::int2[], a.attnum)"));
+    q.bindValue(0, table);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    while (q.next())
+        primaryKey << q.value(0).toString();
+    orders.push_back(Order{QString(), primaryKey, QStringList()});
+    for (int i = 0; i < primaryKey.size(); ++i)
+        orders.back().Collations << QString();
+    q.prepare(QStringLiteral(
+        "SELECT c.relname, pg_get_indexdef(i.indexrelid, k, true) FROM pg_index i JOIN pg_class c "
+        "ON c.oid = i.indexrelid, generate_series(1, i.indnatts) k WHERE i.indrelid = "
+        "to_regclass(?) AND NOT i.indisprimary ORDER BY c.relname, k"));
+    q.bindValue(0, table);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    static const QRegularExpression lowered(QStringLiteral("^lower\\(\\s*\"?([^\")]+)\"?\\s*\\)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString prefix = storedName() + QLatin1Char('_');
+    while (q.next()) {
+        const QString index = q.value(0).toString();
+        if (!index.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString name = index.mid(prefix.size());
+        if (orders.back().Name != name)
+            orders.push_back(Order{name, QStringList(), QStringList()});
+        QString column = q.value(1).toString().trimmed();
+        const QRegularExpressionMatch m = lowered.match(column);
+        if (m.hasMatch()) {
+            orders.back().Columns << m.captured(1);
+            orders.back().Collations << QStringLiteral("NOCASE");
+        } else {
+            if (column.startsWith(QLatin1Char('"')))
+                column = column.mid(1, column.size() - 2)
+                             .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            orders.back().Columns << column;
+            orders.back().Collations << QString();
+        }
+    }
+}
+
 void TVTNTable::Close()
 {
     if (!m_active)
@@ -121,8 +196,10 @@ void TVTNTable::Close()
 
 void TVTNTable::checkActive() const
 {
-    if (m_active)
+    if (m_active) {
+        m_database.EnsureConnected();
         return;
+    }
     if (!m_openError.empty())
         throw EVTNError(m_openError);
     fail(QStringLiteral("Cannot perform this operation on a closed table"));
@@ -160,26 +237,59 @@ void TVTNTable::SetIndexName(const std::string& order)
 
 QStringList TVTNTable::OrderColumns() const
 {
-    QStringList list = m_orderColumns;
-    list << QStringLiteral("rowid");
-    return list;
+    return m_orderColumns + m_ident;
 }
 
 QString TVTNTable::keyExpression(int i) const
 {
-    if (i >= m_orderColumns.size())
-        return QStringLiteral("rowid");
-    QString e = quoted(m_orderColumns[i]);
-    if (!m_orderCollations[i].isEmpty())
-        e += QStringLiteral(" COLLATE ") + m_orderCollations[i];
-    return e;
+    if (i >= m_orderColumns.size()) {
+        const QString& c = m_ident[i - m_orderColumns.size()];
+        return server() ? quoted(c) : c;
+    }
+    const QString column = quoted(m_orderColumns[i]);
+    if (m_orderCollations[i].isEmpty())
+        return column;
+    return server() ? QStringLiteral("lower(") + column + QLatin1Char(')')
+                    : column + QStringLiteral(" COLLATE ") + m_orderCollations[i];
+}
+
+// The bound value compared with the order's i-th column.
+QString TVTNTable::valueExpression(int i) const
+{
+    if (server() && i < m_orderColumns.size() && !m_orderCollations[i].isEmpty())
+        return QStringLiteral("lower(?)");
+    return QStringLiteral("?");
+}
+
+// Both engines sort empty values first, so that a walk resumes after any row.
+QString TVTNTable::orderTerm(int i, bool descending) const
+{
+    if (!server())
+        return keyExpression(i) + (descending ? QStringLiteral(" DESC") : QString());
+    return keyExpression(i) +
+           (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+}
+
+QString TVTNTable::sameAs() const
+{
+    return server() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
+}
+
+QString TVTNTable::identCondition(const Row& row, QVariantList& binds) const
+{
+    QStringList terms;
+    for (int i = 0; i < m_ident.size(); ++i) {
+        terms << (server() ? quoted(m_ident[i]) : m_ident[i]) + QStringLiteral(" = ?");
+        binds << row.Ident.value(i);
+    }
+    return terms.join(QStringLiteral(" AND "));
 }
 
 QString TVTNTable::OrderByClause() const
 {
     QStringList parts;
-    for (int i = 0; i <= m_orderColumns.size(); ++i)
-        parts << keyExpression(i);
+    for (int i = 0; i < m_orderColumns.size() + m_ident.size(); ++i)
+        parts << orderTerm(i, false);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -187,13 +297,16 @@ QString TVTNTable::FilterClause() const
 {
     if (!m_filtered)
         return QString();
-    return QStringLiteral("\"FileGrpID\" = ") + QString::number(m_filterGroup);
+    const int column = FindField("FileGrpID");
+    return quoted(column < 0 ? QStringLiteral("FileGrpID") : m_columns[column]) +
+           QStringLiteral(" = ") + QString::number(m_filterGroup);
 }
 
 QString TVTNTable::selectList() const
 {
     QStringList cols;
-    cols << QStringLiteral("rowid");
+    for (const QString& c : m_ident)
+        cols << (server() ? quoted(c) : c);
     for (const QString& c : m_columns)
         cols << quoted(c);
     return cols.join(QStringLiteral(", "));
@@ -202,10 +315,12 @@ QString TVTNTable::selectList() const
 TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
 {
     Row row;
-    row.RowID = query.value(0).toLongLong();
+    const int n = static_cast<int>(m_ident.size());
+    for (int i = 0; i < n; ++i)
+        row.Ident << query.value(i);
     row.Values.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
-        row.Values.push_back(query.value(i + 1));
+        row.Values.push_back(query.value(i + n));
     return row;
 }
 
@@ -218,10 +333,10 @@ std::vector<TVTNTable::Row> TVTNTable::select(const QString& condition, const QV
     if (!condition.isEmpty())
         terms << condition;
     QStringList order;
-    for (int i = 0; i <= m_orderColumns.size(); ++i)
-        order << keyExpression(i) + (descending ? QStringLiteral(" DESC") : QString());
+    for (int i = 0; i < m_orderColumns.size() + m_ident.size(); ++i)
+        order << orderTerm(i, descending);
     QString sql =
-        QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_sqlName);
+        QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(storedName());
     if (!terms.isEmpty())
         sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -230,10 +345,10 @@ std::vector<TVTNTable::Row> TVTNTable::select(const QString& condition, const QV
     QSqlQuery q(m_database.Database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fail(engineText(q.lastError()));
+        fail(m_database.FailureText(q.lastError()));
     bindAll(q, binds);
     if (!q.exec())
-        fail(engineText(q.lastError()));
+        fail(m_database.FailureText(q.lastError()));
     std::vector<Row> rows;
     while (q.next())
         rows.push_back(rowFrom(q));
@@ -281,34 +396,43 @@ QString TVTNTable::afterCurrentTerm(const Row& row, QVariantList& binds) const
         keys << row.Values[m_columns.indexOf(c)];
         anyNull = anyNull || keys.back().isNull();
     }
-    keys << row.RowID;
+    for (const QVariant& v : row.Ident) {
+        keys << v;
+        anyNull = anyNull || v.isNull();
+    }
     const int n = static_cast<int>(keys.size());
     if (!anyNull) {
         if (n == 1) {
             binds << keys[0];
-            return QStringLiteral("rowid > ?");
+            return keyExpression(0) + QStringLiteral(" > ") + valueExpression(0);
         }
         QStringList exprs;
-        for (int i = 0; i < n; ++i)
+        QStringList values;
+        for (int i = 0; i < n; ++i) {
             exprs << keyExpression(i);
+            values << valueExpression(i);
+        }
         binds << keys[0];
         for (const QVariant& k : keys)
             binds << k;
-        return keyExpression(0) + QStringLiteral(" >= ? AND (") + exprs.join(QStringLiteral(", ")) +
-               QStringLiteral(") > (") + placeholders(n) + QLatin1Char(')');
+        return keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0) +
+               QStringLiteral(" AND (") + exprs.join(QStringLiteral(", ")) +
+               QStringLiteral(") > (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     // A null key (a foreign database without NOT NULL columns): nulls sort first.
     QStringList alternatives;
     for (int i = 0; i < n; ++i) {
         QStringList parts;
         for (int j = 0; j < i; ++j) {
-            parts << keyExpression(j) + QStringLiteral(" IS ?");
+            parts << keyExpression(j) + sameAs();
+            if (valueExpression(j) != QLatin1String("?"))
+                parts.back().replace(QLatin1Char('?'), valueExpression(j));
             binds << keys[j];
         }
         if (keys[i].isNull()) {
             parts << keyExpression(i) + QStringLiteral(" IS NOT NULL");
         } else {
-            parts << keyExpression(i) + QStringLiteral(" > ?");
+            parts << keyExpression(i) + QStringLiteral(" > ") + valueExpression(i);
             binds << keys[i];
         }
         alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
@@ -355,8 +479,9 @@ void TVTNTable::Refresh()
         First();
         return;
     }
-    std::vector<Row> rows =
-        select(QStringLiteral("rowid = ?"), QVariantList{m_current.RowID}, 1, false);
+    QVariantList binds;
+    const QString term = identCondition(m_current, binds);
+    std::vector<Row> rows = select(term, binds, 1, false);
     if (rows.empty()) {
         First();
         return;
@@ -372,11 +497,11 @@ std::int64_t TVTNTable::RecordCount() const
     checkActive();
     QSqlQuery q(m_database.Database());
     q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + quoted(m_sqlName);
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + quoted(storedName());
     if (m_filtered)
         sql += QStringLiteral(" WHERE ") + FilterClause();
     if (!q.exec(sql) || !q.next())
-        fail(engineText(q.lastError()));
+        fail(m_database.FailureText(q.lastError()));
     return q.value(0).toLongLong();
 }
 
@@ -384,7 +509,8 @@ bool TVTNTable::findFirstColumn(const QString& op, const QVariant& value)
 {
     checkActive();
     checkBrowse();
-    return loadFrom(keyExpression(0) + QLatin1Char(' ') + op + QStringLiteral(" ?"),
+    return loadFrom(keyExpression(0) + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                        valueExpression(0),
                     QVariantList{value}, 1);
 }
 
@@ -433,7 +559,7 @@ void TVTNTable::SetFileGroupFilter(std::int64_t groupID)
 {
     checkActive();
     checkBrowse();
-    if (m_columns.indexOf(QStringLiteral("FileGrpID")) < 0)
+    if (FindField("FileGrpID") < 0)
         fail(QStringLiteral("Field 'FileGrpID' not found"));
     m_filtered = true;
     m_filterGroup = groupID;
@@ -492,7 +618,7 @@ bool TVTNTable::IsNull(const std::string& field) const
 
 std::string TVTNTable::AsString(const std::string& field) const
 {
-    return VariantToString(Value(field));
+    return SiteText(Value(field), m_fileName, field);
 }
 
 std::int64_t TVTNTable::AsInteger(const std::string& field) const
@@ -554,8 +680,88 @@ void TVTNTable::SetNull(const std::string& field)
     setField(field, QVariant());
 }
 
+// The condition that the stored row still holds every value it was read with.
+QString TVTNTable::unchangedCondition(const QVector<QVariant>& original, QVariantList& binds) const
+{
+    QStringList terms;
+    for (int i = 0; i < m_columns.size() && i < original.size(); ++i) {
+        terms << quoted(m_columns[i]) + sameAs();
+        binds << original[i];
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// After a write that found no row as it was read: whether another program changed it or removed
+// it.
+void TVTNTable::failConflict(const QVector<QVariant>& original)
+{
+    bool exists = false;
+    if (!m_primaryKey.isEmpty()) {
+        QStringList terms;
+        QVariantList binds;
+        for (const QString& k : m_primaryKey) {
+            terms << quoted(k) + QStringLiteral(" = ?");
+            binds << original.value(m_columns.indexOf(k));
+        }
+        QSqlQuery q(m_database.Database());
+        q.prepare(QStringLiteral("SELECT count(*) FROM ") + quoted(storedName()) +
+                  QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")));
+        bindAll(q, binds);
+        exists = q.exec() && q.next() && q.value(0).toLongLong() > 0;
+    }
+    fail(exists ? QStringLiteral("The record was changed by another user")
+                : QStringLiteral("The record was deleted by another user"));
+}
+
+void TVTNTable::UpdateStored(const QVector<QVariant>& original, const QVector<QVariant>& values,
+                             const QVector<bool>& changed)
+{
+    checkActive();
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < m_columns.size() && i < values.size(); ++i) {
+        if (changed.value(i)) {
+            sets << quoted(m_columns[i]) + QStringLiteral(" = ?");
+            binds << values[i];
+        }
+    }
+    if (sets.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE ") + quoted(storedName()) + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                        unchangedCondition(original, binds);
+    QSqlQuery q(m_database.Database());
+    if (!q.prepare(sql))
+        fail(m_database.FailureText(q.lastError()));
+    bindAll(q, binds);
+    if (!q.exec())
+        fail(m_database.FailureText(q.lastError()));
+    if (q.numRowsAffected() == 0)
+        failConflict(original);
+}
+
+void TVTNTable::DeleteStored(const QVector<QVariant>& original)
+{
+    checkActive();
+    QVariantList binds;
+    const QString sql = QStringLiteral("DELETE FROM ") + quoted(storedName()) +
+                        QStringLiteral(" WHERE ") + unchangedCondition(original, binds);
+    QSqlQuery q(m_database.Database());
+    if (!q.prepare(sql))
+        fail(m_database.FailureText(q.lastError()));
+    bindAll(q, binds);
+    if (!q.exec())
+        fail(m_database.FailureText(q.lastError()));
+    if (q.numRowsAffected() == 0)
+        failConflict(original);
+}
+
 void TVTNTable::writeRow()
 {
+    if (m_state == TVTNTableState::Edit) {
+        UpdateStored(m_current.Values, m_edit, m_changed);
+        return;
+    }
     QSqlQuery q(m_database.Database());
     QStringList cols;
     QVariantList binds;
@@ -565,30 +771,30 @@ void TVTNTable::writeRow()
             binds << m_edit[i];
         }
     }
-    QString sql;
-    if (m_state == TVTNTableState::Insert) {
-        sql = QStringLiteral("INSERT INTO ") + quoted(m_sqlName) +
-              (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                              : QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
-                                    QStringLiteral(") VALUES (") + placeholders(cols.size()) +
-                                    QLatin1Char(')'));
-    } else {
-        if (cols.isEmpty())
-            return;
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << c + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE ") + quoted(m_sqlName) + QStringLiteral(" SET ") +
-              sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
-        binds << m_current.RowID;
+    QString sql = QStringLiteral("INSERT INTO ") + quoted(storedName()) +
+                  (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                  : QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                                        QStringLiteral(") VALUES (") + placeholders(cols.size()) +
+                                        QLatin1Char(')'));
+    if (server()) {
+        QStringList ident;
+        for (const QString& c : m_ident)
+            ident << quoted(c);
+        sql += QStringLiteral(" RETURNING ") + ident.join(QStringLiteral(", "));
     }
     if (!q.prepare(sql))
-        fail(engineText(q.lastError()));
+        fail(m_database.FailureText(q.lastError()));
     bindAll(q, binds);
     if (!q.exec())
-        fail(engineText(q.lastError()));
-    if (m_state == TVTNTableState::Insert)
-        m_current.RowID = q.lastInsertId().toLongLong();
+        fail(m_database.FailureText(q.lastError()));
+    m_current.Ident.clear();
+    if (server()) {
+        if (q.next())
+            for (int i = 0; i < m_ident.size(); ++i)
+                m_current.Ident << q.value(i);
+    } else {
+        m_current.Ident << q.lastInsertId();
+    }
 }
 
 void TVTNTable::Post()
@@ -598,12 +804,36 @@ void TVTNTable::Post()
         return;
     if (BeforePost)
         BeforePost(*this);
-    writeRow();
+    try {
+        writeRow();
+    } catch (const EVTNError&) {
+        if (!m_database.Connected() || m_state != TVTNTableState::Edit || !stale())
+            throw;
+        // Another program wrote the row first: the edit is dropped and the row shows what is
+        // stored now.
+        Cancel();
+        Refresh();
+        notify();
+        throw;
+    }
     m_state = TVTNTableState::Browse;
     m_hasRow = true;
     m_eof = false;
     Refresh();
     notify();
+}
+
+// Whether the current row is no longer stored as it was read.
+bool TVTNTable::stale() const
+{
+    QVariantList binds;
+    const QString term = identCondition(m_current, binds);
+    try {
+        const std::vector<Row> rows = select(term, binds, 1, false);
+        return rows.empty() || rows.front().Values != m_current.Values;
+    } catch (const EVTNError&) {
+        return false;
+    }
 }
 
 void TVTNTable::Cancel()
@@ -619,12 +849,15 @@ void TVTNTable::Delete()
     checkBrowse();
     if (!m_hasRow)
         fail(QStringLiteral("there is no row to delete"));
-    QSqlQuery q(m_database.Database());
-    q.prepare(QStringLiteral("DELETE FROM ") + quoted(m_sqlName) +
-              QStringLiteral(" WHERE rowid = ?"));
-    q.bindValue(0, m_current.RowID);
-    if (!q.exec())
-        fail(engineText(q.lastError()));
+    try {
+        DeleteStored(m_current.Values);
+    } catch (const EVTNError&) {
+        if (m_database.Connected() && stale()) {
+            Refresh();
+            notify();
+        }
+        throw;
+    }
     QVariantList binds;
     const QString term = afterCurrentTerm(m_current, binds);
     if (!loadFrom(term, binds, PageSize))

@@ -33,6 +33,8 @@ public:
 
     std::string TableName() const override { return m_fileName; }
     QString SqlName() const { return m_sqlName; }
+    // The table's name as the engine stores it (lower case on a server).
+    QString StoredName() const { return storedName(); }
     TVTNDatabase& Database() const { return m_database; }
 
     // Throws EVTNError naming the table with the engine's message; the table then stays closed,
@@ -45,7 +47,8 @@ public:
     // Throws EVTNError for an order the table lacks.
     void SetIndexName(const std::string& order) override;
     std::string IndexName() const { return m_orderName; }
-    // The columns of the current order, the last one always "rowid".
+    // The columns of the current order, then those that tell rows apart ("rowid" of a file, the
+    // primary key on a server).
     QStringList OrderColumns() const;
     // The ORDER BY text of the current order, for the data source's grid.
     QString OrderByClause() const;
@@ -99,6 +102,13 @@ public:
     void SetBoolean(const std::string& field, bool value);
     void SetNull(const std::string& field);
     std::function<void(TVTNTable&)> BeforePost;
+    // Writes the changed values of a row that was read with the values original, or removes it,
+    // only while the stored row still holds every one of them: a row that another program changed
+    // or removed in between fails with "The record was changed by another user" or "... deleted
+    // by another user" and stays as that program left it.
+    void UpdateStored(const QVector<QVariant>& original, const QVector<QVariant>& values,
+                      const QVector<bool>& changed);
+    void DeleteStored(const QVector<QVariant>& original);
     // Runs BeforePost on a row that a grid is about to write, as if it had been posted here.
     void ApplyBeforePost(QVector<QVariant>& values, QVector<bool>& changed, bool inserting);
 
@@ -109,9 +119,28 @@ public:
 private:
     struct Row
     {
-        qint64 RowID = 0;
+        QVariantList Ident; // rowid of a file, the primary key on a server
         QVector<QVariant> Values;
     };
+    struct Order
+    {
+        QString Name;
+        QStringList Columns;
+        QStringList Collations;
+    };
+    bool server() const;
+    QString storedName() const;
+    void readFileLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                        std::vector<Order>& orders) const;
+    void readServerLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
+                          std::vector<Order>& orders) const;
+    QString valueExpression(int i) const;
+    QString orderTerm(int i, bool descending) const;
+    QString sameAs() const;
+    QString identCondition(const Row& row, QVariantList& binds) const;
+    QString unchangedCondition(const QVector<QVariant>& original, QVariantList& binds) const;
+    [[noreturn]] void failConflict(const QVector<QVariant>& original);
+    bool stale() const;
     void checkActive() const;
     void checkBrowse() const;
     int fieldIndex(const std::string& field) const; // throws for a missing field
@@ -152,13 +181,8 @@ private:
     std::size_t m_pagePos = 0;
     bool m_pageEnd = false; // m_page holds every row left
 
-    struct Order
-    {
-        QString Name;
-        QStringList Columns;
-        QStringList Collations;
-    };
     std::vector<Order> m_orders;
+    QStringList m_ident;
 
     TVTNTableState m_state = TVTNTableState::Browse;
     QVector<QVariant> m_edit;

@@ -101,12 +101,16 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     TFormVTNMain& w = *f.Window;
     w.AuthorName->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
+    // Removed before the checks, so that a failing one leaves no folder to the next test.
+    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
     QCOMPARE(f.Prompts->Errors.size(), 1);
     QVERIFY(f.Prompts->Errors.first().startsWith(QStringLiteral("Unable to write to ")));
     QVERIFY(w.UploaderUnsaved);
     QVERIFY(!w.NextBtn->isEnabled());
     QCOMPARE(w.Info->Authors->ExcludeName, std::string());
-    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
+    // The navigator is browsing again, and the picks follow it.
+    QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
+    QVERIFY(w.BtnUseVTNAuthors->isEnabled());
 }
 
 void TestAuthors::deleteRules_data()

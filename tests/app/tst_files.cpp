@@ -79,6 +79,7 @@ private slots:
     void supportPicture();
     void clearAllFields_data();
     void clearAllFields();
+    void launchBrowserHandsOverThePage_data();
     void launchBrowserHandsOverThePage();
     void filesNamedWithLetters_data();
     void filesNamedWithLetters();
@@ -376,6 +377,9 @@ void TestFiles::saveFailureLeavesFileIntact()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
+    // Both the folder and the file are protected: with a writable file the save would rightly
+    // fall back to writing it in place.
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"), QFileDevice::ReadOwner);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TWindowFixture f;
     f.Start();
@@ -383,6 +387,8 @@ void TestFiles::saveFailureLeavesFileIntact()
     const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     const QByteArray kept = old.readAll();
@@ -601,15 +607,32 @@ void TestFiles::clearAllFields()
     QCOMPARE(w.CoAuthors->Count(), 1);
 }
 
+void TestFiles::launchBrowserHandsOverThePage_data()
+{
+    QTest::addColumn<bool>("created");
+    QTest::newRow("after Create HTML") << true;
+    QTest::newRow("before Create HTML") << false;
+}
+
 void TestFiles::launchBrowserHandsOverThePage()
 {
+    QFETCH(bool, created);
     writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
     f.Start();
+    if (created)
+        f.Window->CreateHTMLClick();
     f.Window->LaunchBrowserClick();
-    QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QVERIFY(f.Prompts->Messages.isEmpty());
+    if (created) {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList(beside("check.htm")));
+        QVERIFY(f.Prompts->Messages.isEmpty());
+    } else {
+        QCOMPARE(f.Prompts->ShellTargets, QStringList());
+        QCOMPARE(f.Prompts->Messages,
+                 QStringList(QStringLiteral("The preview page has not been created yet: press "
+                                            "\"Create HTML\" first.")));
+    }
 }
 
 // Descriptions opened, imported and saved under names with letters outside the code page and

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     failed += RunSelectCoAuthorTests(argc, argv);
     failed += RunCoAuthorManagerTests(argc, argv);
     failed += RunHelpTests(argc, argv);
+    failed += RunPromptsTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -84,7 +84,9 @@ void TestAbout::window()
     QCOMPARE(about.TitleLabel->text(), QStringLiteral("Vantorin WYR builder \nversion 3.00.02"));
     QVERIFY(about.TitleLabel->font().bold());
     QCOMPARE(about.TitleLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(about.ContributorsLabel->text(), QStringLiteral("\n  Contributors:"));
+    // No heading without anything under it.
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        QVERIFY2(!label->text().contains(QStringLiteral("Contributors")), qPrintable(label->text()));
     QCOMPARE(about.BitBtn1->text(), QStringLiteral("&Close"));
     QCOMPARE(about.BitBtn1->objectName(), QStringLiteral("BitBtn1"));
 }

@@ -2,7 +2,9 @@
 #include "DialogTests.h"
 #include "HelpWindow.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QSet>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -52,6 +54,8 @@ private slots:
     void topicOfContext();
     void oneWindowRaisedAgain();
     void closesWithItsParent();
+    void closedByButtonOrEsc_data();
+    void closedByButtonOrEsc();
     void topicsLinkEachOther_data();
     void topicsLinkEachOther();
 };
@@ -129,6 +133,33 @@ void TestHelp::closesWithItsParent()
     delete parent;
     QCOMPARE(HelpWindow(), nullptr);
     QCOMPARE(LastHelpContext(), 1010);
+}
+
+void TestHelp::closedByButtonOrEsc_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Close button") << true;
+    QTest::newRow("Esc") << false;
+}
+
+void TestHelp::closedByButtonOrEsc()
+{
+    QFETCH(bool, byButton);
+    ShowHelp(nullptr, 1020);
+    QVERIFY(QTest::qWaitForWindowActive(HelpWindow()));
+    if (byButton) {
+        auto* buttons = HelpWindow()->findChild<QDialogButtonBox*>(QStringLiteral("HelpButtons"));
+        QVERIFY(buttons);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        // From the text, where the focus is while reading.
+        HelpBrowser()->setFocus();
+        QTest::keyClick(HelpBrowser(), Qt::Key_Escape);
+    }
+    QTRY_COMPARE(HelpWindow(), nullptr);
+    QCOMPARE(OpenTopLevelWindows(), QStringList());
 }
 
 void TestHelp::topicsLinkEachOther_data()

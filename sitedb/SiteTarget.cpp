@@ -1,0 +1,119 @@
+#include "SiteTarget.h"
+
+#include "Codec.h"
+#include "VTNErrors.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+// Connecting to a server that does not answer gives up after this many seconds unless the
+// address says otherwise.
+const char* const DefaultConnectTimeout = "10";
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw EVTNError(FromQ(message));
+}
+} // namespace
+
+bool IsServerAddress(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString SafeTargetText(const QString& text)
+{
+    if (!IsServerAddress(text))
+        return text;
+    QUrl url(text.trimmed());
+    if (!url.isValid())
+        return QStringLiteral("postgresql://(an address that cannot be read)");
+    url.setPassword(QString());
+    QUrlQuery query(url);
+    for (const auto& item : query.queryItems())
+        if (item.first.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            query.removeAllQueryItems(item.first);
+    url.setQuery(query);
+    return url.toString(QUrl::RemovePassword);
+}
+
+QString DriverName(TSiteEngine engine)
+{
+    return engine == TSiteEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+}
+
+TSiteTarget ParseSiteTarget(const QString& text)
+{
+    TSiteTarget target;
+    if (!IsServerAddress(text)) {
+        target.FileName = text;
+        target.Display = text;
+        return target;
+    }
+    target.Engine = TSiteEngine::PostgreSQL;
+    target.Display = SafeTargetText(text);
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        refuse(QStringLiteral("The site database address cannot be read: ") + target.Display);
+    const QUrlQuery query(url);
+    bool password = !url.password().isEmpty();
+    for (const auto& item : query.queryItems())
+        password =
+            password || item.first.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+    if (password)
+        refuse(QStringLiteral("The site database address ") + target.Display +
+               QStringLiteral(" holds a password; keep it in ~/.pgpass or PGPASSWORD instead"));
+    target.Host = url.host();
+    target.Port = url.port(-1);
+    target.User = url.userName();
+    target.Database = url.path().mid(1);
+    QStringList options;
+    bool timeout = false;
+    for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+        const QString key = item.first.toLower();
+        if (key == QLatin1String("host")) {
+            target.Host = item.second; // a socket folder, as libpq reads it
+            continue;
+        }
+        if (key == QLatin1String("port")) {
+            target.Port = item.second.toInt();
+            continue;
+        }
+        if (key == QLatin1String("user")) {
+            target.User = item.second;
+            continue;
+        }
+        if (key == QLatin1String("dbname")) {
+            target.Database = item.second;
+            continue;
+        }
+        // The driver hands "key=value" pairs, separated by semicolons, to the client library.
+        if (key.contains(QLatin1Char(';')) || item.second.contains(QLatin1Char(';')) ||
+            key.contains(QLatin1Char('=')) || item.second.contains(QLatin1Char(' ')))
+            refuse(QStringLiteral("The site database address has an option that cannot be "
+                                  "passed on: ") +
+                   key);
+        timeout = timeout || key == QLatin1String("connect_timeout");
+        options << key + QLatin1Char('=') + item.second;
+    }
+    if (!timeout)
+        options << QStringLiteral("connect_timeout=") + QLatin1String(DefaultConnectTimeout);
+    target.Options = options.join(QLatin1Char(';'));
+    if (target.Database.isEmpty())
+        refuse(QStringLiteral("The site database address names no database: ") + target.Display);
+    return target;
+}
+
+void ConfigureServerConnection(QSqlDatabase& db, const TSiteTarget& target)
+{
+    db.setHostName(target.Host);
+    db.setPort(target.Port);
+    db.setUserName(target.User);
+    db.setPassword(QString());
+    db.setDatabaseName(target.Database);
+    db.setConnectOptions(target.Options);
+}
