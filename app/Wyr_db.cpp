@@ -4,6 +4,7 @@
 
 #include "Codec.h"
 #include "DataModule.h"
+#include "FieldGuard.h"
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "Prompts.h"
@@ -147,7 +148,10 @@ void TFormVTNMain::BtnReadVTNClick()
     TSelectVTNFileDlg& dialog = selectFileDialog(*this);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)
         return;
-    readDescription([&]() { importUpload(*this, dm); });
+    readDescription([&]() {
+        importUpload(*this, dm);
+        ReportUnencodable(this);
+    });
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()
@@ -186,6 +190,7 @@ void TFormVTNMain::BtnUseVTNAuthorsClick()
         throw EVTNError("Author " + name + " already on your authors list");
     TVTNAuthor& added = Info->Authors->Items(Info->Authors->Add());
     added.LoadFromDataSet(authors, dm.TblSitesCat);
+    ReportUnencodable(this);
     showAddedAuthor();
     if (CoAuthors->IndexOf(name) < 0)
         CoAuthors->Items(CoAuthors->Add()).Assign(added);

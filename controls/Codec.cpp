@@ -1,5 +1,6 @@
 #include "Codec.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <array>
@@ -110,5 +111,34 @@ QStringList Unencodable(const QString& text)
             out.append(character);
         i += length - 1;
     }
+    return out;
+}
+
+namespace {
+std::vector<TUnencodableNote>& pendingNotes()
+{
+    static std::vector<TUnencodableNote> notes;
+    return notes;
+}
+QSet<QString>& takenNotes()
+{
+    static QSet<QString> taken;
+    return taken;
+}
+} // namespace
+
+void NoteUnencodable(const QString& place, const QString& text)
+{
+    const QString key = place + QLatin1Char('\t') + text;
+    if (takenNotes().contains(key))
+        return;
+    takenNotes().insert(key);
+    pendingNotes().push_back({place, text});
+}
+
+std::vector<TUnencodableNote> TakeUnencodableNotes()
+{
+    std::vector<TUnencodableNote> out;
+    out.swap(pendingNotes());
     return out;
 }

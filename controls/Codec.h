@@ -17,3 +17,15 @@ bool CanEncode(QChar c);
 // The characters of the text that the code page cannot hold, each once, in the order they first
 // appear; a surrogate pair counts as one character. Empty when the whole text can be encoded.
 QStringList Unencodable(const QString& text);
+
+// Text from outside the files (the site database) that the code page cannot hold is noted where
+// it is turned into the files' text, so that the user's action can name it before it is shown.
+// The place names the field, such as "AUTHORS.DB AuthorName".
+struct TUnencodableNote
+{
+    QString Place;
+    QString Text;
+};
+void NoteUnencodable(const QString& place, const QString& text);
+// The notes taken since the last call, each place and text once per run.
+std::vector<TUnencodableNote> TakeUnencodableNotes();

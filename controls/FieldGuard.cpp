@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,4 +294,48 @@ void HideFieldNote(QWidget* field)
     QLabel* note = noteOf(field);
     if (note && note->isVisible() && note->property("field").value<QObject*>() == field)
         note->hide();
+}
+
+namespace {
+// The fields of the pages that site text reaches, by table and column.
+QString fieldLabel(const QString& place)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("AUTHORS.DB AUTHORNAME"), QStringLiteral("Author name")},
+        {QStringLiteral("AUTHORS.DB CONTACT"), QStringLiteral("Author contact")},
+        {QStringLiteral("AUTHORS.DB EMAIL"), QStringLiteral("Author e-mail")},
+        {QStringLiteral("AUTHORS.DB URL"), QStringLiteral("Author URL")},
+        {QStringLiteral("AUTHORS.DB PROPERTY"), QStringLiteral("Author description")},
+        {QStringLiteral("SITESCAT.DB DESCRIPTION"), QStringLiteral("Author category")},
+        {QStringLiteral("FILES.DB FILENAME"), QStringLiteral("Upload file name")},
+        {QStringLiteral("FILES.DB VTNDIR"), QStringLiteral("Site directory")},
+        {QStringLiteral("FILES.DB DESCRIPTION"), QStringLiteral("File description")},
+        {QStringLiteral("FILES.DB CONDITION"), QStringLiteral("Additional info")},
+        {QStringLiteral("FILES.DB FILEVERSION"), QStringLiteral("Version")},
+        {QStringLiteral("FILESGRP.DB FILEGRPNAME"), QStringLiteral("Group")},
+        {QStringLiteral("FILESCAT.DB FILECATNAME"), QStringLiteral("Category")},
+        {QStringLiteral("FILESPLT.DB PLATFORMNAME"), QStringLiteral("Platform")},
+        {QStringLiteral("VTNCOMP.DB COMPILERNAME"), QStringLiteral("Compiler")},
+    };
+    const QString label = labels.value(place.toUpper());
+    return label.isEmpty() ? place : label + QStringLiteral(" (") + place + QLatin1Char(')');
+}
+} // namespace
+
+void ReportUnencodable(QWidget* parent)
+{
+    const std::vector<TUnencodableNote> notes = TakeUnencodableNotes();
+    if (notes.empty())
+        return;
+    QString text = QStringLiteral("Text from the site database holds characters that a .wyr file "
+                                  "(Windows-1252) cannot hold; they are shown and saved as "
+                                  "\"?\":");
+    for (const TUnencodableNote& n : notes) {
+        QStringList names;
+        for (const QString& c : Unencodable(n.Text))
+            names << c;
+        text += QStringLiteral("\r\n%1: %2 (%3)")
+                    .arg(fieldLabel(n.Place), n.Text, names.join(QStringLiteral(", ")));
+    }
+    Prompts().ShowMessage(parent, text);
 }

@@ -38,6 +38,10 @@ void SetGuardedText(QPlainTextEdit* memo, const QString& text);
 // The limit of a guarded edit box (its own maxLength when it has no guard).
 int FieldMaxLength(const QLineEdit* edit);
 
+// Shows once what the site database gave that the code page cannot hold (Codec.h), naming the
+// fields, before the text is shown; nothing when there is nothing new.
+void ReportUnencodable(QWidget* parent);
+
 // The note beside a field: shown with a beep, hidden again when the field takes an input or
 // loses the focus. Its object name is "FieldNote".
 void ShowFieldNote(QWidget* field, const QString& text);

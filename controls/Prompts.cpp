@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "FieldGuard.h"
 #include "Paths.h"
 #include "VTNErrors.h"
 
@@ -124,6 +125,8 @@ void Guarded(QWidget* parent, const std::function<void()>& action)
 {
     try {
         action();
+        // Site text the action read and did not report before showing it.
+        ReportUnencodable(parent);
     } catch (const EVTNAbort&) {
     } catch (const EVTNError& e) {
         Prompts().ShowError(parent, MessageToQ(e.what()));

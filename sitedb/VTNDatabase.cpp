@@ -13,6 +13,13 @@ namespace {
 constexpr int BusyTimeoutMs = 2000;
 } // namespace
 
+std::string SiteText(const QVariant& value, const std::string& table, const std::string& field)
+{
+    if (value.typeId() == QMetaType::QString && !Unencodable(value.toString()).isEmpty())
+        NoteUnencodable(ToQ(table + " " + field), value.toString());
+    return VariantToString(value);
+}
+
 std::string VariantToString(const QVariant& value)
 {
     if (value.isNull())

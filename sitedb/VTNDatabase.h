@@ -63,5 +63,8 @@ private:
 
 // Reading a value of a row as the model wants it; the field and table name any error.
 std::string VariantToString(const QVariant& value);
+// A text field of a row as the files' text; what the code page cannot hold is noted, naming the
+// table and the field (Codec.h).
+std::string SiteText(const QVariant& value, const std::string& table, const std::string& field);
 std::int64_t VariantToInteger(const QVariant& value, const QString& field, const QString& table);
 bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table);

@@ -310,7 +310,7 @@ bool TVTNQuery::IsNull(const std::string& field) const
 std::string TVTNQuery::AsString(const std::string& field) const
 {
     const int i = fieldIndex(field);
-    return i < m_values.size() ? VariantToString(m_values[i]) : std::string();
+    return i < m_values.size() ? SiteText(m_values[i], "QueryFile", field) : std::string();
 }
 
 std::int64_t TVTNQuery::AsInteger(const std::string& field) const

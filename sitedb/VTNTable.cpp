@@ -636,7 +636,7 @@ bool TVTNTable::IsNull(const std::string& field) const
 
 std::string TVTNTable::AsString(const std::string& field) const
 {
-    return VariantToString(Value(field));
+    return SiteText(Value(field), m_fileName, field);
 }
 
 std::int64_t TVTNTable::AsInteger(const std::string& field) const

@@ -102,7 +102,7 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     w.AuthorName->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     // Removed before the checks, so that a failing one leaves no folder to the next test.
-    QDir(ToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
+    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
     QCOMPARE(f.Prompts->Errors.size(), 1);
     QVERIFY(f.Prompts->Errors.first().startsWith(QStringLiteral("Unable to write to ")));
     QVERIFY(w.UploaderUnsaved);
@@ -111,7 +111,6 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     // The navigator is browsing again, and the picks follow it.
     QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
     QVERIFY(w.BtnUseVTNAuthors->isEnabled());
-    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
 }
 
 void TestAuthors::deleteRules_data()

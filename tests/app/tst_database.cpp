@@ -515,6 +515,35 @@ private slots:
         QCOMPARE(prompts->SaveSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
     }
 
+    // A site author and file text outside the code page: named once, field by field, before the
+    // pages show it; a second import of the same upload says nothing new.
+    void importReportsWhatTheCodePageCannotHold()
+    {
+        start(QString::fromUtf8(
+            "INSERT INTO AUTHORS (AuthorID, AuthorName, Contact, Email, URL, SiteCatID, Property) "
+            "VALUES (900, 'Hanne Dvořák', NULL, NULL, NULL, 1, NULL);"
+            "INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, Free, WithSource, "
+            "Description, FileVersion, d10) VALUES (2002, 'tools.zip', 'd10free', 1, 1, 1, 0, "
+            "'Компонент', '2.0', 1);"
+            "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2002, 900);"));
+        prompts->Messages.clear();
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2002)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QVERIFY2(prompts->Errors.isEmpty(), qPrintable(prompts->Errors.join(QLatin1Char('\n'))));
+        QCOMPARE(prompts->Messages.size(), 1);
+        const QString report = prompts->Messages.first();
+        QVERIFY2(report.contains(QStringLiteral(
+                     "Author name (AUTHORS.DB AuthorName): Hanne Dvořák (ř)")),
+                 qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral(
+                     "File description (FILES.DB Description): Компонент (К")),
+                 qPrintable(report));
+        QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Hanne Dvo?\xE1k"}));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2002)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Messages.size(), 1);
+    }
+
     // Query files named with letters outside the code page and blanks keep their names.
     void queryFilesNamedWithLetters()
     {
