@@ -3,11 +3,13 @@
 #include "Codec.h"
 #include "DataModule.h"
 #include "NoVTNDlg.h"
+#include "Paths.h"
 #include "ScriptedPrompts.h"
 #include "Settings.h"
 #include "SiteFixture.h"
 #include "VTNErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,7 @@
 namespace {
 QString appDir()
 {
-    return ToQ(ApplicationDir());
+    return PathToQ(ApplicationDir());
 }
 
 void writeSettings(const QByteArray& content)
@@ -192,6 +194,45 @@ private slots:
         dm.DMDestroy();
         for (TVTNTable* t : dm.Tables())
             QVERIFY(!t->Active());
+    }
+
+    // The alias holds the path as the file system's bytes; the folder and file names hold letters
+    // outside the code page and blanks, and the error names the path as it is.
+    void siteDatabasePathWithLetters_data()
+    {
+        QTest::addColumn<QString>("file");  // made beside the program, "" for none
+        QTest::addColumn<QString>("alias"); // the alias value; a leading "/" stands for the folder
+        QTest::addColumn<QString>("error"); // part of the error shown, "" for none
+        QTest::newRow("relative") << QStringLiteral("сайт данных/база.db")
+                                  << QStringLiteral("сайт данных/база.db") << "";
+        QTest::newRow("absolute") << QStringLiteral("prög sïte/vtn db.db")
+                                  << QStringLiteral("/prög sïte/vtn db.db") << "";
+        QTest::newRow("missing") << "" << QStringLiteral("/данные/нет.db")
+                                 << QStringLiteral("данные/нет.db: unable to open database file");
+    }
+    void siteDatabasePathWithLetters()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, alias);
+        QFETCH(QString, error);
+        if (!file.isEmpty())
+            MakeTestDatabase(appDir() + file, true);
+        if (alias.startsWith(QLatin1Char('/')))
+            alias = appDir() + alias.mid(1);
+        writeSettings("[Database Aliases]\r\nVantorin=" + QFile::encodeName(alias) + "\r\n");
+        TScriptedPrompts prompts;
+        TDM dm;
+        dm.DMCreate();
+        QVERIFY(dm.DatabaseMode);
+        QVERIFY(dm.ContinueRun);
+        QCOMPARE(dm.TblFiles.Active(), error.isEmpty());
+        QCOMPARE(prompts.Errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(prompts.Errors.first().contains(appDir() + error),
+                     qPrintable(prompts.Errors.first()));
+        dm.DMDestroy();
+        if (!file.isEmpty())
+            QVERIFY(QDir(appDir() + file.section(QLatin1Char('/'), 0, 0)).removeRecursively());
     }
 
     // A table passed over with Yes fails every later operation with the engine's message.
