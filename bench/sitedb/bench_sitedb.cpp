@@ -1,5 +1,9 @@
 // The data module's opening and the indexed lookups on generated sites: 20,000 authors and
-// 10,000 or 100,000 files (the benchmark's argument).
+// 10,000 or 100,000 files (the benchmark's first argument), in an SQLite file (second argument 0)
+// or on a PostgreSQL server (1). The server runs are made when WYR_BENCH_PG holds a server's
+// address without a database (postgresql://user@host:port/, the password in PGPASSWORD or
+// ~/.pgpass), for example the test server of scripts/pg-test-server.sh; otherwise they are
+// skipped.
 #include "Codec.h"
 #include "DataModule.h"
 #include "SqlScript.h"
@@ -38,20 +42,38 @@ void execOrDie(QSqlQuery& q)
         qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-// The generated site for a number of files, made once per run.
-QString siteFile(int files)
+QString serverAddress()
+{
+    return QString::fromLocal8Bit(qgetenv("WYR_BENCH_PG"));
+}
+
+void runOn(const QString& target, const QString& sql)
+{
+    {
+        QSqlDatabase db = OpenSiteTarget(target, QStringLiteral("admin"), false);
+        RunSqlScript(db, sql);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+// The generated site for a number of files on an engine, made once per run.
+QString siteFile(int files, int engine = 0)
 {
     static QTemporaryDir dir;
-    static std::map<int, QString> made;
-    if (auto it = made.find(files); it != made.end())
+    static std::map<std::pair<int, int>, QString> made;
+    if (auto it = made.find({files, engine}); it != made.end())
         return it->second;
-    const QString file = dir.filePath(QStringLiteral("site%1.db").arg(files));
+    QString file = dir.filePath(QStringLiteral("site%1.db").arg(files));
+    if (engine == 1) {
+        const QString name = QStringLiteral("wyrbench_%1").arg(files);
+        runOn(serverAddress() + QStringLiteral("postgres"),
+              QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE DATABASE %1")
+                  .arg(name));
+        file = serverAddress() + name;
+    }
     MakeSiteDatabase(file, {QStringLiteral(WYR_SITE_SCHEMA)});
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
-        db.setDatabaseName(file);
-        db.open();
+        QSqlDatabase db = OpenSiteTarget(file, QStringLiteral("gen"), false);
         RunSqlScript(db, QStringLiteral("PRAGMA synchronous = OFF; BEGIN"));
         std::mt19937 random(17);
         QSqlQuery q(db);
@@ -85,18 +107,36 @@ QString siteFile(int files)
             execOrDie(q);
         }
         RunSqlScript(db, QStringLiteral("COMMIT"));
+        FinishSiteData(db);
+        if (engine == 1)
+            RunSqlScript(db, QStringLiteral("ANALYZE"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("gen"));
-    made[files] = file;
+    made[{files, engine}] = file;
     return file;
+}
+
+// The site of the benchmark's arguments, or none when its engine is not at hand.
+bool site(benchmark::State& state, QString& target)
+{
+    if (state.range(1) == 1 && serverAddress().isEmpty()) {
+        state.SkipWithError("WYR_BENCH_PG names no PostgreSQL server");
+        return false;
+    }
+    target = siteFile(int(state.range(0)), int(state.range(1)));
+    return true;
 }
 
 void BM_OpenDataModule(benchmark::State& state)
 {
-    const QString file = siteFile(int(state.range(0)));
+    QString file;
+    if (!site(state, file))
+        return;
     for (auto _ : state) {
         TDM dm;
+        if (state.range(1) == 1)
+            dm.VTNDatabase.UseEngine(TSiteEngine::PostgreSQL);
         dm.OpenSite(FromQ(file));
         benchmark::DoNotOptimize(dm.TblFilesAut.Active());
         state.PauseTiming();
@@ -108,7 +148,9 @@ void BM_OpenDataModule(benchmark::State& state)
 void BM_FindFileByKey(benchmark::State& state)
 {
     const int files = int(state.range(0));
-    const QString file = siteFile(files);
+    QString file;
+    if (!site(state, file))
+        return;
     TDM dm;
     dm.OpenSite(FromQ(file));
     std::mt19937 random(3);
@@ -122,8 +164,11 @@ void BM_FindFileByKey(benchmark::State& state)
 void BM_FindAuthorsOfFile(benchmark::State& state)
 {
     const int files = int(state.range(0));
+    QString file;
+    if (!site(state, file))
+        return;
     TDM dm;
-    dm.OpenSite(FromQ(siteFile(files)));
+    dm.OpenSite(FromQ(file));
     dm.TblFilesAut.SetIndexName("ByFileID");
     std::mt19937 random(5);
     for (auto _ : state) {
@@ -139,8 +184,11 @@ void BM_FindAuthorsOfFile(benchmark::State& state)
 
 void BM_FindNearestAuthor(benchmark::State& state)
 {
+    QString file;
+    if (!site(state, file))
+        return;
     TDM dm;
-    dm.OpenSite(FromQ(siteFile(int(state.range(0)))));
+    dm.OpenSite(FromQ(file));
     std::mt19937 random(9);
     for (auto _ : state) {
         const QString prefix = Syllables[int(random() % Syllables.size())] +
@@ -151,8 +199,11 @@ void BM_FindNearestAuthor(benchmark::State& state)
 
 void BM_WalkFiles(benchmark::State& state)
 {
+    QString file;
+    if (!site(state, file))
+        return;
     TDM dm;
-    dm.OpenSite(FromQ(siteFile(int(state.range(0)))));
+    dm.OpenSite(FromQ(file));
     std::int64_t rows = 0;
     for (auto _ : state) {
         for (dm.TblFiles.First(); !dm.TblFiles.Eof(); dm.TblFiles.Next())
@@ -162,11 +213,13 @@ void BM_WalkFiles(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_OpenDataModule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindFileByKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindAuthorsOfFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindNearestAuthor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WalkFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Files, engine (0 SQLite, 1 PostgreSQL): the server beside the file at 100,000 files.
+#define SITES Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
+BENCHMARK(BM_OpenDataModule)->SITES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindFileByKey)->SITES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindAuthorsOfFile)->SITES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindNearestAuthor)->SITES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkFiles)->SITES->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
