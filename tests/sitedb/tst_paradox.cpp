@@ -7,6 +7,7 @@
 #include "Compilers.h"
 #include "DataModule.h"
 #include "ParadoxImport.h"
+#include "SiteFixture.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
@@ -520,13 +521,19 @@ private slots:
         QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
     }
 
-    // On a server the whole import is one transaction too, the tables included. Needs an empty
-    // database, named by a postgresql:// address in WYR_TEST_POSTGRES.
+    // On a server the whole import is one transaction too, the tables included: on the test
+    // server, or on an empty database named by a postgresql:// address in WYR_TEST_POSTGRES.
     void serverTarget()
     {
-        const QString uri = qEnvironmentVariable("WYR_TEST_POSTGRES");
+        QString uri = qEnvironmentVariable("WYR_TEST_POSTGRES");
+        if (uri.isEmpty() && TestOnServer()) {
+            RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
+                              QStringLiteral("DROP DATABASE IF EXISTS wyrtest_paradox WITH "
+                                             "(FORCE); CREATE DATABASE wyrtest_paradox"));
+            uri = TestServerAddress() + QStringLiteral("wyrtest_paradox");
+        }
         if (uri.isEmpty())
-            QSKIP("WYR_TEST_POSTGRES names no empty database on a server");
+            QSKIP("no server to import into");
         std::map<QString, TPxTable> tables = siteTables();
         tables[QStringLiteral("FILES.DB")].Records[2][0] = num(2001);
         const QString bad = m_dir.filePath(QStringLiteral("serverbad"));
