@@ -25,8 +25,12 @@
 inline const std::string& FuzzFolder()
 {
     static const std::string folder = [] {
+        // Every run writes and reads files: a folder in memory keeps the disk out of the loop.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wyrfuzz.XXXXXX";
+        std::string base = tmp && *tmp ? tmp : "/tmp";
+        if (!tmp && ::access("/dev/shm", W_OK | X_OK) == 0)
+            base = "/dev/shm";
+        std::string pattern = base + "/wyrfuzz.XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();

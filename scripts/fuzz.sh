@@ -3,7 +3,7 @@
 # other, for a fixed number of runs.
 #   bash scripts/fuzz.sh [RUNS] [TARGET...]
 # RUNS defaults to 1000000 (the long campaign, by hand); CI runs a short smoke test. The targets
-# default to all of them. New inputs gather in build-fuzz/corpus/TARGET, beside the seeds in
+# default to all of them. WYR_FUZZ_SECONDS, when set, also caps each target's time. New inputs gather in build-fuzz/corpus/TARGET, beside the seeds in
 # fuzz/corpus/TARGET (copy a crash's reproducer there once it is fixed, so it stays fixed); a
 # crash is written as build-fuzz/artifacts/TARGET-crash-*, and stops the script with a failure.
 set -euo pipefail
@@ -29,7 +29,7 @@ for t in "${targets[@]}"; do
     # -max_len: files of a few kilobytes say everything these formats can; -rss_limit_mb and
     # -timeout: a reader that grows beyond its input, or hangs, is a finding too.
     if ! build-fuzz/bin/fuzz_"$t" -runs="$runs" -dict="$dict" -max_len=8192 -timeout=10 \
-            -rss_limit_mb=2048 -print_final_stats=1 \
+            -rss_limit_mb=2048 -print_final_stats=1 -max_total_time="${WYR_FUZZ_SECONDS:-0}" \
             -artifact_prefix="build-fuzz/artifacts/$t-" \
             "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
         tail -n 40 "$log"
