@@ -19,9 +19,10 @@ pkgs=(
     xvfb
     xauth
     pxlib-dev
+    clang
+    libclang-rt-14-dev
+    util-linux
 )
-# The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
-pkgs+=(clang libclang-rt-14-dev util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

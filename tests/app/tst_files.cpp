@@ -372,6 +372,8 @@ void TestFiles::saveFailureLeavesFileIntact()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
+    // A save writes a writable file in place when its folder takes no new file: protect both.
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"), QFileDevice::ReadOwner);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TWindowFixture f;
     f.Start();
@@ -379,15 +381,17 @@ void TestFiles::saveFailureLeavesFileIntact()
     const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder + QStringLiteral("/out.wyr"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     const QByteArray kept = old.readAll();
     old.close();
     QDir(folder).removeRecursively();
-    // Root may write into a read-only folder; the suite runs this case once more as an
+    // Root may write into a read-only folder and file; the suite runs this case once more as an
     // unprivileged user then (see wyr_isolated_test UNPRIVILEGED).
     if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
-        QSKIP("The folder's write protection does not bind root");
+        QSKIP("Write protection does not bind root");
     QCOMPARE(f.Prompts->Errors,
              QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
     QCOMPARE(kept, QByteArray("old content"));
