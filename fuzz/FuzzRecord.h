@@ -70,31 +70,6 @@ inline void CheckSameRecord(const TVTNInfoBaseClass& a, const TVTNInfoBaseClass&
     FUZZ_CHECK(a.SiteDir == b.SiteDir);
 }
 
-inline bool WriterKeepsAuthor(const TVTNAuthor& a)
-{
-    for (const std::string& line : a.Details)
-        if (!WriterKeeps(line))
-            return false;
-    return WriterKeeps(a.Name) && WriterKeeps(a.Contact) && WriterKeeps(a.EMail) &&
-           WriterKeeps(a.URL) && WriterKeeps(a.Section);
-}
-
-inline bool WriterKeepsRecord(const TVTNInfoBaseClass& info)
-{
-    for (const auto& author : info.Authors->ItemList)
-        if (!WriterKeepsAuthor(*author))
-            return false;
-    for (int i = 0; i < info.Compilers->Count(); ++i)
-        if (!WriterKeeps(info.Compilers->Items(i).GetOtherVersion()))
-            return false;
-    for (const std::string& line : info.Description)
-        if (!WriterKeeps(line))
-            return false;
-    return WriterKeeps(info.FileName) && WriterKeeps(info.ReplaceFile) &&
-           WriterKeeps(info.Version) && WriterKeeps(info.AdditionalInfo) &&
-           WriterKeeps(info.Category) && WriterKeeps(info.Platform) && WriterKeeps(info.Group);
-}
-
 // Saves the record and reads the file into a fresh record, which must come back equal. A group
 // the reference data does not know ends both reads with the same error, after every field.
 inline void CheckRoundTrip(const TVTNInfoBaseClass& info, bool groupKnown)
@@ -108,8 +83,6 @@ inline void CheckRoundTrip(const TVTNInfoBaseClass& info, bool groupKnown)
     } catch (const EVTNError&) {
         backGroupKnown = false;
     }
-    if (!WriterKeepsRecord(info))
-        return;
     FUZZ_CHECK(groupKnown == backGroupKnown);
     CheckSameRecord(info, *back);
     RemoveFuzzFile("saved.wyr");

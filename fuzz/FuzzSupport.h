@@ -67,18 +67,3 @@ inline void RemoveFuzzFile(const std::string& name)
     std::error_code error;
     std::filesystem::remove(FuzzFile(name), error);
 }
-
-// Whether the INI writer can give this value back as read. The reader strips blanks around a
-// value and one pair of quotes enclosing it; a value read that still begins or ends with either
-// comes back shorter unless the writer quotes it. The writer does not yet, so inputs holding such
-// a value are read and written but their round trip is not compared.
-inline bool WriterKeeps(const std::string& value)
-{
-    if (value.empty())
-        return true;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (blank(value.front()) || blank(value.back()))
-        return false;
-    return !(value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-             value.back() == value.front());
-}

@@ -14,15 +14,6 @@ bool sameAuthor(const TVTNAuthor& a, const TVTNAuthor& b)
            a.AuthorID == b.AuthorID;
 }
 
-bool writerKeeps(const TVTNAuthor& a)
-{
-    for (const std::string& line : a.Details)
-        if (!WriterKeeps(line))
-            return false;
-    return WriterKeeps(a.Name) && WriterKeeps(a.Contact) && WriterKeeps(a.EMail) &&
-           WriterKeeps(a.URL) && WriterKeeps(a.Section);
-}
-
 void uploader(const std::string& file)
 {
     TVTNAuthor author;
@@ -36,8 +27,6 @@ void uploader(const std::string& file)
     author.SaveToFile(saved);
     TVTNAuthor back;
     back.LoadFromFile(saved);
-    if (!writerKeeps(author))
-        return;
     FUZZ_CHECK(sameAuthor(author, back));
     RemoveFuzzFile("uploader.dat");
 }
@@ -54,9 +43,6 @@ void coAuthors(const std::string& file)
     list.SaveToFile(saved);
     TVTNAuthorList back;
     back.LoadFromFile(saved);
-    for (const auto& author : list.ItemList)
-        if (!writerKeeps(*author))
-            return;
     std::size_t j = 0;
     for (const auto& author : list.ItemList) {
         if (author->Name.empty())

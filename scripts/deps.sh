@@ -26,9 +26,11 @@ pkgs=(
     # The site database tests' own PostgreSQL server.
     postgresql
     libqt6sql6-psql
+    # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
+    clang
+    libclang-rt-14-dev
+    util-linux
 )
-# The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
-pkgs+=(clang libclang-rt-14-dev util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -153,6 +153,10 @@ void* operator new(std::size_t size)
     return static_cast<char*>(p) + sizeof(std::max_align_t);
 }
 
+// The block came from malloc in operator new above; GCC cannot see that through the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept
 {
     if (!p)

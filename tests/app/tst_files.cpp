@@ -394,10 +394,10 @@ void TestFiles::saveFailureLeavesFileIntact()
     const QByteArray kept = old.readAll();
     old.close();
     QDir(folder).removeRecursively();
-    // Root may write into a read-only folder; the suite runs this case once more as an
+    // Root may write into a read-only folder and file; the suite runs this case once more as an
     // unprivileged user then (see wyr_isolated_test UNPRIVILEGED).
     if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
-        QSKIP("The folder's write protection does not bind root");
+        QSKIP("Write protection does not bind root");
     QCOMPARE(f.Prompts->Errors,
              QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
     QCOMPARE(kept, QByteArray("old content"));
