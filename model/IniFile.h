@@ -4,8 +4,8 @@
 //
 // Section and key names match without regard to letter case or to blanks around them (a name is
 // written without them), the first occurrence counts.
-// Reading drops the blanks around a value, keeps at most MaxValueLength characters of it as the
-// file holds it (quotes counted) and then drops one enclosing pair of double or single quotes.
+// Reading drops the blanks around a value and one enclosing pair of double or single quotes, and
+// returns at most MaxValueLength characters counted as the file holds the value, quotes included.
 // A value is written so that it reads back unchanged: enclosed in double quotes when it begins or
 // ends with a blank or is itself enclosed in quotes. A write replaces a value in place, appends a
 // new key at the end of its section and a new section at the end of the file. The file is read

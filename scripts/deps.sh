@@ -23,6 +23,9 @@ pkgs=(
     dpkg-dev
     desktop-file-utils
     appstream
+    # The site database tests' own PostgreSQL server.
+    postgresql
+    libqt6sql6-psql
 )
 # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
 pkgs+=(clang libclang-rt-14-dev util-linux)
