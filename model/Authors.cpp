@@ -14,6 +14,18 @@ namespace {
 
 const char* const UploaderSection = "Uploader";
 
+// The keys of one author section in their order, for a TIniFile and for a TIniText alike.
+template <class Ini> void writeAuthorKeys(Ini& ini, const std::string& section, const TVTNAuthor& a)
+{
+    ini.WriteString(section, "Author name", a.Name);
+    ini.WriteString(section, "Contact", a.Contact);
+    ini.WriteString(section, "Author E-mail", a.EMail);
+    ini.WriteString(section, "Author URL", a.URL);
+    WriteIniLines(ini, section, a.Details);
+    ini.WriteString(section, "Author Section", a.Section);
+    ini.WriteString(section, "UpdateVTN", a.UpdateVTN ? "Y" : "N");
+}
+
 } // namespace
 
 TVTNAuthor::TVTNAuthor()
@@ -64,13 +76,7 @@ void TVTNAuthor::LoadFromIni(const TIniFile& ini, const std::string& section)
 void TVTNAuthor::SaveToIni(TIniFile& ini, const std::string& section) const
 {
     ini.EraseSection(section);
-    ini.WriteString(section, "Author name", Name);
-    ini.WriteString(section, "Contact", Contact);
-    ini.WriteString(section, "Author E-mail", EMail);
-    ini.WriteString(section, "Author URL", URL);
-    WriteIniLines(ini, section, Details);
-    ini.WriteString(section, "Author Section", Section);
-    ini.WriteString(section, "UpdateVTN", UpdateVTN ? "Y" : "N");
+    writeAuthorKeys(ini, section, *this);
 }
 
 void TVTNAuthor::LoadFromFile(const std::string& fileName)
@@ -185,6 +191,19 @@ void TVTNAuthorList::SaveToIni(TIniFile& ini) const
     }
 }
 
+void TVTNAuthorList::SaveToText(TIniText& ini) const
+{
+    int n = 1;
+    std::string section;
+    for (const auto& author : ItemList) {
+        if (author->Name == ExcludeName)
+            continue;
+        section = "Uploader_" + std::to_string(n);
+        writeAuthorKeys(ini, section, *author);
+        ++n;
+    }
+}
+
 void TVTNAuthorList::LoadFromFile(const std::string& fileName)
 {
     TIniFile ini(fileName);
@@ -193,10 +212,10 @@ void TVTNAuthorList::LoadFromFile(const std::string& fileName)
 
 void TVTNAuthorList::SaveToFile(const std::string& fileName) const
 {
-    TIniFile ini(fileName, TIniFile::StartEmpty);
-    SaveToIni(ini);
-    if (!ini.SectionNames().empty()) {
-        ini.UpdateFile();
+    TIniText ini;
+    SaveToText(ini);
+    if (!ini.Empty()) {
+        WriteFileAtomically(fileName, ini.Text());
         return;
     }
     // Nothing to write: as after erasing the file and writing no key, no file remains.

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TIniFile;
+class TIniText;
 class TSiteTable;
 
 class TVTNAuthor
@@ -56,6 +57,8 @@ public:
 
     void LoadFromIni(const TIniFile& ini);
     void SaveToIni(TIniFile& ini) const;
+    // The same sections as SaveToIni writes into an empty file, as text built in one pass.
+    void SaveToText(TIniText& ini) const;
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;
 

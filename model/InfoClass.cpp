@@ -1,7 +1,11 @@
 #include "InfoClass.h"
 
+#include "AppFiles.h"
 #include "IniFile.h"
 #include "VTNErrors.h"
+
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -129,14 +133,67 @@ void TVTNInfoBaseClass::ImportInfFile(const std::string& fileName)
     ComputeSiteDir();
 }
 
+namespace {
+
+const char* const VersionsSection = "Versions available";
+
+// The keys "VTN upload" holds besides the compilers' ("1" to the count aside).
+const char* const UploadKeys[] = {
+    "File Name", "Replace File", "File Status", "Full Source Included",
+    "Version",   "count",        "Note",        "Additional info",
+    "Category",  "Platform",     "Group"};
+
+// Whether a compiler's key would meet another key of its sections: then a write replaces the
+// earlier value in place, which only the key-by-key writer does.
+bool compilerKeysMeet(const TVTNCompilerBaseList& compilers, std::size_t descriptionLines)
+{
+    std::vector<std::string> names(std::begin(UploadKeys), std::end(UploadKeys));
+    for (int i = 0; i < compilers.Count(); ++i) {
+        const std::string& name = compilers.Items(i).Name;
+        for (const std::string& other : names)
+            if (IniSameName(name, other))
+                return true;
+        const std::size_t from = name.find_first_not_of(" \t\r\n");
+        const std::size_t to = name.find_last_not_of(" \t\r\n");
+        if (from != std::string::npos) {
+            const std::string digits = name.substr(from, to - from + 1);
+            if (digits.size() <= 9 && digits[0] != '0' &&
+                digits.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoul(digits) <= descriptionLines)
+                return true;
+        }
+        names.push_back(name);
+    }
+    return false;
+}
+
+} // namespace
+
 void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
 {
-    TIniFile ini(fileName, TIniFile::StartEmpty);
+    if (compilerKeysMeet(*Compilers, Description.size())) {
+        TIniFile ini(fileName, TIniFile::StartEmpty);
+        writeSections(ini);
+        ini.UpdateFile();
+        return;
+    }
+    TIniText ini;
+    writeSections(ini);
+    WriteFileAtomically(fileName, ini.Text());
+}
+
+// Every key in the order the file holds it: each section whole, then the next.
+template <class Ini> void TVTNInfoBaseClass::writeSections(Ini& ini) const
+{
     ini.WriteString(UploadSection, "File Name", FileName);
     ini.WriteString(UploadSection, "Replace File", ReplaceFile);
     ini.WriteString(UploadSection, "File Status", Freeware ? "Freeware" : "Shareware");
     ini.WriteString(UploadSection, "Full Source Included", FullSource ? "Y" : "N");
-    Compilers->WriteAllToWyr(ini);
+    const int compilers = Compilers->Count();
+    for (int i = 0; i < compilers; ++i) {
+        const TVTNCompilerBase& c = Compilers->Items(i);
+        ini.WriteString(UploadSection, c.Name, c.IsCompatible() ? "Y" : "N");
+    }
     ini.WriteString(UploadSection, "Version", Version);
     WriteIniLines(ini, UploadSection, Description);
     ini.WriteString(UploadSection, "Note", escapeNote(Note));
@@ -144,9 +201,16 @@ void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
     ini.WriteString(UploadSection, "Category", Category);
     ini.WriteString(UploadSection, "Platform", Platform);
     ini.WriteString(UploadSection, "Group", Group);
+    for (int i = 0; i < compilers; ++i) {
+        const TVTNCompilerBase& c = Compilers->Items(i);
+        ini.WriteString(VersionsSection, c.Name,
+                        c.IsCompatible() ? std::string() : c.GetOtherVersion());
+    }
     ini.WriteString(SupportSection, "VTN Support", Support ? "Y" : "N");
-    Authors->SaveToIni(ini);
-    ini.UpdateFile();
+    if constexpr (std::is_same_v<Ini, TIniText>)
+        Authors->SaveToText(ini);
+    else
+        Authors->SaveToIni(ini);
 }
 
 void TVTNInfoBaseClass::ComputeSiteDir()

@@ -40,6 +40,10 @@ public:
     std::string Platform;
     std::string SiteDir;
 
+private:
+    template <class Ini>
+    void writeSections(Ini& ini) const;
+
 protected:
     // The subclasses choose the list classes (C++ calls no virtual function from a constructor).
     TVTNInfoBaseClass(std::unique_ptr<TVTNAuthorList> authors,

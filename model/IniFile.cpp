@@ -675,26 +675,50 @@ void TIniFile::UpdateFile()
 
 namespace {
 
-// Whether the reader would change the one-line value: blanks at an end are dropped, and so is an
-// enclosing pair of quotes.
-bool needsQuotes(const std::string& line)
+// A value's byte as written: line breaks become blanks, as a value is one line.
+inline char writtenByte(char c)
 {
-    if (line.empty())
-        return false;
-    const char first = line.front();
-    const char last = line.back();
-    return isBlank(first) || isBlank(last) ||
-           (line.size() >= 2 && (first == '"' || first == '\'') && last == first);
+    return c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// Appends a name as a file line holds it (see nameOf).
+void appendName(std::string& text, std::string_view name)
+{
+    name = trimmedName(name);
+    const std::size_t from = text.size();
+    text.append(name);
+    for (std::size_t i = from; i < text.size(); ++i)
+        text[i] = writtenByte(text[i]);
 }
 
 } // namespace
 
+void AppendIniWrittenValue(std::string& text, const std::string& value)
+{
+    // Quoted where the reader would change the one-line value: blanks at an end are dropped, and
+    // so is an enclosing pair of quotes.
+    bool quoted = false;
+    if (!value.empty()) {
+        const char first = writtenByte(value.front());
+        const char last = writtenByte(value.back());
+        quoted = isBlank(first) || isBlank(last) ||
+                 (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
+    }
+    if (quoted)
+        text += '"';
+    const std::size_t from = text.size();
+    text += value;
+    for (std::size_t i = from; i < text.size(); ++i)
+        text[i] = writtenByte(text[i]);
+    if (quoted)
+        text += '"';
+}
+
 std::string IniWrittenValue(const std::string& value)
 {
-    std::string line = oneLine(value);
-    if (needsQuotes(line))
-        return '"' + line + '"';
-    return line;
+    std::string text;
+    AppendIniWrittenValue(text, value);
+    return text;
 }
 
 std::size_t IniWrittenLength(const std::string& value)
@@ -729,6 +753,41 @@ void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<s
 }
 
 void WriteIniLines(TIniFile& ini, const std::string& section, const std::vector<std::string>& lines)
+{
+    ini.WriteInteger(section, "count", static_cast<int>(lines.size()));
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        ini.WriteString(section, std::to_string(k + 1), lines[k]);
+}
+
+bool IniSameName(const std::string& a, const std::string& b)
+{
+    return sameName(trimmedName(a), trimmedName(b));
+}
+
+void TIniText::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value)
+{
+    if (!m_inSection || section != m_section) {
+        if (!m_text.empty())
+            m_text += "\r\n";
+        m_text += '[';
+        appendName(m_text, section);
+        m_text += "]\r\n";
+        m_section = section;
+        m_inSection = true;
+    }
+    appendName(m_text, key);
+    m_text += '=';
+    AppendIniWrittenValue(m_text, value);
+    m_text += "\r\n";
+}
+
+void TIniText::WriteInteger(const std::string& section, const std::string& key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void WriteIniLines(TIniText& ini, const std::string& section, const std::vector<std::string>& lines)
 {
     ini.WriteInteger(section, "count", static_cast<int>(lines.size()));
     for (std::size_t k = 0; k < lines.size(); ++k)

@@ -78,6 +78,8 @@ private:
 // The value as a file line holds it after "key=": line breaks become blanks, and the value is
 // enclosed in double quotes where the reader would otherwise drop its blanks or quotes.
 std::string IniWrittenValue(const std::string& value);
+// The same, appended to a text without a copy in between.
+void AppendIniWrittenValue(std::string& text, const std::string& value);
 // The number of characters the value takes after "key=" once written (quotes added where the
 // reader would otherwise lose blanks or quotes, CR/LF as blanks). A value reads back whole exactly
 // when this is at most TIniFile::MaxValueLength.
@@ -96,4 +98,29 @@ constexpr int MaxMissingIniLines = 16;
 int ReadIniCount(const TIniFile& ini, const std::string& section);
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines);
 void WriteIniLines(TIniFile& ini, const std::string& section,
+                   const std::vector<std::string>& lines);
+
+// Whether two section or key names are one name to TIniFile: letter case, the blanks around them
+// and line breaks (written as blanks) aside.
+bool IniSameName(const std::string& a, const std::string& b);
+
+// The text of a whole INI file built in one pass, by the rules of TIniFile's writes and Text():
+// names without the blanks around them and line breaks as blanks, values as IniWrittenValue, a
+// blank line before every section but the first, CR LF line ends. For writers of a whole file
+// that write each section once, all its keys together, and each key once: the same calls on a
+// TIniFile started empty give the same bytes.
+class TIniText
+{
+public:
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    bool Empty() const { return m_text.empty(); }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+    std::string m_section;
+    bool m_inSection = false;
+};
+void WriteIniLines(TIniText& ini, const std::string& section,
                    const std::vector<std::string>& lines);

@@ -8,7 +8,7 @@ side and the ratio of the medians, with the lowest and highest ratio of the repe
 order (the spread). For rows measured at several args it also prints how "ours" grows from the
 smallest arg to each larger one.
 
-usage: bench_ratios.py FILE.json [--real]   (CPU time unless --real)
+usage: bench_ratios.py FILE.json [--real | --counter=NAME]   (CPU time by default)
 """
 import json
 import statistics
@@ -21,6 +21,9 @@ def main():
     if len(args) != 1:
         sys.exit(__doc__)
     field = "real_time" if "--real" in sys.argv else "cpu_time"
+    for a in sys.argv[1:]:
+        if a.startswith("--counter="):
+            field = a.split("=", 1)[1]
     with open(args[0]) as f:
         data = json.load(f)
     runs = defaultdict(list)  # (row, side, arg) -> times in repetition order
@@ -33,9 +36,9 @@ def main():
             continue
         row, rest = name.split(":", 1)
         side, _, arg = rest.partition("/")
-        arg = arg.split("/")[0]
+        arg = "/".join(p for p in arg.split("/") if p.replace(".", "").isdigit())
         runs[(row, side, arg)].append(b[field])
-        unit[row] = b["time_unit"]
+        unit[row] = b["time_unit"] if field.endswith("_time") else ""
 
     def fmt(x):
         return f"{x:.3g}"

@@ -1,6 +1,8 @@
-// Time from program start to the main window shown, against a bare Qt window started the same
-// way. Each iteration starts a copy of this program as a child that shows its window and ends as
-// soon as the window is on screen; the parent measures the whole run of the child.
+// Time from program start to the first paint of the main window (database mode on the sample
+// site, an uploader stored, so no dialog), against a bare Qt window with one label started and
+// painted the same way. Each iteration starts a copy of this program as a child that shows its
+// window and ends right after its first paint; the parent measures the whole run of the child:
+// wall time, and the child's CPU time and peak memory as counters.
 #include "AppFiles.h"
 #include "DataModule.h"
 #include "Prompts.h"
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +35,24 @@ public:
     int ExecModal(QDialog&) override { return QDialog::Accepted; }
 };
 
+// Ends the program once the window has painted for the first time.
+class TFirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued behind the rest of this paint, the children's included.
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
 int runChild(int argc, char** argv, bool wizard)
 {
     QApplication app(argc, argv);
@@ -42,10 +65,12 @@ int runChild(int argc, char** argv, bool wizard)
     } else {
         window = std::make_unique<QWidget>();
         window->resize(499, 451);
+        auto* label = new QLabel(QStringLiteral("VTN wyr file builder"), window.get());
+        label->move(20, 20);
     }
+    TFirstPaint firstPaint;
+    window->installEventFilter(&firstPaint);
     window->show();
-    // Queued behind the events that put the window on screen.
-    QTimer::singleShot(0, &app, &QApplication::quit);
     const int rc = QApplication::exec();
     window.reset();
     if (wizard)
@@ -56,9 +81,12 @@ int runChild(int argc, char** argv, bool wizard)
 
 std::string g_program; // this program, copied into a folder of its own
 
+// Wall time is the benchmark's; the child's CPU time and peak memory are counters.
 void runProgram(benchmark::State& state, const char* mode)
 {
     std::vector<char*> args{g_program.data(), const_cast<char*>(mode), nullptr};
+    double cpuMs = 0;
+    double peakMiB = 0;
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, g_program.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
@@ -66,12 +94,18 @@ void runProgram(benchmark::State& state, const char* mode)
             return;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage = {};
+        wait4(pid, &status, 0, &usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the program failed");
             return;
         }
+        cpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        peakMiB += usage.ru_maxrss / 1024.0;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MiB"] = benchmark::Counter(peakMiB, benchmark::Counter::kAvgIterations);
 }
 
 void BM_BareWindow(benchmark::State& state)
@@ -82,8 +116,6 @@ void BM_WizardWindow(benchmark::State& state)
 {
     runProgram(state, "--wizard");
 }
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_WizardWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // A program folder with the reference data and a stored uploader, so the start shows no message.
 std::string makeProgramFolder(const std::string& self)
@@ -99,6 +131,10 @@ std::string makeProgramFolder(const std::string& self)
     std::filesystem::copy_file(from / "wyrbuild.dat", folder / "wyrbuild.dat");
     std::ofstream(folder / "uploader.dat", std::ios::binary)
         << "[Uploader]\r\nAuthor name=John Smith\r\nAuthor E-mail=john@example.org\r\n";
+    // Database mode on the sample site, as on the maintainer's machine.
+    std::filesystem::copy_file(from / "sample" / "vtn.db", folder / "vtn.db");
+    std::ofstream(folder / "settings.ini", std::ios::binary)
+        << "[Database Aliases]\r\nVantorin=vtn.db\r\n";
     return (folder / "bench_startup").string();
 }
 } // namespace
@@ -113,6 +149,15 @@ int main(int argc, char** argv)
     if (g_program.empty())
         return 1;
     benchmark::Initialize(&argc, argv);
+    // Named "row:side" for scripts/bench_ratios.py.
+    benchmark::RegisterBenchmark("Startup:bare", BM_BareWindow)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(3.0);
+    benchmark::RegisterBenchmark("Startup:ours", BM_WizardWindow)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(3.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(std::filesystem::path(g_program).parent_path());

@@ -611,3 +611,145 @@ TEST(NoteDecodeTest, OlderValuesReadUnchanged)
 }
 
 } // namespace
+
+// --- Saves written in one pass are the bytes the key-by-key INI writer gives -----------------
+
+struct OnePassCase
+{
+    const char* name;
+    std::vector<std::string> compilers; // "id,Name" lines of the reference file
+    std::vector<std::string> description;
+    std::string note;
+    std::string noteEscaped; // the note as its key holds it before the INI writer's rules
+    std::vector<TVTNAuthor> authors;
+    std::string awkward; // put into every other text field
+};
+
+TVTNAuthor author(const std::string& name, const std::string& text,
+                  std::vector<std::string> details)
+{
+    TVTNAuthor a;
+    a.Name = name;
+    a.Contact = text;
+    a.EMail = text;
+    a.URL = text;
+    a.Details = std::move(details);
+    a.Section = text;
+    return a;
+}
+
+class OnePassSaveTest : public TempDirTest, public ::testing::WithParamInterface<OnePassCase>
+{
+protected:
+    void fill(TVTNInfoClass& info)
+    {
+        const OnePassCase& c = GetParam();
+        TIniFile ref(path("ref.dat"), TIniFile::StartEmpty);
+        WriteIniLines(ref, "Component/Code", c.compilers);
+        if (!c.compilers.empty()) // a reference file without compilers is refused
+            info.Compilers->LoadFromIni(ref);
+        for (int i = 0; i < info.Compilers->Count(); ++i) {
+            info.Compilers->Items(i).SetCompatible(i % 2 == 0);
+            info.Compilers->Items(i).SetOtherVersion(c.awkward);
+        }
+        info.FileName = info.ReplaceFile = info.Version = c.awkward;
+        info.AdditionalInfo = info.Category = info.Platform = info.Group = c.awkward;
+        info.Description = c.description;
+        info.Note = c.note;
+        for (const TVTNAuthor& a : c.authors)
+            info.Authors->Items(info.Authors->Add()).Assign(a);
+    }
+
+    // The file as the INI writer gives it when every key is written in turn.
+    std::string keyByKey(const TVTNInfoClass& info)
+    {
+        TIniFile ini(path("reference.wyr"), TIniFile::StartEmpty);
+        const std::string upload = "VTN upload";
+        ini.WriteString(upload, "File Name", info.FileName);
+        ini.WriteString(upload, "Replace File", info.ReplaceFile);
+        ini.WriteString(upload, "File Status", info.Freeware ? "Freeware" : "Shareware");
+        ini.WriteString(upload, "Full Source Included", info.FullSource ? "Y" : "N");
+        info.Compilers->WriteAllToWyr(ini);
+        ini.WriteString(upload, "Version", info.Version);
+        WriteIniLines(ini, upload, info.Description);
+        ini.WriteString(upload, "Note", GetParam().noteEscaped);
+        ini.WriteString(upload, "Additional info", info.AdditionalInfo);
+        ini.WriteString(upload, "Category", info.Category);
+        ini.WriteString(upload, "Platform", info.Platform);
+        ini.WriteString(upload, "Group", info.Group);
+        ini.WriteString("VTN Support", "VTN Support", info.Support ? "Y" : "N");
+        info.Authors->SaveToIni(ini);
+        return ini.Text();
+    }
+};
+
+TEST_P(OnePassSaveTest, WyrAndCoAuthorFilesAreTheKeyByKeyBytes)
+{
+    TVTNInfoClass info;
+    fill(info);
+    info.SaveToFile(path("out.wyr"));
+    EXPECT_EQ(readFile(path("out.wyr")), keyByKey(info));
+
+    info.Authors->SaveToFile(path("uploaders.dat"));
+    TIniFile ini(path("reference.dat"), TIniFile::StartEmpty);
+    info.Authors->SaveToIni(ini);
+    EXPECT_EQ(readFile(path("uploaders.dat")), ini.Text());
+}
+
+const std::vector<std::string> someCompilers{"d10,Delphi 1.0", "d30,Delphi 3.0",
+                                             "c10,C++Builder 1.0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OnePassSaveTest,
+    ::testing::Values(
+        OnePassCase{"Plain", someCompilers, {"One", "Two"}, "A note", "A note",
+                    {author("Ann", "text", {"Line"})}, "plain"},
+        OnePassCase{"BlanksAtTheEnds",
+                    someCompilers,
+                    {"  both  ", " lead", "trail\t"},
+                    " note ",
+                    " note ",
+                    {author(" Ann ", " x", {" a", "b "})},
+                    "\tvalue "},
+        OnePassCase{"EnclosingQuotes",
+                    someCompilers,
+                    {"\"q\"", "'s'", "\"", "\"'"},
+                    "'note'",
+                    "'note'",
+                    {author("\"Ann\"", "'x'", {"\"\"", "''"})},
+                    "\"value\""},
+        OnePassCase{"LineBreaks",
+                    someCompilers,
+                    {"a\r\nb", "\r", "end\n"},
+                    "one\r\ntwo\\three",
+                    "one\\ntwo\\\\three",
+                    {author("Ann\r\nSmith", "x\ny", {"\r\n", "a\rb"})},
+                    "\r\nvalue\n"},
+        OnePassCase{"EmptyValuesAndNames", someCompilers, {}, "", "",
+                    {author("", "dropped", {"x"}), author("Bob", "", {}), author("", "", {})}, ""},
+        OnePassCase{"HighBytes", someCompilers, {"\x80\xE4\xFF"}, "\xE9t\xE9", "\xE9t\xE9",
+                    {author("\xC9mile", "\x9F", {"\xFF"})}, "\x8A\x8C"},
+        OnePassCase{"NoCompilers", {}, {"x"}, "n", "n", {author("Ann", "a", {})}, "v"},
+        // Compiler names that meet another key: the later write replaces the value in place.
+        OnePassCase{"CompilerNamedLikeAKey",
+                    {"d10,Delphi 1.0", "n1, note", "d30,delphi 1.0"},
+                    {"x"},
+                    "n",
+                    "n",
+                    {author("Ann", "a", {})},
+                    "v"},
+        OnePassCase{"CompilerNamedLikeALine",
+                    {"d10,Delphi 1.0", "x2, 2"},
+                    {"one", "two", "three"},
+                    "n",
+                    "n",
+                    {author("Ann", "a", {})},
+                    "v"},
+        OnePassCase{"CompilerNamedLikeALinePastTheEnd",
+                    {"d10,Delphi 1.0", "x4,4", "x0,02"},
+                    {"one", "two", "three"},
+                    "n",
+                    "n",
+                    {author("Ann", "a", {})},
+                    "v"}),
+    [](const auto& info) { return std::string(info.param.name); });
