@@ -214,6 +214,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, alias);
+        SKIP_ON_SERVER("the path of a site database file");
         QFETCH(QString, error);
         if (TestOnServer())
             QSKIP("a file only");
