@@ -85,38 +85,27 @@ TWyrMemo::TWyrMemo(QWidget* parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Tab moves on to the next field: a tab character has no place in these values.
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, &TWyrMemo::enforceMaxLength);
+    GuardField(this, m_rule);
+}
+
+void TWyrMemo::SetMaxLength(int maxLength)
+{
+    m_rule.MaxLength = maxLength;
+    GuardField(this, m_rule);
+}
+
+void TWyrMemo::SetWrittenAs(TWrittenAs writtenAs)
+{
+    m_rule.WrittenAs = writtenAs;
+    GuardField(this, m_rule);
 }
 
 void SetWholeText(QLineEdit* edit, const QString& text)
 {
-    // The box's own limit is kept aside, so a long text shown once does not lift it for good.
-    const QVariant own = edit->property("wyrMaxLength");
-    const int limit = own.isValid() ? own.toInt() : edit->maxLength();
-    if (!own.isValid())
-        edit->setProperty("wyrMaxLength", limit);
-    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    // The box's own limit is kept by its guard: the widget only needs room for the whole text.
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(static_cast<int>(text.size()));
     edit->setText(text);
-}
-
-void TWyrMemo::enforceMaxLength()
-{
-    if (m_maxLength <= 0)
-        return;
-    const int size = static_cast<int>(toPlainText().size());
-    if (m_settingText || size <= m_allowed) {
-        m_allowed = std::max(m_maxLength, size);
-        return;
-    }
-    // Drop what went over the limit at the cursor, where it was typed or pasted.
-    QTextCursor cursor = textCursor();
-    const int excess = size - m_allowed;
-    const int pos = cursor.position();
-    const int from = pos >= excess ? pos - excess : 0;
-    cursor.setPosition(from);
-    cursor.setPosition(from + excess, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    setTextCursor(cursor);
 }
 
 std::vector<std::string> TWyrMemo::Lines() const
@@ -131,9 +120,7 @@ std::vector<std::string> TWyrMemo::Lines() const
 
 void TWyrMemo::SetLines(const std::vector<std::string>& lines)
 {
-    m_settingText = true;
-    setPlainText(ToQ(lines).join(QLatin1Char('\n')));
-    m_settingText = false;
+    SetGuardedText(this, ToQ(lines).join(QLatin1Char('\n')));
 }
 
 std::string TWyrMemo::Text() const
@@ -153,7 +140,5 @@ void TWyrMemo::SetText(const std::string& text)
     QString t = ToQ(text);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_settingText = true;
-    setPlainText(t);
-    m_settingText = false;
+    SetGuardedText(this, t);
 }

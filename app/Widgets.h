@@ -1,5 +1,7 @@
 #pragma once
 // The wizard's drop-down lists and memos, with the behaviour its pages rely on.
+#include "FieldGuard.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,16 +37,18 @@ private:
 void SetWholeText(QLineEdit* edit, const QString& text);
 
 // A multi-line memo. Lines are split at line breaks; a break at the very end starts no further
-// line. A length limit, when set, holds for what the user types; a longer text set from code is
-// kept whole and cannot grow.
+// line. What the user types or pastes is guarded (FieldGuard.h): a length limit, when set, and the
+// way the text is written hold for it; a longer text set from code is kept whole and cannot grow.
 class TWyrMemo : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit TWyrMemo(QWidget* parent = nullptr);
 
-    void SetMaxLength(int maxLength) { m_maxLength = m_allowed = maxLength; }
-    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int maxLength);
+    int MaxLength() const { return m_rule.MaxLength; }
+    // Each line is one value of the file unless set otherwise.
+    void SetWrittenAs(TWrittenAs writtenAs);
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
     // The whole text with CR LF line breaks, as the model keeps it.
@@ -53,8 +57,5 @@ public:
     bool IsEmpty() const { return document()->isEmpty(); }
 
 private:
-    void enforceMaxLength();
-    int m_maxLength = 0;
-    int m_allowed = 0;        // the limit, or the length of a longer text set from code
-    bool m_settingText = false;
+    TFieldRule m_rule{0, TWrittenAs::Lines};
 };

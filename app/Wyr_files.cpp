@@ -5,7 +5,9 @@
 #include "FileLocations.h"
 #include "Codec.h"
 #include "ListNav.h"
+#include "Paths.h"
 #include "Preview.h"
+#include "PreviewDate.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "VTNErrors.h"
@@ -20,25 +22,6 @@
 
 namespace {
 const char* const ComponentGroup = "Component/Code";
-
-// Today as dd/mm/yyyy, with the date separator of the user's locale.
-std::string todayText()
-{
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QChar separator = QLatin1Char('/');
-    for (QChar c : format) {
-        if (!c.isLetter() && c != QLatin1Char('\'')) {
-            separator = c;
-            break;
-        }
-    }
-    const QDate d = QDate::currentDate();
-    return FromQ(QStringLiteral("%1%2%3%2%4")
-                     .arg(d.day(), 2, 10, QLatin1Char('0'))
-                     .arg(separator)
-                     .arg(d.month(), 2, 10, QLatin1Char('0'))
-                     .arg(d.year(), 4, 10, QLatin1Char('0')));
-}
 } // namespace
 
 void TFormVTNMain::FormToInfo()
@@ -147,7 +130,7 @@ void TFormVTNMain::BtnReadWyrFileClick()
                QStringLiteral("wyr")});
     if (fileName.isEmpty())
         return;
-    readDescription([&]() { Info->LoadFromFile(FromQ(fileName)); });
+    readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
 }
 
 void TFormVTNMain::BtnReadInfFileClick()
@@ -157,7 +140,7 @@ void TFormVTNMain::BtnReadInfFileClick()
                QStringLiteral("wyr")});
     if (fileName.isEmpty())
         return;
-    readDescription([&]() { Info->ImportInfFile(FromQ(fileName)); });
+    readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
 }
 
 QString TFormVTNMain::ProposedSaveName() const
@@ -182,7 +165,7 @@ void TFormVTNMain::IniSaveBtnClick()
     const std::string excluded = Info->Authors->ExcludeName;
     Info->Authors->ExcludeName.clear();
     try {
-        Info->SaveToFile(FromQ(fileName));
+        Info->SaveToFile(PathFromQ(fileName));
     } catch (...) {
         Info->Authors->ExcludeName = excluded;
         throw;
@@ -193,7 +176,8 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, PreparePreviewPage(), todayText(),
+    WritePreviewPage(*Info, PreparePreviewPage(),
+                     PreviewDateText(QDate::currentDate(), QLocale::system()),
                      LoadSettings().DownloadBaseUrl);
 }
 

@@ -4,7 +4,9 @@
 #include "Codec.h"
 #include "FileLocations.h"
 #include "HelpWindow.h"
+#include "FieldGuard.h"
 #include "ListNav.h"
+#include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
 #include "SiteAccess.h"
@@ -72,6 +74,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, in
 {
     auto* e = named(new QLineEdit(parent), name, accessible);
     e->setMaxLength(maxLength);
+    GuardField(e);
     e->setGeometry(x, y, w, 24);
     return e;
 }
@@ -323,6 +326,7 @@ QWidget* TFormVTNMain::buildFileInfo3Page()
     auto* noteL = label(page, QStringLiteral("Additional &info:"), 10, 194, 470, 22);
     AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
     noteL->setBuddy(AdditionalNote);
+    AdditionalNote->SetWrittenAs(TWrittenAs::Note);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AdditionalNote->setGeometry(10, 216, 470, 130);
     AdditionalNote->setToolTip(QStringLiteral("0"));
@@ -458,19 +462,18 @@ void TFormVTNMain::formCreate()
         LoadGroupCombo();
         LoadAuthorCategoryCombo();
         const std::string coAuthorsFile = UserDataFile("uploaders.dat");
-        if (QFile::exists(QString::fromStdString(coAuthorsFile))) {
+        if (QFile::exists(PathToQ(coAuthorsFile))) {
             CoAuthors->LoadFromFile(coAuthorsFile);
             m_coAuthorsAvailable = true;
             updatePickButtons();
         }
         const std::string uploaderFile = UserDataFile("uploader.dat");
-        if (QFile::exists(QString::fromStdString(uploaderFile)))
+        if (QFile::exists(PathToQ(uploaderFile)))
             Uploader->LoadFromFile(uploaderFile);
         if (Uploader->Name.empty()) {
             // The folder where the file will really be kept: beside a portable program, or the
             // user's own data folder for an installed one.
-            const QString folder =
-                QFile::decodeName(QByteArray::fromStdString(FileLocations().UserDataDir));
+            const QString folder = PathToQ(FileLocations().UserDataDir);
             Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
                                                           "This data will be kept in \r") +
                                                folder + QStringLiteral("uploader.dat file."));

@@ -16,19 +16,25 @@ endfunction()
 
 # A test that runs its binary from a fresh temporary folder of its own, with the named data files
 # copied beside it, so that ApplicationDir is that folder and nothing is written beside the build.
-#   wyr_isolated_test(NAME name TARGET target [FILES file...] [ARGS arg...] [QT] [UNPRIVILEGED])
+#   wyr_isolated_test(NAME name TARGET target [FILES file...] [ARGS arg...] [FOLDER name] [QT]
+#                     [UNPRIVILEGED])
+# FOLDER names that folder, for a program whose path holds letters and blanks of its own.
 # UNPRIVILEGED: when the suite runs as root, the binary runs as the user nobody (cases of write
 # protection, which root passes); pick those cases with ARGS (a Qt Test function name, or
 # --gtest_filter=...) and let them skip themselves as root in the ordinary run.
 function(wyr_isolated_test)
-    cmake_parse_arguments(T "QT;UNPRIVILEGED" "NAME;TARGET" "FILES;ARGS" ${ARGN})
+    cmake_parse_arguments(T "QT;UNPRIVILEGED" "NAME;TARGET;FOLDER" "FILES;ARGS" ${ARGN})
+    set(work ${CMAKE_BINARY_DIR}/testrun/${T_NAME})
+    if(T_FOLDER)
+        set(work "${work}/${T_FOLDER}")
+    endif()
     add_test(NAME ${T_NAME}
         COMMAND ${CMAKE_COMMAND}
             -DEXE=$<TARGET_FILE:${T_TARGET}>
             "-DFILES=${T_FILES}"
             "-DARGS=${T_ARGS}"
             -DUNPRIVILEGED=${T_UNPRIVILEGED}
-            -DWORK=${CMAKE_BINARY_DIR}/testrun/${T_NAME}
+            "-DWORK=${work}"
             -P ${PROJECT_SOURCE_DIR}/cmake/RunIsolated.cmake)
     if(T_QT)
         set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT

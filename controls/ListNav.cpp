@@ -1,6 +1,7 @@
 #include "ListNav.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 
@@ -240,7 +241,7 @@ void TListNavigator::ButtonClick(TListNavigateBtn button)
         } catch (const EVTNAbort &) {
             return;
         } catch (const EVTNError &e) {
-            Prompts().ShowMessage(this, ToQ(e.what()));
+            Prompts().ShowMessage(this, MessageToQ(e.what()));
             return;
         }
     }

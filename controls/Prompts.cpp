@@ -1,6 +1,6 @@
 #include "Prompts.h"
 
-#include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QApplication>
@@ -117,7 +117,7 @@ void TDesktopPrompts::Beep()
 
 void OpenWithShell(const std::string& target)
 {
-    Prompts().OpenWithShell(ToQ(target));
+    Prompts().OpenWithShell(PathToQ(target));
 }
 
 void Guarded(QWidget* parent, const std::function<void()>& action)
@@ -126,9 +126,9 @@ void Guarded(QWidget* parent, const std::function<void()>& action)
         action();
     } catch (const EVTNAbort&) {
     } catch (const EVTNError& e) {
-        Prompts().ShowError(parent, ToQ(e.what()));
+        Prompts().ShowError(parent, MessageToQ(e.what()));
     } catch (const std::exception& e) {
         // A failure of the platform itself (memory, say) still must not cross the event loop.
-        Prompts().ShowError(parent, ToQ(e.what()));
+        Prompts().ShowError(parent, MessageToQ(e.what()));
     }
 }

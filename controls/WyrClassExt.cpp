@@ -1,6 +1,7 @@
 #include "WyrClassExt.h"
 
 #include "Codec.h"
+#include "FieldGuard.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 
@@ -133,6 +134,7 @@ void TWYRCheckBox::ApplyRule()
 
 TWYREdit::TWYREdit(QWidget *parent) : QLineEdit(parent)
 {
+    GuardField(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_ruleByCaller)
             Guarded(this, [this] { ApplyRule(); });

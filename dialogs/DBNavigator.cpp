@@ -2,6 +2,7 @@
 #include "DBNavigator.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "DataSource.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
@@ -312,7 +313,7 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
                 post(wanted);
             } catch (const EVTNError& e) {
                 setCurrent(previous.row());
-                Prompts().ShowError(this, ToQ(e.what()));
+                Prompts().ShowError(this, MessageToQ(e.what()));
                 emit RowChanged();
                 return;
             }

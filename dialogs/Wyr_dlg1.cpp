@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "DialogKit.h"
+#include "Paths.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 
@@ -90,7 +91,7 @@ void TSelectVTNFileDlg::LoadSQLBtnClick()
     const QString fileName = Prompts().OpenFileName(this, OpenDialog1);
     if (fileName.isEmpty())
         return;
-    LoadSQLFromFile(FromQ(fileName));
+    LoadSQLFromFile(PathFromQ(fileName));
 }
 
 void TSelectVTNFileDlg::SaveSQLBtnClick()
@@ -98,12 +99,12 @@ void TSelectVTNFileDlg::SaveSQLBtnClick()
     const QString fileName = Prompts().SaveFileName(this, SaveDialog1);
     if (fileName.isEmpty())
         return;
-    SaveSQLToFile(FromQ(fileName));
+    SaveSQLToFile(PathFromQ(fileName));
 }
 
 void TSelectVTNFileDlg::LoadSQLFromFile(const std::string& fileName)
 {
-    QFile f(ToQ(fileName));
+    QFile f(PathToQ(fileName));
     if (!f.open(QIODevice::ReadOnly))
         throw EVTNError("Cannot open file " + fileName);
     const QByteArray bytes = f.readAll();
@@ -125,7 +126,7 @@ void TSelectVTNFileDlg::SaveSQLToFile(const std::string& fileName) const
             bytes.append("\r\n");
         }
     }
-    QFile f(ToQ(fileName));
+    QFile f(PathToQ(fileName));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         throw EVTNError("Cannot create file " + fileName);
 }

@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "DialogKit.h"
+#include "FieldGuard.h"
 #include "Prompts.h"
 
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ TSelectVTNAuthor::TSelectVTNAuthor(TDM& dm, QWidget* parent) : QDialog(parent), 
     LocateAuthor->setObjectName(QStringLiteral("LocateAuthor"));
     LocateAuthor->setAccessibleName(QStringLiteral("Locate"));
     LocateAuthor->setGeometry(70, 306, 270, 24);
+    GuardField(LocateAuthor, TWrittenAs::Nothing);
     LocateLabel->setBuddy(LocateAuthor);
     BtnExit = new QPushButton(QStringLiteral("OK"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));

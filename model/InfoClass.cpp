@@ -178,6 +178,45 @@ std::size_t NoteWrittenLength(const std::string& note)
     return IniWrittenLength(escapeNote(note));
 }
 
+std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info)
+{
+    std::vector<std::string> found;
+    auto check = [&found](const std::string& name, const std::string& value) {
+        if (IniWrittenLength(value) > TIniFile::MaxValueLength)
+            found.push_back(name);
+    };
+    auto checkLines = [&check](const std::string& prefix, const std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            check(prefix + "line " + std::to_string(i + 1), lines[i]);
+    };
+    check("File Name", info.FileName);
+    check("Replace File", info.ReplaceFile);
+    for (int i = 0; i < info.Compilers->Count(); ++i) {
+        const TVTNCompilerBase& c = info.Compilers->Items(i);
+        if (!c.IsCompatible())
+            check("Versions available: " + c.Name, c.GetOtherVersion());
+    }
+    check("Version", info.Version);
+    checkLines("Description ", info.Description);
+    if (NoteWrittenLength(info.Note) > TIniFile::MaxValueLength)
+        found.push_back("Note");
+    check("Additional info", info.AdditionalInfo);
+    check("Category", info.Category);
+    check("Platform", info.Platform);
+    check("Group", info.Group);
+    for (int i = 0; i < info.Authors->Count(); ++i) {
+        const TVTNAuthor& a = info.Authors->Items(i);
+        const std::string author = "author " + a.Name.substr(0, 40) + ": ";
+        check(author + "Author name", a.Name);
+        check(author + "Contact", a.Contact);
+        check(author + "Author E-mail", a.EMail);
+        check(author + "Author URL", a.URL);
+        checkLines(author + "Details ", a.Details);
+        check(author + "Author Section", a.Section);
+    }
+    return found;
+}
+
 std::string DecodeNote(const std::string& value)
 {
     std::string note;

@@ -61,6 +61,12 @@ protected:
 // the value as read.
 std::string EncodeNote(const std::string& note);
 std::string DecodeNote(const std::string& value);
+// The values of the record that would not read back whole once saved (longer than
+// TIniFile::MaxValueLength as written), each named by its key: "Note", "Description line 2",
+// "Versions available: Delphi 1.0", "author Ann Lee: Author URL". Empty when the record reads
+// back as it is.
+std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info);
+
 // The number of characters the note takes after "Note=" once written; it reads back whole exactly
 // when this is at most TIniFile::MaxValueLength.
 std::size_t NoteWrittenLength(const std::string& note);

@@ -4,16 +4,23 @@
 #include "TextLines.h"
 #include "VTNErrors.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <limits>
-#include <unordered_map>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Letter case folding of the Windows-1252 code page, in which the files are written.
-unsigned char foldByte(unsigned char c)
+constexpr unsigned char foldByte(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
         return static_cast<unsigned char>(c + 32);
@@ -31,22 +38,22 @@ unsigned char foldByte(unsigned char c)
     }
 }
 
-bool foldedEquals(const std::string& text, const std::string& folded)
+// The folding as a table, with the line breaks a name asked for may hold read as blanks, which
+// is how a name is written (see nameOf): names compare and hash through this one table.
+struct FoldTable
 {
-    if (text.size() != folded.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (foldByte(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(folded[i]))
-            return false;
-    return true;
-}
+    unsigned char map[256];
+    constexpr FoldTable() : map()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = c == '\r' || c == '\n' ? ' ' : foldByte(static_cast<unsigned char>(c));
+    }
+};
+constexpr FoldTable foldTable;
 
-std::string fold(const std::string& text)
+inline unsigned char folded(char c)
 {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(foldByte(static_cast<unsigned char>(c)));
-    return result;
+    return foldTable.map[static_cast<unsigned char>(c)];
 }
 
 bool isBlank(char c)
@@ -54,8 +61,23 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string trimmed(const std::string& text, std::size_t from, std::size_t to)
+// A name's blanks around it are not part of it; line breaks in a name asked for count as blanks.
+std::string_view trimmedName(std::string_view name)
 {
+    auto blank = [](char c) { return isBlank(c) || c == '\r' || c == '\n'; };
+    std::size_t from = 0;
+    std::size_t to = name.size();
+    while (from < to && blank(name[from]))
+        ++from;
+    while (to > from && blank(name[to - 1]))
+        --to;
+    return name.substr(from, to - from);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    std::size_t from = 0;
+    std::size_t to = text.size();
     while (from < to && isBlank(text[from]))
         ++from;
     while (to > from && isBlank(text[to - 1]))
@@ -63,7 +85,26 @@ std::string trimmed(const std::string& text, std::size_t from, std::size_t to)
     return text.substr(from, to - from);
 }
 
-std::string oneLine(const std::string& text)
+// Both names trimmed; compared letter case aside, without making a folded copy.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
+std::uint32_t hashName(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ folded(c)) * 16777619u;
+    return h;
+}
+
+std::string oneLine(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
@@ -75,187 +116,365 @@ std::string oneLine(const std::string& text)
 // A section or key name as a file line holds it: one line, without blanks around it, since
 // reading drops them. Names asked for are matched in this form too, so a name that begins with
 // a blank (a compiler's, say) reads back what was written under it.
-std::string nameOf(const std::string& name)
+std::string nameOf(std::string_view name)
 {
-    const std::string line = oneLine(name);
-    return trimmed(line, 0, line.size());
+    return oneLine(trimmedName(name));
 }
+
+// Names to positions, an open-addressed hash table that finds a name by comparing it in place;
+// the first of equal names is kept. Positions index a caller's vector and are told apart with
+// the caller's name function.
+class NameIndex
+{
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool empty() const { return m_used == 0; }
+    void clear()
+    {
+        m_slots.clear();
+        m_used = 0;
+    }
+
+    template <class NameAt> std::size_t find(std::string_view name, const NameAt& nameAt) const
+    {
+        if (m_slots.empty())
+            return npos;
+        const std::uint32_t h = hashName(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.position == 0)
+                return npos;
+            if (s.hash == h && sameName(nameAt(s.position - 1), name))
+                return s.position - 1;
+        }
+    }
+
+    // Adds the name at the position unless an equal name is there already.
+    template <class NameAt>
+    void insert(std::string_view name, std::size_t position, const NameAt& nameAt)
+    {
+        if ((m_used + 1) * 4 > m_slots.size() * 3)
+            grow();
+        const std::uint32_t h = hashName(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.position == 0) {
+                s = Slot{h, static_cast<std::uint32_t>(position + 1)};
+                ++m_used;
+                return;
+            }
+            if (s.hash == h && sameName(nameAt(s.position - 1), name))
+                return;
+        }
+    }
+
+private:
+    // Positions fit 32 bits: a file holds at most MaxEntries names, and 2^32 names written
+    // would take hundreds of gigabytes.
+    struct Slot
+    {
+        std::uint32_t hash;
+        std::uint32_t position; // + 1; 0 is a free slot
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.position == 0)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].position != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
 
 } // namespace
 
+// Names and values are views: into the file's text as read, which is kept unchanged, or into
+// strings this object made for what was written. The lines of all sections are kept in one
+// vector in file order, each section holding a range of it, so that a file of many small
+// sections costs no allocation per section.
 struct TIniFile::Data
 {
+    static constexpr std::size_t npos = NameIndex::npos;
+
     struct Entry
     {
+        std::string_view key;   // the key, or the whole line of a line that holds no key
+        std::string_view value; // as it follows the "=", blanks included
         bool isKey = true;
-        std::string key;   // the key, or the whole line of a line that holds no key (a comment)
-        std::string value; // as it follows the "=", blanks included
     };
     struct Section
     {
         // Most sections hold a handful of keys: those are searched in place, and only a large
-        // section gets a hash index, so a file of many small sections costs no map per section.
+        // section gets an index.
         static constexpr std::size_t IndexFrom = 16;
 
-        std::string name;
-        std::vector<Entry> entries;
-        std::unordered_map<std::string, std::size_t> keys; // folded key -> first entry
-
-        // The index exists once built; a large section whose last lines hold no key (comments,
-        // say) may have none yet, and is then searched in place.
-        bool indexed() const { return !keys.empty(); }
-
-        std::size_t findKey(const std::string& folded) const
-        {
-            if (indexed()) {
-                auto it = keys.find(folded);
-                return it == keys.end() ? npos : it->second;
-            }
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                if (entries[i].isKey && foldedEquals(entries[i].key, folded))
-                    return i;
-            return npos;
-        }
-
-        // Called after a key entry was appended at the end.
-        void noteKey()
-        {
-            if (!indexed() && entries.size() <= IndexFrom)
-                return;
-            if (keys.empty()) {
-                for (std::size_t i = 0; i < entries.size(); ++i)
-                    if (entries[i].isKey)
-                        keys.emplace(fold(entries[i].key), i); // keeps the first occurrence
-                return;
-            }
-            keys.emplace(fold(entries.back().key), entries.size() - 1);
-        }
-
-        static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+        std::string_view name;
+        std::size_t first = 0; // its lines are entries[first, first + count)
+        std::size_t count = 0;
+        NameIndex keys; // positions counted from first
     };
 
-    std::vector<Entry> preamble; // lines before the first section
+    std::string text; // the file as read; never changed, names and values read point into it
+    std::deque<std::string> made; // names and values written; a deque never moves them
+    std::vector<Entry> entries;   // the lines before the first section, then every section's
+    std::size_t preambleCount = 0;
     std::vector<Section> sections;
-    std::unordered_map<std::string, std::size_t> index; // folded name -> first section
+    NameIndex index; // section names -> first section
     bool modified = false;
+    std::size_t entryCount = 0; // keys and sections read
 
-    const Section* find(const std::string& section) const
+    std::string_view keep(std::string value)
     {
-        auto it = index.find(fold(nameOf(section)));
-        return it == index.end() ? nullptr : &sections[it->second];
+        made.push_back(std::move(value));
+        return made.back();
     }
 
-    const Entry* find(const std::string& section, const std::string& key) const
+    auto sectionNameAt() const
     {
-        const Section* s = find(section);
-        if (!s)
+        return [this](std::size_t i) { return sections[i].name; };
+    }
+
+    // Readers ask for the keys of one section after another: the section found last is tried
+    // first. It is the first of its name, as every section the index gives.
+    mutable std::size_t lastFound = npos;
+
+    std::size_t findSection(std::string_view name) const
+    {
+        name = trimmedName(name);
+        if (lastFound != npos && sameName(sections[lastFound].name, name))
+            return lastFound;
+        const std::size_t at = index.find(name, sectionNameAt());
+        if (at != npos)
+            lastFound = at;
+        return at;
+    }
+
+    // The key's position in the section, npos when it has none of that name.
+    std::size_t findKey(const Section& s, std::string_view name) const
+    {
+        const Entry* e = entries.data() + s.first;
+        if (!s.keys.empty())
+            return s.keys.find(name, [e](std::size_t i) { return e[i].key; });
+        for (std::size_t i = 0; i < s.count; ++i)
+            if (e[i].isKey && sameName(e[i].key, name))
+                return i;
+        return npos;
+    }
+
+    const Entry* find(std::string_view section, std::string_view key) const
+    {
+        const std::size_t at = findSection(section);
+        if (at == npos)
             return nullptr;
-        const std::size_t at = s->findKey(fold(nameOf(key)));
-        return at == Section::npos ? nullptr : &s->entries[at];
+        const Section& s = sections[at];
+        const std::size_t i = findKey(s, trimmedName(key));
+        return i == npos ? nullptr : &entries[s.first + i];
     }
 
-    Section& obtain(const std::string& section)
+    // Called after a key was added as the section's last line.
+    void noteKey(Section& s)
     {
-        std::string name = nameOf(section);
-        std::string folded = fold(name);
-        auto it = index.find(folded);
-        if (it != index.end())
-            return sections[it->second];
-        sections.push_back(Section{std::move(name), {}, {}});
-        index.emplace(std::move(folded), sections.size() - 1);
-        return sections.back();
+        const Entry* e = entries.data() + s.first;
+        auto keyAt = [e](std::size_t i) { return e[i].key; };
+        if (s.keys.empty()) {
+            if (s.count <= Section::IndexFrom)
+                return;
+            for (std::size_t i = 0; i < s.count; ++i)
+                if (e[i].isKey)
+                    s.keys.insert(e[i].key, i, keyAt);
+            return;
+        }
+        s.keys.insert(e[s.count - 1].key, s.count - 1, keyAt);
     }
 
-    void addSection(std::string name)
+    std::size_t obtain(std::string_view section)
     {
-        std::string folded = fold(name);
-        sections.push_back(Section{std::move(name), {}, {}});
-        index.emplace(std::move(folded), sections.size() - 1); // keeps an earlier one
+        const std::size_t at = findSection(section);
+        if (at != npos)
+            return at;
+        addSection(keep(nameOf(section)));
+        return sections.size() - 1;
     }
 
-    void addLine(const std::string& text, std::size_t from, std::size_t to)
+    void addSection(std::string_view name)
     {
-        while (from < to && isBlank(text[from]))
-            ++from;
-        while (to > from && isBlank(text[to - 1]))
-            --to;
-        if (from == to)
+        sections.push_back(Section{name, entries.size(), 0, {}});
+        index.insert(name, sections.size() - 1, sectionNameAt()); // keeps an earlier one
+    }
+
+    // Adds a line at the end of the section, moving the sections after it.
+    void append(std::size_t section, Entry entry)
+    {
+        Section& s = sections[section];
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(s.first + s.count), entry);
+        ++s.count;
+        for (std::size_t j = section + 1; j < sections.size(); ++j)
+            ++sections[j].first;
+        if (entry.isKey)
+            noteKey(s);
+    }
+
+    // One line of the text, without its line break.
+    void addLine(std::string_view line)
+    {
+        line = trimmed(line);
+        if (line.empty())
             return; // blank lines carry nothing; the writer puts its own between sections
         // Searches stay inside the line: a long file without "=" or "]" must read in linear time.
-        const char* line = text.data() + from;
-        const std::size_t length = to - from;
-        if (text[from] == '[') {
-            const void* close = std::memchr(line + 1, ']', length - 1);
-            const std::size_t end =
-                close ? from + static_cast<std::size_t>(static_cast<const char*>(close) - line)
-                      : to;
-            addSection(trimmed(text, from + 1, end));
+        if (line[0] == '[') {
+            const std::size_t close = line.find(']', 1);
+            addSection(trimmed(line.substr(1, close == line.npos ? line.npos : close - 1)));
             ++entryCount;
             return;
         }
-        std::vector<Entry>& entries = sections.empty() ? preamble : sections.back().entries;
-        const void* found = text[from] == ';' ? nullptr : std::memchr(line, '=', length);
-        if (!found) {
-            // Lines without a key are kept, consecutive ones in one entry, so that a file of
-            // junk costs little more memory than its size.
-            if (!entries.empty() && !entries.back().isKey) {
-                entries.back().key += "\r\n";
-                entries.back().key.append(line, length);
-            } else {
-                entries.push_back(Entry{false, std::string(line, length), {}});
-            }
+        std::size_t& count = sections.empty() ? preambleCount : sections.back().count;
+        const std::size_t eq = line[0] == ';' ? line.npos : line.find('=');
+        if (eq == line.npos) {
+            addRemark(count, line);
             return;
         }
-        const std::size_t eq =
-            from + static_cast<std::size_t>(static_cast<const char*>(found) - line);
-        Entry entry{true, trimmed(text, from, eq), text.substr(eq + 1, to - eq - 1)};
-        entries.push_back(std::move(entry));
+        entries.push_back(Entry{trimmed(line.substr(0, eq)), line.substr(eq + 1), true});
+        ++count;
         if (!sections.empty())
-            sections.back().noteKey();
+            noteKey(sections.back());
         ++entryCount;
     }
 
-    std::size_t entryCount = 0; // keys and sections read
-
-    void parse(const std::string& text, const std::string& fileName)
+    // Lines without a key are kept, consecutive ones in one entry joined by CR LF, so that a
+    // file of junk costs little more memory than its size.
+    void addRemark(std::size_t& count, std::string_view line)
     {
-        std::size_t start = 0;
-        const std::size_t size = text.size();
-        while (start < size) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos)
-                end = size;
-            addLine(text, start, end);
+        if (count == 0 || entries.back().isKey) {
+            entries.push_back(Entry{line, {}, false});
+            ++count;
+            return;
+        }
+        std::string_view& joined = entries.back().key;
+        // The previous line ends right before this one with CR LF: the joined lines are the text.
+        const bool inText = !std::less<const char*>()(joined.data(), text.data()) &&
+                            std::less<const char*>()(joined.data(), line.data());
+        if (inText && joined.data() + joined.size() + 2 == line.data() && line.data()[-2] == '\r' &&
+            line.data()[-1] == '\n') {
+            joined = std::string_view(joined.data(), joined.size() + 2 + line.size());
+            return;
+        }
+        if (made.empty() || made.back().data() != joined.data())
+            made.emplace_back(joined);
+        std::string& own = made.back();
+        own += "\r\n";
+        own.append(line);
+        joined = own;
+    }
+
+    void parse(const std::string& fileName)
+    {
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        // The next CR and the next LF, each searched for again only once passed.
+        const char* cr = nullptr;
+        const char* lf = nullptr;
+        // Room for a line each, as far as lines are of a usual length; shorter ones (junk, say)
+        // let the vector grow as it goes.
+        std::size_t lines = static_cast<std::size_t>(std::count(begin, end, '\n'));
+        if (lines == 0)
+            lines = static_cast<std::size_t>(std::count(begin, end, '\r'));
+        entries.reserve(std::min(lines + 1, text.size() / 16 + 16));
+        auto next = [end](const char* from, char c) {
+            const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+            return at ? static_cast<const char*>(at) : end;
+        };
+        for (const char* start = begin; start < end;) {
+            if (!cr || cr < start)
+                cr = next(start, '\r');
+            if (!lf || lf < start)
+                lf = next(start, '\n');
+            const char* stop = std::min(cr, lf);
+            addLine(std::string_view(start, static_cast<std::size_t>(stop - start)));
             if (entryCount > MaxEntries)
                 throw EVTNError("Invalid file: more than " + std::to_string(MaxEntries) +
                                 " entries\r\nFile: " + fileName);
-            if (end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n')
-                ++end;
-            start = end + 1;
+            if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n')
+                ++stop;
+            start = stop + 1;
         }
     }
 
-    void rebuildIndex()
+    void eraseSections(std::string_view name)
     {
+        std::vector<Entry> kept(entries.begin(),
+                                entries.begin() + static_cast<std::ptrdiff_t>(preambleCount));
+        std::vector<Section> left;
+        for (Section& s : sections) {
+            if (sameName(s.name, name))
+                continue;
+            const auto from = entries.begin() + static_cast<std::ptrdiff_t>(s.first);
+            s.first = kept.size();
+            kept.insert(kept.end(), from, from + static_cast<std::ptrdiff_t>(s.count));
+            left.push_back(std::move(s));
+        }
+        entries.swap(kept);
+        sections.swap(left);
+        lastFound = npos;
         index.clear();
         for (std::size_t i = 0; i < sections.size(); ++i)
-            index.emplace(fold(sections[i].name), i);
+            index.insert(sections[i].name, i, sectionNameAt());
     }
 };
 
+namespace {
+
+// The whole of a regular file, read in one piece at its size; anything else reads as empty.
+std::string readWholeFile(const std::string& fileName)
+{
+    std::string text;
+    std::error_code error;
+    // Checked before opening: opening a pipe nobody writes to would wait forever.
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return text;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // One byte more than the size, so that a file that grew since is read on to its end.
+        std::size_t size = static_cast<std::size_t>(st.st_size);
+        text.resize(size + 1);
+        std::size_t done = 0;
+        for (;;) {
+            if (done == text.size())
+                text.resize(text.size() * 2);
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_data(new Data)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(m_fileName, error))
-        return;
-    std::ifstream in(m_fileName, std::ios::binary);
-    if (!in)
-        return;
-    std::string text;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    m_data->parse(WithoutByteOrderMark(std::move(text)), m_fileName);
+    m_data->text = WithoutByteOrderMark(readWholeFile(m_fileName));
+    m_data->parse(m_fileName);
 }
 
 TIniFile::TIniFile(std::string fileName, StartEmptyTag)
@@ -266,36 +485,40 @@ TIniFile::TIniFile(std::string fileName, StartEmptyTag)
 
 TIniFile::~TIniFile() = default;
 
+namespace {
+
+// A value as read: without the blanks around it and one enclosing pair of quotes. The bound
+// counts the value as written, quotes included, so that what the writer can say fits
+// (IniWrittenLength) is exactly what comes back whole.
+std::string_view readValue(std::string_view raw)
+{
+    std::string_view v = trimmed(raw);
+    std::size_t keep = TIniFile::MaxValueLength;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+        keep -= 2;
+    }
+    return v.substr(0, std::min(v.size(), keep));
+}
+
+} // namespace
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const
 {
     const Data::Entry* entry = m_data->find(section, key);
     if (!entry)
         return defaultValue;
-    const std::string& raw = entry->value;
-    std::size_t from = 0;
-    std::size_t to = raw.size();
-    while (from < to && isBlank(raw[from]))
-        ++from;
-    while (to > from && isBlank(raw[to - 1]))
-        --to;
-    // The bound counts the value as written, quotes included, so that what the writer can say
-    // fits (IniWrittenLength) is exactly what comes back whole.
-    std::size_t keep = MaxValueLength;
-    if (to - from >= 2 && (raw[from] == '"' || raw[from] == '\'') && raw[to - 1] == raw[from]) {
-        ++from;
-        --to;
-        keep -= 2;
-    }
-    return raw.substr(from, std::min(to - from, keep));
+    return std::string(readValue(entry->value));
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
                           int defaultValue) const
 {
-    if (!m_data->find(section, key))
+    const Data::Entry* entry = m_data->find(section, key);
+    if (!entry)
         return defaultValue;
-    const std::string text = ReadString(section, key, "");
+    const std::string_view text = readValue(entry->value);
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
@@ -334,7 +557,7 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key,
 
 bool TIniFile::SectionExists(const std::string& section) const
 {
-    return m_data->find(section) != nullptr;
+    return m_data->findSection(section) != Data::npos;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const
@@ -347,37 +570,51 @@ std::vector<std::string> TIniFile::SectionNames() const
     std::vector<std::string> names;
     names.reserve(m_data->sections.size());
     for (const Data::Section& s : m_data->sections)
-        names.push_back(s.name);
+        names.emplace_back(s.name);
     return names;
 }
 
 std::vector<std::string> TIniFile::SectionKeys(const std::string& section) const
 {
     std::vector<std::string> keys;
-    const Data::Section* s = m_data->find(section);
-    if (!s)
+    const std::size_t at = m_data->findSection(section);
+    if (at == Data::npos)
         return keys;
-    for (std::size_t i = 0; i < s->entries.size(); ++i) {
-        const Data::Entry& e = s->entries[i];
-        if (!e.isKey)
-            continue;
-        if (s->findKey(fold(e.key)) == i)
-            keys.push_back(e.key);
+    const Data::Section& s = m_data->sections[at];
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const Data::Entry& e = m_data->entries[s.first + i];
+        if (e.isKey && m_data->findKey(s, e.key) == i)
+            keys.emplace_back(e.key);
     }
     return keys;
+}
+
+std::size_t TIniFile::SectionKeyCount(const std::string& section) const
+{
+    const std::size_t at = m_data->findSection(section);
+    if (at == Data::npos)
+        return 0;
+    const Data::Section& s = m_data->sections[at];
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const Data::Entry& e = m_data->entries[s.first + i];
+        if (e.isKey && m_data->findKey(s, e.key) == i)
+            ++count;
+    }
+    return count;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
-    Data::Section& s = m_data->obtain(section);
-    const std::string name = nameOf(key);
-    const std::size_t at = s.findKey(fold(name));
-    if (at != Data::Section::npos) {
-        s.entries[at].value = IniWrittenValue(value);
+    const std::size_t at = m_data->obtain(section);
+    const Data::Section& s = m_data->sections[at];
+    const std::size_t i = m_data->findKey(s, trimmedName(key));
+    if (i != Data::npos) {
+        m_data->entries[s.first + i].value = m_data->keep(IniWrittenValue(value));
     } else {
-        s.entries.push_back(Data::Entry{true, name, IniWrittenValue(value)});
-        s.noteKey();
+        const std::string_view name = m_data->keep(nameOf(key));
+        m_data->append(at, Data::Entry{name, m_data->keep(IniWrittenValue(value)), true});
     }
     m_data->modified = true;
 }
@@ -389,19 +626,25 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    const std::string folded = fold(nameOf(section));
-    if (m_data->index.find(folded) == m_data->index.end())
+    if (m_data->findSection(section) == Data::npos)
         return;
-    std::erase_if(m_data->sections, [&](const Data::Section& s) { return fold(s.name) == folded; });
-    m_data->rebuildIndex();
+    m_data->eraseSections(trimmedName(section));
     m_data->modified = true;
 }
 
 std::string TIniFile::Text() const
 {
+    const Data& d = *m_data;
+    std::size_t size = 0;
+    for (const Data::Entry& e : d.entries)
+        size += e.key.size() + e.value.size() + 3;
+    for (const Data::Section& s : d.sections)
+        size += s.name.size() + 6;
     std::string text;
-    auto addEntries = [&text](const std::vector<Data::Entry>& entries) {
-        for (const Data::Entry& e : entries) {
+    text.reserve(size);
+    auto addEntries = [&text, &d](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            const Data::Entry& e = d.entries[i];
             text += e.key;
             if (e.isKey) {
                 text += '=';
@@ -410,14 +653,14 @@ std::string TIniFile::Text() const
             text += "\r\n";
         }
     };
-    addEntries(m_data->preamble);
-    for (const Data::Section& s : m_data->sections) {
+    addEntries(0, d.preambleCount);
+    for (const Data::Section& s : d.sections) {
         if (!text.empty())
             text += "\r\n";
         text += '[';
         text += s.name;
         text += "]\r\n";
-        addEntries(s.entries);
+        addEntries(s.first, s.count);
     }
     return text;
 }
@@ -471,7 +714,7 @@ int ReadIniCount(const TIniFile& ini, const std::string& section)
     const int count = ini.ReadInteger(section, "count", 0);
     if (count <= MaxMissingIniLines)
         return count;
-    const auto keys = static_cast<long long>(ini.SectionKeys(section).size());
+    const auto keys = static_cast<long long>(ini.SectionKeyCount(section));
     if (count > MaxIniLineCount || count > keys + MaxMissingIniLines)
         throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
     return count;

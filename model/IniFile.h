@@ -4,13 +4,14 @@
 //
 // Section and key names match without regard to letter case or to blanks around them (a name is
 // written without them), the first occurrence counts.
-// Reading drops the blanks around a value, keeps at most MaxValueLength characters of it as the
-// file holds it (quotes counted) and then drops one enclosing pair of double or single quotes.
+// Reading drops the blanks around a value and one enclosing pair of double or single quotes, and
+// returns at most MaxValueLength characters counted as the file holds the value, quotes included.
 // A value is written so that it reads back unchanged: enclosed in double quotes when it begins or
 // ends with a blank or is itself enclosed in quotes. A write replaces a value in place, appends a
 // new key at the end of its section and a new section at the end of the file. The file is read
 // once, on construction, and written once, by UpdateFile, whole and atomically, with CR LF line
 // ends.
+// An object serves one thread at a time: even its reads remember the section found last.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     static constexpr std::size_t MaxValueLength = 1023;
 
     // Bound on the keys and sections of a file read, so that a crafted file of millions of tiny
-    // lines cannot exhaust memory (each costs some hundred bytes held).
+    // lines cannot exhaust memory (each costs tens of bytes held).
     static constexpr std::size_t MaxEntries = 2000000;
 
     // Reads the file when it exists; a missing or unreadable file (a folder, say) reads as empty.
@@ -51,6 +52,8 @@ public:
     std::vector<std::string> SectionNames() const;
     // Key names of one section in file order (first occurrences only).
     std::vector<std::string> SectionKeys(const std::string& section) const;
+    // The number of SectionKeys, counted without copying them.
+    std::size_t SectionKeyCount(const std::string& section) const;
 
     // A value is one line: a carriage return or line feed in it is written as a blank. The value is
     // quoted as IniWrittenValue says, so a value of IniWrittenLength up to MaxValueLength reads

@@ -19,6 +19,14 @@ pkgs=(
     xvfb
     xauth
     pxlib-dev
+    # The package test: cpack's dependency list (dpkg-shlibdeps) and the desktop files' checkers.
+    dpkg-dev
+    desktop-file-utils
+    appstream
+    # The site database tests' own PostgreSQL server.
+    postgresql
+    libqt6sql6-psql
+    # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
     clang
     libclang-rt-14-dev
     util-linux

@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "VTNErrors.h"
@@ -37,11 +38,11 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
         if (!sameText(name, alias))
             continue;
         const std::string value = ini.ReadString(AliasSection, name, "");
-        const QString path = ToQ(value);
+        const QString path = PathToQ(value);
         if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
             return value;
         // Relative to the folder of the settings file that names it.
-        return FromQ(QDir::cleanPath(ToQ(FileLocations().UserConfigDir) + path));
+        return PathFromQ(QDir::cleanPath(PathToQ(FileLocations().UserConfigDir) + path));
     }
     return std::nullopt;
 }
@@ -112,9 +113,9 @@ void TDM::DMCreate()
 void TDM::OpenSite(const std::string& fileName)
 {
     try {
-        VTNDatabase.Open(ToQ(fileName));
+        VTNDatabase.Open(PathToQ(fileName));
     } catch (const EVTNError& e) {
-        Prompts().ShowError(nullptr, ToQ(e.what()));
+        Prompts().ShowError(nullptr, MessageToQ(e.what()));
         return;
     }
     for (TVTNTable* table : Tables()) {
@@ -130,7 +131,7 @@ void TDM::OpenSite(const std::string& fileName)
                 return;
             }
         } catch (const std::exception& e) {
-            Prompts().ShowError(nullptr, ToQ(e.what()));
+            Prompts().ShowError(nullptr, MessageToQ(e.what()));
             return;
         }
     }

@@ -2,7 +2,7 @@
 // new SQLite file or in an existing, empty database on a PostgreSQL server, or from a site kept in
 // Paradox tables.
 //   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
-//   wyrmakesitedb --from-paradox <folder> <database file>
+//   wyrmakesitedb --from-paradox <folder> <database file | postgresql://user@host:port/dbname>
 // A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
 #include "Codec.h"
 #include "ParadoxImport.h"
@@ -11,7 +11,6 @@
 #include "VTNErrors.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 #include <cstdio>
 
@@ -21,15 +20,13 @@ namespace {
 int FromParadox(const QStringList& args)
 {
     if (args.size() != 4) {
-        std::fputs("usage: wyrmakesitedb --from-paradox <folder> <database file>\n", stderr);
+        std::fputs("usage: wyrmakesitedb --from-paradox <folder> "
+                   "<database file | postgresql://user@host:port/dbname>\n",
+                   stderr);
         return 2;
     }
-    QFile schema(QStringLiteral(":/sitedb/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        return 2;
     try {
-        const TParadoxImportReport report =
-            ImportParadoxSite(args[2], args[3], QString::fromUtf8(schema.readAll()));
+        const TParadoxImportReport report = ImportParadoxSite(args[2], args[3]);
         for (const QString& line : report.Lines())
             std::printf("%s\n", line.toUtf8().constData());
         return report.Complete() ? 0 : 1;

@@ -1,6 +1,8 @@
 #include "ParadoxImport.h"
 
 #include "Codec.h"
+#include "SiteSql.h"
+#include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 
@@ -22,6 +24,7 @@
 #include <QVariant>
 
 #include <dlfcn.h>
+#include <unistd.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
@@ -264,6 +267,10 @@ public:
         if (size < 0x1000 || size % 0x1000 != 0)
             raise(displayName + QStringLiteral(" is cut short or is no memo file (") +
                   QString::number(size) + QStringLiteral(" bytes)"));
+        // Should the guard above not be the function pxlib calls (a program linked without it
+        // in its symbol table), opening the memo file would abort the program.
+        if (dlsym(RTLD_DEFAULT, "px_mb_read") != reinterpret_cast<void*>(&px_mb_read))
+            raise(displayName + QStringLiteral(" cannot be read safely by this build of pxlib"));
         m_messages.clear();
         g_openingMemoFile = true;
         const int result = PX_set_blob_file(m_doc, QFile::encodeName(path).constData());
@@ -409,7 +416,9 @@ QVariant parseDefault(const QVariant& reported)
         return QVariant();
     if (text.startsWith(QLatin1Char('\''))) {
         const qsizetype end = text.lastIndexOf(QLatin1Char('\''));
-        return QVariant(text.mid(1, end - 1).replace(QStringLiteral("''"), QStringLiteral("'")));
+        QString inner = text.mid(1, end - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
+        // A null string would be bound as NULL.
+        return QVariant(inner.isNull() ? QStringLiteral("") : inner);
     }
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
@@ -487,7 +496,7 @@ std::optional<QVariant> fit(const QVariant& value, const TColumn& column, QStrin
             return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         if (type == QMetaType::Double)
             return QVariant(QString::number(value.toDouble(), 'g', 17));
-        return QVariant(value.toString());
+        return QVariant(value.toString().isNull() ? QStringLiteral("") : value.toString());
     case TKind::Bytes:
         return QVariant(value.toByteArray());
     }
@@ -500,15 +509,14 @@ QString columnType(const TParadoxTable::TField& field, bool compilerText, bool p
 {
     switch (field.Type) {
     case pxfLogical:
-        return QStringLiteral("BOOLEAN NOT NULL DEFAULT ") +
-               (postgres ? QStringLiteral("FALSE") : QStringLiteral("0"));
+        return QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
     case pxfShort:
     case pxfLong:
     case pxfAutoInc:
         return QStringLiteral("INTEGER");
     case pxfNumber:
     case pxfCurrency:
-        return postgres ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+        return QStringLiteral("DOUBLE PRECISION");
     case pxfBLOb:
     case pxfOLE:
     case pxfGraphic:
@@ -552,6 +560,11 @@ public:
     QString WorkFile() const { return m_temp.fileName(); }
     void Commit()
     {
+        QFile work(m_temp.fileName());
+        if (!work.open(QIODevice::ReadWrite) || ::fsync(work.handle()) != 0)
+            raise(QStringLiteral("Couldn't write ") + m_target + QStringLiteral(": ") +
+                  work.errorString());
+        work.close();
         const QFileInfo info(m_target);
         if (info.exists() && info.isFile() && info.size() == 0)
             QFile::remove(m_target);
@@ -577,12 +590,15 @@ public:
         TParadoxTableReport& out = m_report.Tables.emplace_back();
         out.Table = fileName;
         const QString table = sqlTable(fileName);
-        const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
-        addMissingColumns(table, px, postgres);
+        // Once a record is refused nothing will be written: the rest is only read and checked,
+        // so the report names every refused record (a server also refuses any further
+        // statement of a transaction after a failed one).
+        if (!m_refused)
+            addMissingColumns(table, px);
         std::vector<TColumn> columns = targetColumns(table, px, fileName);
 
         QSqlQuery insert(m_db);
-        {
+        if (!m_refused) {
             QStringList names, marks;
             for (const TColumn& c : columns) {
                 names << m_db.driver()->escapeIdentifier(c.Name, QSqlDriver::FieldName);
@@ -595,7 +611,7 @@ public:
                 raise(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
         }
         std::vector<int> keyColumns;
-        const QSqlIndex key = m_db.primaryIndex(table);
+        const QSqlIndex key = m_db.primaryIndex(catalogName(table));
         for (int k = 0; k < key.count(); ++k)
             for (std::size_t c = 0; c < columns.size(); ++c)
                 if (columns[c].Name.compare(key.fieldName(k), Qt::CaseInsensitive) == 0)
@@ -646,8 +662,6 @@ public:
                     continue;
                 }
             }
-            // Once a record is refused nothing will be written, but every record is still read
-            // and checked so the report names them all.
             if (m_refused)
                 continue;
             for (std::size_t c = 0; c < columns.size(); ++c)
@@ -663,9 +677,11 @@ public:
     bool Refused() const { return m_refused; }
 
 private:
-    void addMissingColumns(const QString& table, TParadoxTable& px, bool postgres)
+    void addMissingColumns(const QString& table, TParadoxTable& px)
     {
-        const QSqlRecord record = m_db.record(table);
+        const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
+        bool added = false;
+        const QSqlRecord record = m_db.record(catalogName(table));
         QStringList logicals;
         for (const auto& f : px.Fields())
             if (f.Type == pxfLogical)
@@ -679,13 +695,42 @@ private:
             const bool compilerText = table == QLatin1String("FILES") && isTextType(f.Type) &&
                                       f.Name.endsWith(QLatin1Char('a'), Qt::CaseInsensitive) &&
                                       logicals.contains(f.Name.left(f.Name.size() - 1).toLower());
-            QSqlQuery alter(m_db);
-            const QString sql = QStringLiteral("ALTER TABLE ") + table +
-                                QStringLiteral(" ADD COLUMN ") + f.Name + QLatin1Char(' ') +
-                                columnType(f, compilerText, postgres);
-            if (!alter.exec(sql))
-                raise(table + QStringLiteral(".DB: ") + engineText(alter.lastError()));
+            // Written as the schema is, so that a server takes it in its own dialect.
+            RunSqlScript(m_db, QStringLiteral("ALTER TABLE ") + table +
+                                   QStringLiteral(" ADD COLUMN ") + f.Name + QLatin1Char(' ') +
+                                   columnType(f, compilerText, postgres));
+            added = true;
         }
+        // A server fixes a view's columns when it is made: the views named by file name must
+        // show the new columns too.
+        if (added && postgres) {
+            QSqlQuery views(m_db);
+            if (!views.exec(QStringLiteral("SELECT table_name FROM information_schema.views "
+                                           "WHERE table_schema = current_schema()")))
+                raise(engineText(views.lastError()));
+            QStringList names;
+            while (views.next())
+                if (views.value(0).toString().compare(table + QStringLiteral(".DB"),
+                                                      Qt::CaseInsensitive) == 0)
+                    names << views.value(0).toString();
+            for (const QString& name : names)
+                exec(QStringLiteral("CREATE OR REPLACE VIEW ") + sitesql::quoted(name) +
+                     QStringLiteral(" AS SELECT * FROM ") + table);
+        }
+    }
+
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            raise(engineText(q.lastError()));
+    }
+
+    // The name the engine's catalogue knows a table by: a server folds unquoted names to
+    // lower case.
+    QString catalogName(const QString& table) const
+    {
+        return m_db.driverName() == QLatin1String("QPSQL") ? table.toLower() : table;
     }
 
     static bool hasColumn(const QSqlRecord& record, const QString& name)
@@ -699,16 +744,23 @@ private:
     std::vector<TColumn> targetColumns(const QString& table, TParadoxTable& px,
                                        const QString& fileName)
     {
-        const QSqlRecord record = m_db.record(table);
-        const QSqlIndex key = m_db.primaryIndex(table);
-        // Qt's SQLite driver reports a missing default and a default of '' alike; the table's
-        // own description tells them apart.
+        const QSqlRecord record = m_db.record(catalogName(table));
+        const QSqlIndex key = m_db.primaryIndex(catalogName(table));
+        // Qt's drivers report a missing default and a default of '' alike; the engine's own
+        // description of the table tells them apart.
         QHash<QString, QVariant> defaults;
-        if (m_db.driverName() == QLatin1String("QSQLITE")) {
-            QSqlQuery info(m_db);
-            if (info.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+        QSqlQuery info(m_db);
+        const bool described =
+            m_db.driverName() == QLatin1String("QPSQL")
+                ? info.prepare(QStringLiteral("SELECT column_name, column_default FROM "
+                                              "information_schema.columns WHERE table_schema = "
+                                              "current_schema() AND table_name = ?"))
+                : info.prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+        if (described) {
+            info.addBindValue(catalogName(table));
+            if (info.exec())
                 while (info.next())
-                    defaults.insert(info.value(1).toString().toLower(), info.value(4));
+                    defaults.insert(info.value(0).toString().toLower(), info.value(1));
         }
         std::vector<TColumn> columns;
         for (int i = 0; i < record.count(); ++i) {
@@ -794,8 +846,7 @@ QStringList TParadoxImportReport::Lines() const
     return lines;
 }
 
-TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
-                                       const QString& schemaScript)
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target)
 {
     const QDir dir(folder);
     if (!dir.exists())
@@ -819,18 +870,32 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
     }
 
     TParadoxImportReport report;
-    TTargetFile file(target);
+    const bool server = IsServerAddress(target);
+    std::optional<TTargetFile> file;
+    if (!server)
+        file.emplace(target);
     const QString connection = QStringLiteral("paradox-import-") + QUuid::createUuid().toString();
     bool complete = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file.WorkFile());
+        QSqlDatabase db = OpenSiteTarget(server ? target : file->WorkFile(), connection, !server);
         try {
-            if (!db.open())
-                raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
-                      engineText(db.lastError()));
+            if (server) {
+                // A database on a server is made by its administrator; the import fills an
+                // empty one and never mixes a site into another's tables.
+                if (!db.tables(QSql::Tables).isEmpty() || !db.tables(QSql::Views).isEmpty())
+                    raise(SafeTargetText(target) +
+                          QStringLiteral(" already holds tables; the import fills an empty "
+                                         "database only"));
+            } else {
+                // The file is new and thrown away on any failure, so nothing needs syncing
+                // while it fills; it is synced once, whole, before it takes the target's name.
+                exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
+                exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+                exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
+            }
+            // One transaction, the schema included: a server takes its tables back too.
             exec(db, QStringLiteral("BEGIN"));
-            RunSqlScript(db, schemaScript);
+            CreateSiteSchema(db);
             TImport import(db, report);
             for (std::size_t i = 0; i < tables.size(); ++i)
                 import.Table(ParadoxSiteTables()[i], *tables[i]);
@@ -839,6 +904,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
                 for (TParadoxTableReport& t : report.Tables)
                     t.Written = 0;
             } else {
+                FinishSiteData(db);
                 exec(db, QStringLiteral("COMMIT"));
                 complete = true;
             }
@@ -851,7 +917,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (complete)
-        file.Commit();
+    if (complete && file)
+        file->Commit();
     return report;
 }

@@ -33,12 +33,13 @@ struct TParadoxImportReport
 };
 
 // Reads the eight tables from the folder (file names match without regard to letter case) and
-// makes a new site database file at target: the schema script first, then every record, in one
-// transaction. Fields the schema lacks (compilers the schema does not know, say) become columns
-// of their own. A target that exists and is not empty is refused, never replaced.
+// makes a complete site database at target, the schema first and then every record, in one
+// transaction. The target is a new SQLite file (a file that exists and is not empty is refused,
+// never replaced), or an existing, empty database on a PostgreSQL server named by a
+// postgresql:// address. Fields the schema lacks (compilers the schema does not know, say)
+// become columns of their own.
 //
-// When any record is refused the target is not made, and the report says which and why.
+// When any record is refused nothing is written, and the report says which and why.
 // Throws EVTNError for a missing table, a file that is no readable Paradox table (or is cut
-// short), a refused target or a database failure; the target is not made then either.
-TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
-                                       const QString& schemaScript);
+// short), a refused target or a database failure; nothing is written then either.
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target);

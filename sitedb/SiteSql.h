@@ -2,6 +2,7 @@
 // Small helpers shared by the site database's connection, tables and query: identifier quoting,
 // the engine's error text, bound parameters and name look-ups without regard to letter case.
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QSqlError>
@@ -29,7 +30,7 @@ inline QString engineText(const QSqlError& error)
 
 [[noreturn]] inline void raise(const QString& message)
 {
-    throw EVTNError(FromQ(message));
+    throw EVTNError(MessageFromQ(message));
 }
 
 inline QString placeholders(int n)

@@ -189,12 +189,14 @@ void TVTNDatabase::Close()
 QString TVTNDatabase::FailureText(const QSqlError& error)
 {
     const QString text = engineText(error);
-    if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
+    if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
     // A failed statement on a server may mean the server went away: a plain probe tells.
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("SELECT 1")))
-        return text;
+    if (m_db.isOpen()) {
+        QSqlQuery probe(m_db);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return text;
+    }
     m_lost = true;
     return QStringLiteral("The connection to the site database was lost (") + text.trimmed() +
            QStringLiteral("); the next action connects again");
@@ -267,5 +269,6 @@ QSqlDatabase TVTNDatabase::QueryDatabase()
 
 bool TVTNDatabase::Connected() const
 {
-    return m_db.isOpen();
+    // A lost server connection counts as open: the next action makes it again.
+    return m_db.isOpen() || m_lost;
 }

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -135,8 +136,14 @@ void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList
                                  std::vector<Order>& orders) const
 {
     const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
+    m_numeric.clear();
+    for (int i = 0; i < record.count(); ++i) {
         columns << record.fieldName(i);
+        const int type = record.field(i).metaType().id();
+        m_numeric << (type == QMetaType::Int || type == QMetaType::LongLong ||
+                      type == QMetaType::Double || type == QMetaType::UInt ||
+                      type == QMetaType::ULongLong);
+    }
     const QString table = quoted(storedName());
     q.prepare(QStringLiteral(
         "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
@@ -509,9 +516,20 @@ bool TVTNTable::findFirstColumn(const QString& op, const QVariant& value)
 {
     checkActive();
     checkBrowse();
+    QVariant bound = value;
+    if (server() && value.typeId() == QMetaType::QString && !m_orderColumns.isEmpty() &&
+        m_numeric.value(m_columns.indexOf(m_orderColumns[0]))) {
+        // A server compares a number column only with numbers; a text that is none lies after
+        // every number, as in a file.
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        bound = n;
+    }
     return loadFrom(keyExpression(0) + QLatin1Char(' ') + op + QLatin1Char(' ') +
                         valueExpression(0),
-                    QVariantList{value}, 1);
+                    QVariantList{bound}, 1);
 }
 
 bool TVTNTable::FindKey(std::int64_t key)

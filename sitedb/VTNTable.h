@@ -183,6 +183,7 @@ private:
 
     std::vector<Order> m_orders;
     QStringList m_ident;
+    mutable QVector<bool> m_numeric; // per column, on a server: holds numbers
 
     TVTNTableState m_state = TVTNTableState::Browse;
     QVector<QVariant> m_edit;

@@ -4,6 +4,7 @@
 #include "AppFiles.h"
 #include "Codec.h"
 #include "ListNav.h"
+#include "Paths.h"
 #include "ScriptedPrompts.h"
 #include "Widgets.h"
 #include "Wyr_main.h"
@@ -21,7 +22,7 @@
 
 inline QString beside(const char* name)
 {
-    return ToQ(ApplicationDir()) + QLatin1String(name);
+    return PathToQ(ApplicationDir()) + QLatin1String(name);
 }
 
 inline void writeBeside(const char* name, const QByteArray& bytes)

@@ -95,7 +95,7 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
 void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
 {
     // A folder in the place of the file makes the write fail.
-    QDir(ToQ(ApplicationDir())).mkdir(QStringLiteral("uploader.dat"));
+    QDir(PathToQ(ApplicationDir())).mkdir(QStringLiteral("uploader.dat"));
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
@@ -111,6 +111,7 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     // The navigator is browsing again, and the picks follow it.
     QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
     QVERIFY(w.BtnUseVTNAuthors->isEnabled());
+    QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
 }
 
 void TestAuthors::deleteRules_data()

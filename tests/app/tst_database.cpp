@@ -515,6 +515,33 @@ private slots:
         QCOMPARE(prompts->SaveSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
     }
 
+    // Query files named with letters outside the code page and blanks keep their names.
+    void queryFilesNamedWithLetters()
+    {
+        start();
+        const QString saved = beside("") + QStringLiteral("запрос.sql");
+        const QString loaded = beside("") + QStringLiteral("мой отчёт.sql");
+        {
+            QFile f(loaded);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SELECT FileID FROM FILES\r\n");
+        }
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        prompts->FileAnswers.push_back(loaded);
+        Guarded(&dlg, [&]() { dlg.LoadSQLBtnClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT FileID FROM FILES"));
+        prompts->FileAnswers.push_back(saved);
+        Guarded(&dlg, [&]() { dlg.SaveSQLBtnClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QFile f(saved);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("SELECT FileID FROM FILES\r\n"));
+        f.close();
+        QFile::remove(saved);
+        QFile::remove(loaded);
+    }
+
     void selectFileDialogIsKept()
     {
         start();

@@ -1,6 +1,7 @@
 // Open, save, import, preview and the field rules, and one typical run from the first start.
 #include "AppTestSupport.h"
 
+#include "PreviewDate.h"
 #include "Settings.h"
 
 #include <unistd.h>
@@ -80,6 +81,10 @@ private slots:
     void clearAllFields();
     void launchBrowserHandsOverThePage_data();
     void launchBrowserHandsOverThePage();
+    void filesNamedWithLetters_data();
+    void filesNamedWithLetters();
+    void previewDate_data();
+    void previewDate();
 };
 
 void TestFiles::typicalRun()
@@ -288,7 +293,7 @@ void TestFiles::longValuesSurviveOpenAndSave()
     QVERIFY(saved.contains("1=" + details.left(1023)));
     // The box's own limit holds again for a short text.
     w.ListNavigator1->SetCurrent(0);
-    QCOMPARE(w.AuthorURL->maxLength(), 100);
+    QCOMPARE(FieldMaxLength(w.AuthorURL), 100);
 }
 
 void TestFiles::cancelledDialogsChangeNothing()
@@ -365,14 +370,15 @@ void TestFiles::saveWritesFieldsAsThePagesHoldThem()
 void TestFiles::saveFailureLeavesFileIntact()
 {
     writeBeside("uploader.dat", uploaderFile("John Smith"));
-    const QString folder = ToQ(ApplicationDir()) + QStringLiteral("locked");
+    const QString folder = PathToQ(ApplicationDir()) + QStringLiteral("locked");
     QDir().mkpath(folder);
     {
         QFile old(folder + QStringLiteral("/out.wyr"));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    // A save writes a writable file in place when its folder takes no new file: protect both.
+    // Both the folder and the file are protected: with a writable file the save would rightly
+    // fall back to writing it in place.
     QFile::setPermissions(folder + QStringLiteral("/out.wyr"), QFileDevice::ReadOwner);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     TWindowFixture f;
@@ -627,6 +633,83 @@ void TestFiles::launchBrowserHandsOverThePage()
                  QStringList(QStringLiteral("The preview page has not been created yet: press "
                                             "\"Create HTML\" first.")));
     }
+}
+
+// Descriptions opened, imported and saved under names with letters outside the code page and
+// blanks, in a folder named the same way.
+void TestFiles::filesNamedWithLetters_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("Cyrillic") << QStringLiteral("старый файл.wyr") << QStringLiteral("новый.wyr");
+    QTest::newRow("Latin letters") << QStringLiteral("prög alt.inf") << QStringLiteral("ñeu é.wyr");
+}
+
+void TestFiles::filesNamedWithLetters()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, saved);
+    const QString folder = beside("") + QStringLiteral("папка с файлами/");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile f(folder + opened);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(opened.endsWith(QStringLiteral(".inf"))
+                    ? crlf({"[VTN upload]", "Filename=letters.zip", "Delphi 3.0=Y",
+                            "Category=Editors", "Description=Read"})
+                    : wyrFile("Tools", {"Ann Lee"}).replace("other.zip", "letters.zip"));
+    }
+    if (opened.endsWith(QStringLiteral(".inf"))) {
+        // The import needs the seven compilers of the older files.
+        QByteArray data = referenceData();
+        data.replace("count=3\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0",
+                     "count=7\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0\r\n"
+                     "4=d20,Delphi 2.0\r\n5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n"
+                     "7=j10,JBuilder 1.0");
+        writeBeside("wyrbuild.dat", data);
+    }
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    f.Prompts->FileAnswers.push_back(folder + opened);
+    if (opened.endsWith(QStringLiteral(".inf")))
+        Guarded(&w, [&]() { w.BtnReadInfFileClick(); });
+    else
+        Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
+    QVERIFY2(f.Prompts->Errors.isEmpty(), qPrintable(f.Prompts->Errors.join(QLatin1Char('\n'))));
+    QCOMPARE(w.FName->text(), QStringLiteral("letters.zip"));
+    f.Prompts->FileAnswers.push_back(folder + saved);
+    Guarded(&w, [&]() { w.IniSaveBtnClick(); });
+    QCOMPARE(f.Prompts->Errors, QStringList());
+    QFile written(folder + saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("File Name=letters.zip\r\n"));
+    written.close();
+    // A failed save names the path as it is.
+    f.Prompts->FileAnswers.push_back(folder + QStringLiteral("нет/") + saved);
+    Guarded(&w, [&]() { w.IniSaveBtnClick(); });
+    QCOMPARE(f.Prompts->Errors, QStringList(QStringLiteral("Unable to write to ") + folder +
+                                            QStringLiteral("нет/") + saved + QLatin1Char('.')));
+    QVERIFY(QDir(folder).removeRecursively());
+}
+
+void TestFiles::previewDate_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("date");
+    QTest::newRow("C locale: a blank") << QLocale::c() << QByteArray("05/01/2026");
+    QTest::newRow("German: a dot") << QLocale(QLocale::German, QLocale::Germany)
+                                   << QByteArray("05.01.2026");
+    QTest::newRow("Dutch: a dash") << QLocale(QLocale::Dutch, QLocale::Netherlands)
+                                   << QByteArray("05-01-2026");
+    QTest::newRow("US: a slash") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QByteArray("05/01/2026");
+}
+
+void TestFiles::previewDate()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, date);
+    QCOMPARE(QByteArray::fromStdString(PreviewDateText(QDate(2026, 1, 5), locale)), date);
 }
 
 QTEST_MAIN(TestFiles)

@@ -86,7 +86,7 @@ void TestWizard::startWithoutUploader()
     QCOMPARE(f.Prompts->Messages,
              QStringList(QStringLiteral("Please do save uploader information first.\r"
                                         "This data will be kept in \r") +
-                         ToQ(ApplicationDir()) + QStringLiteral("uploader.dat file.")));
+                         PathToQ(ApplicationDir()) + QStringLiteral("uploader.dat file.")));
     QCOMPARE(page(w), 1);
     QVERIFY(!w.NextBtn->isEnabled());
     QVERIFY(!w.BackBtn->isEnabled());

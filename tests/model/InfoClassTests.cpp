@@ -576,6 +576,32 @@ TEST_F(InfoTest, NoteReadsBackWholeExactlyUpToTheBound)
     }
 }
 
+// What a save could not give back whole is named, counted as written; a value at the bound is not.
+TEST_F(InfoTest, ValuesOverTheBoundAreNamed)
+{
+    const std::size_t max = TIniFile::MaxValueLength;
+    TVTNInfoClass info;
+    prepare(info);
+    fill(info);
+    info.FileName = std::string(max, 'f');
+    info.Version = " " + std::string(max - 3, 'v');
+    info.Description = {"fits", std::string(max + 1, 'd')};
+    info.Note = std::string(max - 1, 'n') + "\\";
+    info.Compilers->FindByID("d10").SetOtherVersion("\"" + std::string(max - 2, 'o') + "\"");
+    info.Authors->Items(1).URL = std::string(max - 1, 'u') + " ";
+    info.Authors->Items(1).Details = {std::string(max, 'x'), "'" + std::string(max, 'x')};
+    EXPECT_EQ(ValuesOverTheBound(info),
+              (std::vector<std::string>{"Versions available: Delphi 1.0", "Description line 2",
+                                        "Note", "author Widgets Ltd: Author URL",
+                                        "author Widgets Ltd: Details line 2"}));
+    info.Description.pop_back();
+    info.Note.pop_back();
+    info.Compilers->FindByID("d10").SetOtherVersion("");
+    info.Authors->Items(1).URL.clear();
+    info.Authors->Items(1).Details.pop_back();
+    EXPECT_TRUE(ValuesOverTheBound(info).empty());
+}
+
 TEST(NoteDecodeTest, OlderValuesReadUnchanged)
 {
     EXPECT_EQ(DecodeNote("C:\\temp\\x"), "C:\\temp\\x");

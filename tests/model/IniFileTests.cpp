@@ -145,6 +145,66 @@ TEST_F(IniFileTest, WritesInPlaceAtSectionEndAndFileEnd)
                                              "z=3", "count=-4", "", "[C]", "k=v"}));
 }
 
+// A key added to a section that other sections follow, in files of every line end, with lines
+// that hold no key; the sections after it keep their keys.
+struct AddKeyCase
+{
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;
+};
+
+class IniAddKeyTest : public TempDirTest, public ::testing::WithParamInterface<AddKeyCase>
+{
+};
+
+TEST_P(IniAddKeyTest, AddsAtTheSectionsEndAndKeepsTheRest)
+{
+    writeFile(path("t.ini"), GetParam().file);
+    TIniFile ini(path("t.ini"));
+    ini.WriteString("A", "new", "n");
+    EXPECT_EQ(ini.Text(), crlf(GetParam().expected));
+    EXPECT_EQ(ini.ReadString("B", "y", "<default>"), "2");
+    EXPECT_EQ(ini.ReadString("A", "new", "<default>"), "n");
+}
+
+std::string largeSection(const char* lineEnd)
+{
+    std::string text = std::string("[A]") + lineEnd;
+    for (int k = 1; k <= 20; ++k)
+        text += "k" + std::to_string(k) + "=" + std::to_string(k) + lineEnd;
+    return text + "[B]" + lineEnd + "y=2" + lineEnd;
+}
+
+std::vector<std::string> largeSectionWritten()
+{
+    std::vector<std::string> lines{"[A]"};
+    for (int k = 1; k <= 20; ++k)
+        lines.push_back("k" + std::to_string(k) + "=" + std::to_string(k));
+    lines.insert(lines.end(), {"new=n", "", "[B]", "y=2"});
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniAddKeyTest,
+    ::testing::Values(
+        AddKeyCase{
+            "CrLfRemarks",
+            "; head\r\n[A]\r\n; one\r\n; two\r\nx=1\r\n[B]\r\ny=2\r\n; end\r\n",
+            {"; head", "", "[A]", "; one", "; two", "x=1", "new=n", "", "[B]", "y=2", "; end"}},
+        AddKeyCase{"LfRemarks",
+                   "[A]\n; one\n; two\n[B]\ny=2\n",
+                   {"[A]", "; one", "; two", "new=n", "", "[B]", "y=2"}},
+        AddKeyCase{"CrRemarks",
+                   "[A]\r; one\r; two\r[B]\ry=2\r",
+                   {"[A]", "; one", "; two", "new=n", "", "[B]", "y=2"}},
+        AddKeyCase{"BlankLineBetweenRemarks",
+                   "[A]\r\n; one\r\n\r\n  ; two  \r\n[B]\r\ny=2\r\n",
+                   {"[A]", "; one", "; two", "new=n", "", "[B]", "y=2"}},
+        AddKeyCase{"LargeSectionCrLf", largeSection("\r\n"), largeSectionWritten()},
+        AddKeyCase{"LargeSectionLf", largeSection("\n"), largeSectionWritten()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileTest, LineBreakInWrittenValueBecomesBlank)
 {
     TIniFile ini(path("t.ini"), TIniFile::StartEmpty);

@@ -1,49 +1,94 @@
 #pragma once
-// Site databases made by the tests from the schema (and the sample site) into a folder of their
-// own, with any further statements run on top.
+// Site databases made by the tests from the schema (and the sample site), with any further
+// statements run on top: SQLite files in a folder of the test's own, or, when the test runs for
+// the server (WYR_TEST_SITE_ENGINE=postgresql), databases on the throwaway PostgreSQL server whose
+// address the file named by WYR_TEST_PG_INFO gives ("HOST PORT USER PASSWORD_FILE DIR").
 #include "SqlScript.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
+#include <QtTest>
 
+inline bool TestOnServer()
+{
+    return qgetenv("WYR_TEST_SITE_ENGINE") == "postgresql";
+}
+
+// The server's address without a database; its password is handed to the client library in
+// PGPASSWORD, as a maintainer's would be.
+inline QString TestServerAddress()
+{
+    static QString address;
+    if (address.isEmpty()) {
+        QFile info(QString::fromLocal8Bit(qgetenv("WYR_TEST_PG_INFO")));
+        if (!info.open(QIODevice::ReadOnly))
+            qFatal("WYR_TEST_PG_INFO names no server information file");
+        const QStringList parts =
+            QString::fromUtf8(info.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 4)
+            qFatal("the server information file is incomplete");
+        QFile password(parts[3]);
+        if (!password.open(QIODevice::ReadOnly))
+            qFatal("the server's password file cannot be read");
+        qputenv("PGPASSWORD", password.readAll().trimmed());
+        address = QStringLiteral("postgresql://%1@%2:%3/").arg(parts[2], parts[0], parts[1]);
+    }
+    return address;
+}
+
+// Runs statements on a site database through a connection of its own.
+inline void RunOnTestDatabase(const QString& target, const QString& sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = OpenSiteTarget(target, name, false);
+        RunSqlScript(db, sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A new site database named after the file (the file on SQLite, a database of the server
+// otherwise); gives what TVTNDatabase::Open takes.
 inline QString MakeTestDatabase(const QString& fileName, bool withSample,
                                 const QString& extraSql = QString())
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
     QStringList scripts{QStringLiteral(WYR_SITE_SCHEMA)};
     if (withSample)
         scripts << QStringLiteral(WYR_SITE_SAMPLE);
-    MakeSiteDatabase(fileName, scripts);
-    if (!extraSql.isEmpty()) {
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(fileName);
-            db.open();
-            RunSqlScript(db, QStringLiteral("PRAGMA synchronous = OFF; BEGIN"));
-            RunSqlScript(db, extraSql);
-            RunSqlScript(db, QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+    QString target = fileName;
+    if (TestOnServer()) {
+        QString database = QFileInfo(fileName).completeBaseName().toLower();
+        database.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+        database = QStringLiteral("wyrtest_") + database;
+        RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
+                          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE "
+                                         "DATABASE %1")
+                              .arg(database));
+        target = TestServerAddress() + database;
+    } else {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
     }
-    return fileName;
+    MakeSiteDatabase(target, scripts);
+    if (!extraSql.isEmpty())
+        RunOnTestDatabase(target, QStringLiteral("BEGIN;") + extraSql + QStringLiteral(";COMMIT"));
+    return target;
 }
 
-// Runs one statement on a database file through a connection of its own; gives the first
+// Runs one statement on a site database through a connection of its own; gives the first
 // column of the first row.
-inline QVariant QueryValue(const QString& fileName, const QString& sql)
+inline QVariant QueryValue(const QString& target, const QString& sql)
 {
     QVariant result;
     const QString name = QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(fileName);
-        db.open();
+        QSqlDatabase db = OpenSiteTarget(target, name, false);
         QSqlQuery q(db);
         if (q.exec(sql) && q.next())
             result = q.value(0);
@@ -51,3 +96,10 @@ inline QVariant QueryValue(const QString& fileName, const QString& sql)
     QSqlDatabase::removeDatabase(name);
     return result;
 }
+
+// Tests of what only an SQLite file has (its locks, its permissions) skip on the server.
+#define SKIP_ON_SERVER(why)                                                                        \
+    do {                                                                                           \
+        if (TestOnServer())                                                                        \
+            QSKIP(why);                                                                            \
+    } while (false)

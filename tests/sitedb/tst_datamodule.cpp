@@ -3,11 +3,13 @@
 #include "Codec.h"
 #include "DataModule.h"
 #include "NoVTNDlg.h"
+#include "Paths.h"
 #include "ScriptedPrompts.h"
 #include "Settings.h"
 #include "SiteFixture.h"
 #include "VTNErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,7 @@
 namespace {
 QString appDir()
 {
-    return ToQ(ApplicationDir());
+    return PathToQ(ApplicationDir());
 }
 
 void writeSettings(const QByteArray& content)
@@ -38,10 +40,26 @@ const QStringList AllTables{QStringLiteral("FILESGRP.DB"), QStringLiteral("VTNCO
 QString dropTables(const QStringList& tables)
 {
     QString sql;
-    for (const QString& t : tables)
-        sql += QStringLiteral("DROP VIEW \"%1\"; DROP TABLE %2;\n")
-                   .arg(t, t.left(t.indexOf(QLatin1Char('.'))));
+    for (const QString& t : tables) {
+        if (TestOnServer())
+            sql +=
+                QStringLiteral("DROP TABLE %1 CASCADE;\n").arg(t.left(t.indexOf(QLatin1Char('.'))));
+        else
+            sql += QStringLiteral("DROP VIEW \"%1\"; DROP TABLE %2;\n")
+                       .arg(t, t.left(t.indexOf(QLatin1Char('.'))));
+    }
     return sql;
+}
+
+// The alias of a test names the database on the server where the SQLite run names a file.
+QByteArray forEngine(QByteArray settings, const QString& site)
+{
+    if (TestOnServer()) {
+        settings.replace("db/site.db", site.toUtf8());
+        settings.replace("db/none.db",
+                         (TestServerAddress() + QStringLiteral("nosuchsite")).toUtf8());
+    }
+    return settings;
 }
 } // namespace
 
@@ -129,9 +147,13 @@ private slots:
         QFETCH(QStringList, open);
         QFETCH(QString, error);
 
+        if (TestOnServer() && settings.contains("Vantorin=settings.ini"))
+            QSKIP("a file only");
+        if (TestOnServer() && error == QLatin1String("unable to open database file"))
+            error = QStringLiteral("does not exist"); // the server refuses a database it lacks
         const QString db = appDir() + QStringLiteral("db/site.db");
-        MakeTestDatabase(db, true, dropTables(dropped));
-        writeSettings(settings);
+        const QString site = MakeTestDatabase(db, true, dropTables(dropped));
+        writeSettings(forEngine(settings, site));
         QFile::remove(appDir() + QStringLiteral("db/none.db"));
 
         TScriptedPrompts prompts;
@@ -174,12 +196,51 @@ private slots:
             QVERIFY(!t->Active());
     }
 
+    // The alias holds the path as the file system's bytes; the folder and file names hold letters
+    // outside the code page and blanks, and the error names the path as it is.
+    void siteDatabasePathWithLetters_data()
+    {
+        QTest::addColumn<QString>("file");  // made beside the program, "" for none
+        QTest::addColumn<QString>("alias"); // the alias value; a leading "/" stands for the folder
+        QTest::addColumn<QString>("error"); // part of the error shown, "" for none
+        QTest::newRow("relative") << QStringLiteral("сайт данных/база.db")
+                                  << QStringLiteral("сайт данных/база.db") << "";
+        QTest::newRow("absolute") << QStringLiteral("prög sïte/vtn db.db")
+                                  << QStringLiteral("/prög sïte/vtn db.db") << "";
+        QTest::newRow("missing") << "" << QStringLiteral("/данные/нет.db")
+                                 << QStringLiteral("данные/нет.db: unable to open database file");
+    }
+    void siteDatabasePathWithLetters()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, alias);
+        QFETCH(QString, error);
+        if (!file.isEmpty())
+            MakeTestDatabase(appDir() + file, true);
+        if (alias.startsWith(QLatin1Char('/')))
+            alias = appDir() + alias.mid(1);
+        writeSettings("[Database Aliases]\r\nVantorin=" + QFile::encodeName(alias) + "\r\n");
+        TScriptedPrompts prompts;
+        TDM dm;
+        dm.DMCreate();
+        QVERIFY(dm.DatabaseMode);
+        QVERIFY(dm.ContinueRun);
+        QCOMPARE(dm.TblFiles.Active(), error.isEmpty());
+        QCOMPARE(prompts.Errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(prompts.Errors.first().contains(appDir() + error),
+                     qPrintable(prompts.Errors.first()));
+        dm.DMDestroy();
+        if (!file.isEmpty())
+            QVERIFY(QDir(appDir() + file.section(QLatin1Char('/'), 0, 0)).removeRecursively());
+    }
+
     // A table passed over with Yes fails every later operation with the engine's message.
     void closedTableAfterYes()
     {
-        MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true,
-                         dropTables({QStringLiteral("AUTHORS.DB")}));
-        writeSettings("[Database Aliases]\r\nVantorin=db/site.db\r\n");
+        const QString site = MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true,
+                                              dropTables({QStringLiteral("AUTHORS.DB")}));
+        writeSettings(forEngine("[Database Aliases]\r\nVantorin=db/site.db\r\n", site));
         TScriptedPrompts prompts;
         prompts.ConfirmAnswers.push_back(true);
         TDM dm;
@@ -188,16 +249,21 @@ private slots:
             dm.TblAuthors.FindNearest("A");
             QFAIL("found");
         } catch (const EVTNError& e) {
-            QCOMPARE(QString::fromLatin1(e.what()),
-                     QStringLiteral("AUTHORS.DB: no such table: AUTHORS"));
+            QVERIFY2(QString::fromLatin1(e.what()) ==
+                             QStringLiteral("AUTHORS.DB: no such table: AUTHORS") ||
+                         (TestOnServer() &&
+                          QString::fromLatin1(e.what()).startsWith(QStringLiteral(
+                              "AUTHORS.DB: ERROR:  relation \"authors\" does not exist"))),
+                     e.what());
         }
     }
 
     void globalModule()
     {
-        MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true);
-        writeSettings("[Database Aliases]\r\nVantorin=" + QFile::encodeName(appDir()) +
-                      "db/site.db\r\n");
+        const QString site = MakeTestDatabase(appDir() + QStringLiteral("db/site.db"), true);
+        writeSettings(TestOnServer() ? "[Database Aliases]\r\nVantorin=" + site.toUtf8() + "\r\n"
+                                     : "[Database Aliases]\r\nVantorin=" +
+                                           QFile::encodeName(appDir()) + "db/site.db\r\n");
         TScriptedPrompts prompts;
         CreateDataModule();
         QVERIFY(DM != nullptr);

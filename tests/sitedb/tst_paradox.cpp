@@ -9,6 +9,7 @@
 #include "ParadoxImport.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
+#include "VTNQuery.h"
 #include "VTNTable.h"
 #include "Wyr_dlg1.h"
 
@@ -230,12 +231,6 @@ class TestParadox : public QObject
     QString m_site;   // the Paradox tables of siteTables()
     QString m_target; // their import
 
-    QString schema() const
-    {
-        QFile f(QStringLiteral(WYR_SITE_SCHEMA));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -244,7 +239,7 @@ private slots:
         QVERIFY(writeSite(m_site, siteTables()));
         m_target = m_dir.filePath(QStringLiteral("out/vtn.db"));
         QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-        const TParadoxImportReport report = ImportParadoxSite(m_site, m_target, schema());
+        const TParadoxImportReport report = ImportParadoxSite(m_site, m_target);
         QCOMPARE(report.Lines(), QStringList({"VTNCOMP.DB: 4 read, 4 written, 0 refused",
                                               "FILESGRP.DB: 3 read, 3 written, 0 refused",
                                               "FILESCAT.DB: 4 read, 4 written, 0 refused",
@@ -356,7 +351,7 @@ private slots:
         platforms.Records.push_back({num(3), txt("Z\x81rich \xE1")}); // ü and ß in code page 850
         QVERIFY(writeSite(folder, tables));
         const QString target = folder + QStringLiteral("/vtn.db");
-        QVERIFY(ImportParadoxSite(folder, target, schema()).Complete());
+        QVERIFY(ImportParadoxSite(folder, target).Complete());
         TSite site(target);
         TVTNTable table(site.Db, "FILESPLT.DB");
         table.Open();
@@ -459,7 +454,7 @@ private slots:
         spoil(folder, nullptr); // changes to the files
         try {
             const TParadoxImportReport report =
-                ImportParadoxSite(folder, out + QStringLiteral("/vtn.db"), schema());
+                ImportParadoxSite(folder, out + QStringLiteral("/vtn.db"));
             QVERIFY2(error.isEmpty(), "no error");
             QVERIFY(!report.Complete());
             QVERIFY2(report.Lines().contains(refused), qPrintable(report.Lines().join('\n')));
@@ -481,14 +476,14 @@ private slots:
         QDir().mkpath(out);
         const QString target = out + QStringLiteral("/vtn.db");
         writeFile(target, "keep me");
-        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, target, schema()));
+        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, target));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("keep me"));
         f.close();
         QCOMPARE(filesIn(out), QStringList{"vtn.db"});
         writeFile(target, QByteArray());
-        QVERIFY(ImportParadoxSite(m_site, target, schema()).Complete());
+        QVERIFY(ImportParadoxSite(m_site, target).Complete());
         QCOMPARE(QueryCount(target), 3);
     }
 
@@ -523,6 +518,48 @@ private slots:
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
+    }
+
+    // On a server the whole import is one transaction too, the tables included. Needs an empty
+    // database, named by a postgresql:// address in WYR_TEST_POSTGRES.
+    void serverTarget()
+    {
+        const QString uri = qEnvironmentVariable("WYR_TEST_POSTGRES");
+        if (uri.isEmpty())
+            QSKIP("WYR_TEST_POSTGRES names no empty database on a server");
+        std::map<QString, TPxTable> tables = siteTables();
+        tables[QStringLiteral("FILES.DB")].Records[2][0] = num(2001);
+        const QString bad = m_dir.filePath(QStringLiteral("serverbad"));
+        QVERIFY(writeSite(bad, tables));
+        QVERIFY(!ImportParadoxSite(bad, uri).Complete());
+        {
+            TSite site(uri);
+            QCOMPARE(site.Db.Database().tables(QSql::Tables), QStringList());
+        }
+        QVERIFY(ImportParadoxSite(m_site, uri).Complete());
+        {
+            TSite site(uri);
+            TVTNTable files(site.Db, "FILES.DB");
+            files.Open();
+            QVERIFY(files.FindKey(std::int64_t(2001)));
+            QCOMPARE(files.AsString("Description"),
+                     std::string("Line one\r\nLine two \xE9\r\nLine three \xDF"));
+            TVTNTable compilerTable(site.Db, "VTNCOMP.DB");
+            TVTNCompilerList compilers;
+            compilers.LoadFromTable(compilerTable);
+            compilers.ReadAllFromFilesRecord(files);
+            QCOMPARE(compilers.FindByID("z10").GetOtherVersion(), std::string("2003"));
+            TVTNTable authors(site.Db, "AUTHORS.DB");
+            authors.Open();
+            QVERIFY(authors.FindKey(std::int64_t(101)));
+            QVERIFY(authors.IsNull("SiteCatID"));
+            // The maintainer's queries see the new compiler's columns.
+            TVTNQuery query(site.Db);
+            query.SQL = QStringLiteral("SELECT z10a FROM \"Files.db\" WHERE FileID = 2001");
+            query.Open();
+            QCOMPARE(query.AsString("z10a"), std::string("2003"));
+        }
+        QVERIFY_THROWS_EXCEPTION(EVTNError, ImportParadoxSite(m_site, uri));
     }
 
     // The imported site serves the wizard: its import of the Component/Code upload gives the

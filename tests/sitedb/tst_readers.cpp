@@ -19,9 +19,13 @@ struct TSite
 };
 
 // Authors with every null the table allows, and a category that SITESCAT lacks.
-const char* const AuthorRows = R"(
-INSERT INTO SITESCAT (SiteCatID, Description) VALUES (1, 'Freelance'), (2, 'Company');
-INSERT INTO AUTHORS VALUES (1, 'Anna Novak', 'Novak Software', 'anna@example.org', 'http://example.org/anna', 2, 'First line' || char(13, 10) || 'Second line');
+// The text with a line break is written with its CR LF inside the quotes, as both engines take it.
+const char* const AuthorRows =
+    "\n"
+    "INSERT INTO SITESCAT (SiteCatID, Description) VALUES (1, 'Freelance'), (2, 'Company');\n"
+    "INSERT INTO AUTHORS VALUES (1, 'Anna Novak', 'Novak Software', 'anna@example.org', "
+    "'http://example.org/anna', 2, 'First line\r\nSecond line');"
+    R"(
 INSERT INTO AUTHORS VALUES (2, 'Bo Berg', NULL, NULL, NULL, NULL, NULL);
 INSERT INTO AUTHORS VALUES (3, 'Carl Keller', '', '', '', 77, '');
 INSERT INTO AUTHORS VALUES (4, 'Jørgen Müller', 'Ærø', NULL, NULL, 1, 'Only line');

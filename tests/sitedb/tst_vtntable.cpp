@@ -56,17 +56,18 @@ std::vector<std::string> walk(TVTNTable& t, const std::string& field)
     return values;
 }
 
-// Whether another program can write to the database file at once, without waiting for a lock.
-bool writesFromOutside(const QString& fileName, QString& error)
+// Whether another program can write to the site database at once, without waiting for a lock.
+bool writesFromOutside(const QString& target, QString& error)
 {
     bool ok = false;
     const QString name = QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(fileName);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        db.open();
+        QSqlDatabase db = OpenSiteTarget(target, name, false);
         QSqlQuery q(db);
+        if (TestOnServer())
+            q.exec(QStringLiteral("SET lock_timeout = '200ms'"));
+        else
+            q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside')"));
         error = q.lastError().text();
     }
@@ -350,6 +351,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, integer);
         QFETCH(QString, boolean);
+        if (TestOnServer() && QByteArray(QTest::currentDataTag()) == "text in an integer column")
+            QSKIP("a server keeps text out of an integer column");
         const QString file =
             MakeTestDatabase(m_dir.filePath(QStringLiteral("fields.db")), false, sql);
         TOpenTable t(file, "AUTHORS.DB");
@@ -414,6 +417,10 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, message);
+        if (TestOnServer()) {
+            sql = QStringLiteral("DROP TABLE FILESCAT CASCADE");
+            message = QStringLiteral("FILESCAT.DB: ERROR:  relation \"filescat\" does not exist");
+        }
         const QString file =
             MakeTestDatabase(m_dir.filePath(QStringLiteral("failing.db")), true, sql);
         TVTNDatabase db(QStringLiteral("failing"));
@@ -423,7 +430,7 @@ private slots:
             t.Open();
             QFAIL("opened");
         } catch (const EVTNError& e) {
-            QCOMPARE(QString::fromLatin1(e.what()), message);
+            QVERIFY2(QString::fromLatin1(e.what()).startsWith(message), e.what());
         }
         QVERIFY(!t.Active());
         // Every later operation fails with the same message.
@@ -431,7 +438,7 @@ private slots:
             t.First();
             QFAIL("walked a closed table");
         } catch (const EVTNError& e) {
-            QCOMPARE(QString::fromLatin1(e.what()), message);
+            QVERIFY2(QString::fromLatin1(e.what()).startsWith(message), e.what());
         }
     }
 
@@ -451,6 +458,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, engineText);
+        SKIP_ON_SERVER("files only; serverFailures covers the server");
         const QString file = m_dir.filePath(QStringLiteral("bad.db"));
         QFile::remove(file);
         if (content != "-") {
@@ -479,6 +487,152 @@ private slots:
         }
         QCOMPARE(QFile::exists(file), content != "-");
         QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
+    }
+
+    // A server that refuses, a database it lacks or one without the tables fail as a missing or
+    // broken file does; no message shows a password.
+    void serverFailures_data()
+    {
+        QTest::addColumn<QString>("address"); // after "postgresql://USER@"
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("nobody listening") << "127.0.0.1:1/site"
+                                          << "refused";
+        QTest::newRow("database missing") << "HOSTPORT/nosuchsite"
+                                          << "does not exist";
+        QTest::newRow("password in the address") << "HOSTPORT/site?password=s3cret"
+                                                 << "keep it in ~/.pgpass or PGPASSWORD";
+        QTest::newRow("no tables") << "HOSTPORT/postgres"
+                                   << "";
+    }
+    void serverFailures()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, engineText);
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QStringList server =
+            TestServerAddress().mid(QStringLiteral("postgresql://").size()).split(QLatin1Char('@'));
+        address.replace(QStringLiteral("HOSTPORT"), server[1].chopped(1));
+        const QString target =
+            QStringLiteral("postgresql://") + server[0] + QLatin1Char('@') + address;
+        TVTNDatabase db(QStringLiteral("server"));
+        if (engineText.isEmpty()) {
+            db.Open(target);
+            TVTNTable t(db, "FILES.DB");
+            QVERIFY_THROWS_EXCEPTION(EVTNError, t.Open());
+            return;
+        }
+        try {
+            db.Open(target);
+            QFAIL("opened");
+        } catch (const EVTNError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.contains(engineText), e.what());
+            QVERIFY2(!message.contains(QStringLiteral("s3cret")), e.what());
+        }
+        QVERIFY(!db.Connected());
+    }
+
+    // Two programs edit the same category row: the second write finds the row changed or gone,
+    // fails with a clear message and shows what is stored; nothing is overwritten. The same holds
+    // for a row written from a grid.
+    void secondWriterIsRefused_data()
+    {
+        QTest::addColumn<QString>("first");  // what the other program did: "edit" or "delete"
+        QTest::addColumn<QString>("second"); // what this one does: "edit", "delete" or "grid"
+        QTest::addColumn<QString>("message");
+        const QString changed =
+            QStringLiteral("SITESCAT.DB: The record was changed by another user");
+        const QString deleted =
+            QStringLiteral("SITESCAT.DB: The record was deleted by another user");
+        QTest::newRow("edit after an edit") << "edit"
+                                            << "edit" << changed;
+        QTest::newRow("edit after a delete") << "delete"
+                                             << "edit" << deleted;
+        QTest::newRow("delete after an edit") << "edit"
+                                              << "delete" << changed;
+        QTest::newRow("grid edit after an edit") << "edit"
+                                                 << "grid" << changed;
+        QTest::newRow("grid edit after a delete") << "delete"
+                                                  << "grid" << deleted;
+    }
+    void secondWriterIsRefused()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, message);
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("two.db")), true);
+        TOpenTable mine(file, "SITESCAT.DB");
+        TOpenTable other(file, "SITESCAT.DB");
+        TVTNDataSource source(mine.Table);
+        source.Attach();
+        QVERIFY(mine.Table.FindKey(std::int64_t(2)));
+        QVERIFY(other.Table.FindKey(std::int64_t(2)));
+        if (first == QLatin1String("edit")) {
+            other.Table.Edit();
+            other.Table.SetString("Description", "Changed first");
+            other.Table.Post();
+        } else {
+            other.Table.Delete();
+        }
+        try {
+            if (second == QLatin1String("grid")) {
+                const int row = source.CurrentRow();
+                QVERIFY(row >= 0);
+                QVERIFY(source.setData(
+                    source.index(row, source.fieldIndex(QStringLiteral("Description"))),
+                    QStringLiteral("Changed second")));
+                QVERIFY(!source.submitAll());
+                QVERIFY(source.TakeConflict());
+                throw EVTNError(FromQ(source.lastError().databaseText()));
+            }
+            if (second == QLatin1String("edit")) {
+                mine.Table.Edit();
+                mine.Table.SetString("Description", "Changed second");
+                mine.Table.Post();
+            } else {
+                mine.Table.Delete();
+            }
+            QFAIL("written");
+        } catch (const EVTNError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(mine.Table.State(), TVTNTableState::Browse);
+        const QVariant stored = QueryValue(
+            file, QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 2"));
+        QCOMPARE(stored.toString(),
+                 first == QLatin1String("edit") ? QStringLiteral("Changed first") : QString());
+        if (first == QLatin1String("edit") && second != QLatin1String("grid"))
+            QCOMPARE(mine.Table.AsString("Description"), std::string("Changed first"));
+    }
+
+    // The server restarts under an open table: the action that finds the connection gone says so,
+    // and the next one connects again.
+    void lostConnectionComesBack()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("lost.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        TVTNQuery query(t.Db);
+        RunOnTestDatabase(file,
+                          QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                         "pg_stat_activity WHERE datname = current_database() "
+                                         "AND pid <> pg_backend_pid()"));
+        try {
+            t.Table.First();
+            QFAIL("read without a connection");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(
+                         QStringLiteral("The connection to the site database was lost")),
+                     e.what());
+        }
+        t.Table.First();
+        QVERIFY(!t.Table.Eof());
+        QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        query.SQL = QStringLiteral("SELECT FileID, FileName, VTNDir FROM Files");
+        query.Open();
+        QCOMPARE(query.RowCount(), 80);
     }
 
     // A new category gets its key from the database and its group from the hook.
@@ -531,13 +685,16 @@ private slots:
                                         << "readonly database";
         QTest::newRow("locked by another program") << "locked"
                                                    << "database is locked";
-        QTest::newRow("required field missing") << "notnull"
-                                                << "NOT NULL constraint failed";
+        QTest::newRow("required field missing")
+            << "notnull"
+            << (TestOnServer() ? "violates not-null constraint" : "NOT NULL constraint failed");
     }
     void failedPost()
     {
         QFETCH(QString, kind);
         QFETCH(QString, engineText);
+        if (kind != QLatin1String("notnull"))
+            SKIP_ON_SERVER("a file's permissions and locks");
         const QString file = MakeTestDatabase(m_dir.filePath(kind + QStringLiteral(".db")), true);
         if (kind == QLatin1String("readonly")) {
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser);
@@ -619,6 +776,8 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, countSql);
+        if (sql.contains(QLatin1Char('[')))
+            SKIP_ON_SERVER("brackets quote names in SQLite only");
         TVTNDatabase db(QStringLiteral("query"));
         db.Open(m_sample);
         TVTNQuery query(db);
@@ -649,14 +808,15 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("engineText");
         QTest::newRow("unknown table") << "SELECT * FROM \"Nothing.db\""
-                                       << "no such table";
+                                       << (TestOnServer() ? "does not exist" : "no such table");
         QTest::newRow("writing query on a file name") << "DELETE FROM \"Files.db\""
                                                       << "can run here (SELECT, WITH or VALUES), "
                                                          "not DELETE";
         QTest::newRow("writing query on a table") << "delete from Files"
                                                   << "not DELETE";
-        QTest::newRow("a write behind WITH") << "WITH x AS (SELECT 1) DELETE FROM Files"
-                                             << "readonly database";
+        QTest::newRow("a write behind WITH")
+            << "WITH x AS (SELECT 1) DELETE FROM Files"
+            << (TestOnServer() ? "read-only transaction" : "readonly database");
         QTest::newRow("a write behind a query") << "SELECT 1; DELETE FROM Files"
                                                 << "Only one statement can run at a time";
         QTest::newRow("syntax") << "SELECT * FORM Files"
@@ -760,14 +920,14 @@ private slots:
         QCOMPARE(source.rowCount(), query.RowCount());
         int row = 0;
         for (query.First(); !query.Eof(); query.Next(), ++row) {
-            QCOMPARE(source.data(source.index(row, draw)).toLongLong(), query.AsInteger("Draw"));
+            QCOMPARE(VariantToString(source.data(source.index(row, draw))), query.AsString("Draw"));
             QCOMPARE(source.data(source.index(row, fileID)).toLongLong(),
                      query.AsInteger("FileID"));
         }
         QCOMPARE(row, source.rowCount());
         query.MoveTo(5);
         QCOMPARE(query.RecNo(), 5);
-        QCOMPARE(query.AsInteger("Draw"), source.data(source.index(5, draw)).toLongLong());
+        QCOMPARE(query.AsString("Draw"), VariantToString(source.data(source.index(5, draw))));
     }
 
     // The grid's model follows the table's order and filter, and moving in the grid moves the

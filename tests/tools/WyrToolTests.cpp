@@ -436,6 +436,23 @@ TEST_F(WyrTool, RewriteIntoStandardOutput)
     EXPECT_FALSE(S_ISREG(st.st_mode)) << "the device's name now holds a regular file";
 }
 
+// A legacy note of 1,023 characters with backslashes is longer once written, and would come
+// back cut: the tool writes nothing and says which value.
+TEST_F(WyrTool, ConvertRefusesWhatWouldNotReadBackWhole)
+{
+    std::string note;
+    for (int i = 0; note.size() < 1023; ++i)
+        note += i % 6 == 0 && i < 6 * 136 ? '\\' : 'a';
+    std::string inf = Inf;
+    inf.insert(inf.find("Version="), "Note=" + note + "\r\n");
+    write(work("long.inf"), inf);
+    const TRun r = run({"convert", "long.inf", "out.wyr"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Err.toStdString(), "long.inf: longer than 1023 characters as written, so not "
+                                   "read back whole: Note.\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.wyr"))));
+}
+
 // One way the tool ends: the reference data beside it, the arguments, and what it must give.
 struct TExitCase
 {

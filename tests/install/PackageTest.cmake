@@ -1,0 +1,60 @@
+# Builds the Debian package, checks its contents and control data, unpacks it into a temporary
+# root and runs the unpacked programs from there.
+# Arguments: BUILD_DIR, WORK, VERSION, CPACK.
+include(${CMAKE_CURRENT_LIST_DIR}/InstallCommon.cmake)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/home" "${WORK}/out")
+wyr_run(out "${CPACK}" -G DEB -B "${WORK}/package" --config "${BUILD_DIR}/CPackConfig.cmake")
+file(GLOB debs "${WORK}/package/*.deb")
+list(LENGTH debs n)
+if(NOT n EQUAL 1)
+    message(FATAL_ERROR "expected one package, found: ${debs}")
+endif()
+
+wyr_run(control dpkg-deb --field "${debs}")
+wyr_expect("${control}" "Package: wyrbuilder" "control")
+wyr_expect("${control}" "Version: ${VERSION}" "control")
+string(REGEX MATCH "\nDepends: [^\n]*" depends "\n${control}")
+foreach(p libqt6widgets6 libqt6gui6 libqt6sql6 libqt6sql6-sqlite libqt6core6 libstdc\\+\\+6)
+    if(NOT depends MATCHES "[ ,]${p}[ ,(]|[ ,]${p}$")
+        message(FATAL_ERROR "run-time dependency ${p} missing: ${depends}")
+    endif()
+endforeach()
+if(depends MATCHES "-dev")
+    message(FATAL_ERROR "a development package among the dependencies: ${depends}")
+endif()
+
+wyr_run(listing dpkg-deb --contents "${debs}")
+foreach(path
+        ./usr/bin/WyrBuilder ./usr/bin/wyrtool ./usr/bin/wyrmakesitedb
+        ./usr/share/wyrbuilder/wyrbuild.dat ./usr/share/wyrbuilder/gifs/link.gif
+        ./usr/share/wyrbuilder/sample/vtn.db
+        ./usr/share/applications/example.vantorin.WyrBuilder.desktop
+        ./usr/share/metainfo/example.vantorin.WyrBuilder.metainfo.xml
+        ./usr/share/icons/hicolor/scalable/apps/example.vantorin.WyrBuilder.svg
+        ./usr/share/icons/hicolor/48x48/apps/example.vantorin.WyrBuilder.png
+        ./usr/share/icons/hicolor/128x128/apps/example.vantorin.WyrBuilder.png
+        ./usr/share/man/man1/wyrtool.1.gz ./usr/share/man/man1/WyrBuilder.1.gz)
+    wyr_expect("${listing}" " ${path}\n" "package contents")
+endforeach()
+
+set(root "${WORK}/root")
+wyr_run(out dpkg-deb -x "${debs}" "${root}")
+# The desktop's own checkers, where the machine has them.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+    wyr_run(out "${DESKTOP_FILE_VALIDATE}"
+        "${root}/usr/share/applications/example.vantorin.WyrBuilder.desktop")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+    wyr_run(out "${APPSTREAMCLI}" validate --no-net
+        "${root}/usr/share/metainfo/example.vantorin.WyrBuilder.metainfo.xml")
+endif()
+
+set(ENV{HOME} "${WORK}/home")
+set(ENV{XDG_DATA_HOME} "${WORK}/home/data")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/home/config")
+wyr_check_programs("${root}/usr/bin" "${WORK}/out")
+file(REMOVE_RECURSE "${WORK}")
