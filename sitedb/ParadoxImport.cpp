@@ -218,8 +218,33 @@ public:
         m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
         if (!m_doc)
             raise(m_name + QStringLiteral(": out of memory"));
+        // A table refused here is never destroyed as a whole: give pxlib's document back first.
+        try {
+            checkOpened(path, size);
+        } catch (const EVTNError&) {
+            release();
+            throw;
+        }
+    }
+    ~TParadoxTable() { release(); }
+    TParadoxTable(const TParadoxTable&) = delete;
+    TParadoxTable& operator=(const TParadoxTable&) = delete;
+
+private:
+    void release()
+    {
+        if (!m_doc)
+            return;
+        if (m_opened)
+            PX_close(m_doc);
+        PX_delete(m_doc);
+        m_doc = nullptr;
+    }
+    void checkOpened(const QString& path, qint64 size)
+    {
         if (PX_open_file(m_doc, QFile::encodeName(path).constData()) < 0)
             fail(QStringLiteral(" is not a Paradox table"));
+        m_opened = true;
         const pxhead_t* h = m_doc->px_head;
         if (h->px_filetype != pxfFileTypIndexDB && h->px_filetype != pxfFileTypNonIndexDB)
             fail(QStringLiteral(" is not a Paradox table but another Paradox file"));
@@ -248,16 +273,8 @@ public:
                  QString::number(qint64(h->px_fileblocks) * perBlock));
         m_text = std::make_unique<TTableText>(h->px_doscodepage, m_name);
     }
-    ~TParadoxTable()
-    {
-        if (m_doc) {
-            PX_close(m_doc);
-            PX_delete(m_doc);
-        }
-    }
-    TParadoxTable(const TParadoxTable&) = delete;
-    TParadoxTable& operator=(const TParadoxTable&) = delete;
 
+public:
     bool HasBlobs() const { return m_hasBlobs; }
     // The .MB file that holds the memo fields' text.
     void SetMemoFile(const QString& path, const QString& displayName)
@@ -367,6 +384,7 @@ private:
     QString m_name;
     QStringList m_messages;
     pxdoc_t* m_doc = nullptr;
+    bool m_opened = false;
     std::vector<TField> m_fields;
     bool m_hasBlobs = false;
     std::unique_ptr<TTableText> m_text;
