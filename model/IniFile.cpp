@@ -662,6 +662,10 @@ std::string TIniFile::Text() const
         text += "]\r\n";
         addEntries(s.first, s.count);
     }
+    // A first line that begins with the byte-order mark's bytes would be taken for the mark and
+    // skipped by the next read; led by a blank, which reading drops again, it stays.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.insert(text.begin(), ' ');
     return text;
 }
 
