@@ -748,14 +748,7 @@ void TVTNTable::UpdateStored(const QVector<QVariant>& original, const QVector<QV
     const QString sql = QStringLiteral("UPDATE ") + quoted(storedName()) + QStringLiteral(" SET ") +
                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
                         unchangedCondition(original, binds);
-    QSqlQuery q(m_database.Database());
-    if (!q.prepare(sql))
-        fail(m_database.FailureText(q.lastError()));
-    bindAll(q, binds);
-    if (!q.exec())
-        fail(m_database.FailureText(q.lastError()));
-    if (q.numRowsAffected() == 0)
-        failConflict(original);
+    execUnlessChanged(sql, binds, original);
 }
 
 void TVTNTable::DeleteStored(const QVector<QVariant>& original)
@@ -764,12 +757,19 @@ void TVTNTable::DeleteStored(const QVector<QVariant>& original)
     QVariantList binds;
     const QString sql = QStringLiteral("DELETE FROM ") + quoted(storedName()) +
                         QStringLiteral(" WHERE ") + unchangedCondition(original, binds);
+    execUnlessChanged(sql, binds, original);
+}
+
+void TVTNTable::execUnlessChanged(const QString& sql, const QVariantList& binds,
+                                  const QVector<QVariant>& original)
+{
     QSqlQuery q(m_database.Database());
     if (!q.prepare(sql))
         fail(m_database.FailureText(q.lastError()));
     bindAll(q, binds);
     if (!q.exec())
         fail(m_database.FailureText(q.lastError()));
+    // The statement matched no row: the stored row no longer holds what was read.
     if (q.numRowsAffected() == 0)
         failConflict(original);
 }

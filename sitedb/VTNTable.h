@@ -140,6 +140,9 @@ private:
     QString identCondition(const Row& row, QVariantList& binds) const;
     QString unchangedCondition(const QVector<QVariant>& original, QVariantList& binds) const;
     [[noreturn]] void failConflict(const QVector<QVariant>& original);
+    // Runs an update or delete bound to the row as read; a row changed since is a conflict.
+    void execUnlessChanged(const QString& sql, const QVariantList& binds,
+                           const QVector<QVariant>& original);
     bool stale() const;
     void checkActive() const;
     void checkBrowse() const;
