@@ -162,6 +162,9 @@ void TFormVTNMain::IniSaveBtnClick()
     // No erase beforehand: the save replaces the whole file in one step, so nothing of an older
     // file survives and a failed save leaves it intact.
     FormToInfo();
+    // A text opened longer than the file keeps (a legacy note whose backslashes double) would be
+    // cut on the next open: refuse the save rather than lose its end later.
+    RequireValuesReadBackWhole(*Info, PathFromQ(fileName));
     const std::string excluded = Info->Authors->ExcludeName;
     Info->Authors->ExcludeName.clear();
     try {

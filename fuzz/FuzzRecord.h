@@ -74,6 +74,10 @@ inline void CheckSameRecord(const TVTNInfoBaseClass& a, const TVTNInfoBaseClass&
 // the reference data does not know ends both reads with the same error, after every field.
 inline void CheckRoundTrip(const TVTNInfoBaseClass& info, bool groupKnown)
 {
+    // A value that would not read back whole (a legacy note whose lone backslashes double when
+    // written again) is refused by every save, so there is no round trip to check.
+    if (!ValuesOverTheBound(info).empty())
+        return;
     const std::string saved = FuzzFile("saved.wyr");
     info.SaveToFile(saved);
     auto back = NewFuzzRecord();

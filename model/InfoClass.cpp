@@ -298,3 +298,15 @@ std::string DecodeNote(const std::string& value)
     }
     return note;
 }
+
+void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what)
+{
+    const std::vector<std::string> over = ValuesOverTheBound(info);
+    if (over.empty())
+        return;
+    std::string names;
+    for (const std::string& name : over)
+        names += (names.empty() ? "" : ", ") + name;
+    throw EVTNError(what + ": longer than " + std::to_string(TIniFile::MaxValueLength) +
+                    " characters as written, so not read back whole: " + names);
+}

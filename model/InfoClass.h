@@ -70,6 +70,9 @@ std::string DecodeNote(const std::string& value);
 // "Versions available: Delphi 1.0", "author Ann Lee: Author URL". Empty when the record reads
 // back as it is.
 std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info);
+// Raises EVTNError("<what>: longer than 1023 characters as written, so not read back whole: <names>")
+// when a value would not read back whole, so that no save writes what a reopen would cut.
+void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what);
 
 // The number of characters the note takes after "Note=" once written; it reads back whole exactly
 // when this is at most TIniFile::MaxValueLength.

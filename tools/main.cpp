@@ -287,14 +287,7 @@ int rewrite(const std::string& in, const std::string& out, bool legacy)
             info.LoadFromFile(in);
     });
     // Nothing is written that would not read back whole.
-    const std::vector<std::string> over = ValuesOverTheBound(info);
-    if (!over.empty()) {
-        std::string names;
-        for (const std::string& name : over)
-            names += (names.empty() ? "" : ", ") + name;
-        throw EVTNError(in + ": longer than " + std::to_string(TIniFile::MaxValueLength) +
-                        " characters as written, so not read back whole: " + names);
-    }
+    RequireValuesReadBackWhole(info, in);
     // Every author with a name is written, the uploader included.
     info.Authors->ExcludeName.clear();
     info.SaveToFile(out);

@@ -68,6 +68,7 @@ private slots:
     void saveReplacesOlderFileWhole();
     void saveWritesFieldsAsThePagesHoldThem();
     void saveFailureLeavesFileIntact();
+    void saveRefusesWhatWouldNotReadBack();
     void importInfFile();
     void noteLengthRule_data();
     void noteLengthRule();
@@ -403,6 +404,32 @@ void TestFiles::saveFailureLeavesFileIntact()
     QCOMPARE(kept, QByteArray("old content"));
     // The failed save still puts back the name it blanked while writing.
     QCOMPARE(f.Window->Info->Authors->ExcludeName, excluded);
+}
+
+void TestFiles::saveRefusesWhatWouldNotReadBack()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    // 500 lone backslashes read as they stand, and double when written again: 1,500 characters.
+    QByteArray note = "Note=";
+    for (int i = 0; i < 500; ++i)
+        note += "\\x";
+    writeBeside("in.wyr", wyrFile("Component/Code", {"Ann Lee"})
+                              .replace("Version=2.0\r\n", "Version=2.0\r\n" + note + "\r\n"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    w.BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QCOMPARE(w.Info->Note.size(), std::size_t(1000));
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
+    Guarded(&w, [&]() { w.IniSaveBtnClick(); });
+    QCOMPARE(f.Prompts->Errors.size(), 1);
+    QVERIFY2(f.Prompts->Errors.first().endsWith(
+                 QStringLiteral(": longer than 1023 characters as written, so not read back "
+                                "whole: Note.")),
+             qPrintable(f.Prompts->Errors.first()));
+    QVERIFY(!QFile::exists(fileInProgramFolder("out.wyr")));
 }
 
 void TestFiles::importInfFile()
