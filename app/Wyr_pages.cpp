@@ -1,0 +1,408 @@
+// The main window's pages and bottom bar: their controls, laid out in code, and the handlers
+// wired to them.
+#include "Wyr_main.h"
+
+#include "FieldGuard.h"
+#include "ListNav.h"
+#include "Pictures.h"
+#include "Prompts.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+constexpr int ClientWidth = 499;
+constexpr int ClientHeight = 451;
+constexpr int NotebookHeight = 416;
+
+QFont windowFont()
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align);
+    return l;
+}
+
+// The heading of a page, centred across its top.
+QLabel* heading(QWidget* page, const QString& text, int height = 50)
+{
+    auto* l = label(page, text, 0, 4, ClientWidth, height, Qt::AlignHCenter | Qt::AlignTop);
+    QFont f = l->font();
+    f.setPixelSize(18);
+    l->setFont(f);
+    return l;
+}
+
+template <class W> W* named(W* w, const char* name, const QString& accessible)
+{
+    w->setObjectName(QLatin1String(name));
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength,
+                int x, int y, int w)
+{
+    auto* e = named(new QLineEdit(parent), name, accessible);
+    e->setMaxLength(maxLength);
+    GuardField(e);
+    e->setGeometry(x, y, w, 24);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                    int w, int h)
+{
+    auto* b = named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+} // namespace
+
+void TFormVTNMain::buildWindow()
+{
+    setWindowTitle(QStringLiteral("VTN *.wyr builder"));
+    setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
+    setFont(windowFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        move(r.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+    }
+
+    Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
+    Notebook->setGeometry(0, 0, ClientWidth, NotebookHeight);
+    Notebook->addWidget(buildWelcomePage());
+    Notebook->addWidget(buildUploaderPage());
+    Notebook->addWidget(buildFileInfo1Page());
+    Notebook->addWidget(buildCompatibilityPage());
+    Notebook->addWidget(buildFileInfo3Page());
+    Notebook->addWidget(buildSupportPage());
+    Notebook->addWidget(buildCreatePage());
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("BottomBar"));
+    bar->setGeometry(0, NotebookHeight, ClientWidth, 2);
+    bar->setFrameShape(QFrame::HLine);
+    BackBtn = button(this, "BackBtn", QStringLiteral("&Back"), 290, NotebookHeight + 4, 95, 28);
+    BackBtn->setIcon(WyrPicture(TWyrPicture::Back));
+    BackBtn->setEnabled(false);
+    NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
+    NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
+    NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
+}
+
+QWidget* TFormVTNMain::buildWelcomePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Welcome"));
+    AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"), 8, 8, 80, 26);
+    auto* h = label(page,
+                    QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
+                    0, 30, ClientWidth, 130, Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont f = h->font();
+    f.setPixelSize(24);
+    h->setFont(f);
+    h->setObjectName(QStringLiteral("WelcomeHeading"));
+    label(page,
+          QStringLiteral("This program creates *.wyr file with VTN uploading\n"
+                         "information which is demanded for every \nVTN upload."),
+          0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter);
+    BtnReadWyrFile = button(page, "BtnReadWyrFile", QStringLiteral("Read stored *.wyr file from disk"),
+                            100, 262, 300, 32);
+    BtnReadInfFile = button(page, "BtnReadInfFile", QStringLiteral("Read stored *.inf file from disk"),
+                            100, 304, 300, 32);
+    BtnReadVTN = button(page, "BtnReadVTN", QStringLiteral("Import from VTN database"), 100, 346,
+                        300, 32);
+    BtnReadVTN->setVisible(false);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildUploaderPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Uploader Info"));
+    heading(page, QStringLiteral("\nUploader Information\n "), 60)->setObjectName(QStringLiteral("UploaderHeading"));
+
+    NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
+    NotebookAuthor->setGeometry(8, 60, 483, 270);
+    NotebookAuthor->setFrameShape(QFrame::StyledPanel);
+
+    auto* info = new QWidget;
+    info->setObjectName(QStringLiteral("  Author Info  "));
+    auto* nameL = label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"), 10, 6,
+                        460, 20);
+    AuthorName = edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"),
+                      80, 10, 26, 460);
+    nameL->setBuddy(AuthorName);
+    auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"), 10, 58, 190, 20);
+    auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
+                       270, 20, Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = firm->font();
+    small.setBold(false);
+    small.setPixelSize(13);
+    firm->setFont(small);
+    AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10,
+                         78, 460);
+    contactL->setBuddy(AuthorContact);
+    label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)->setBuddy(
+        AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
+    label(info, QStringLiteral("&URL"), 10, 162, 460, 20)->setBuddy(
+        AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
+    AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
+                            "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
+    AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
+    NotebookAuthor->addWidget(info);
+
+    auto* site = new QWidget;
+    site->setObjectName(QStringLiteral("  Site Info  "));
+    auto* sectionL = label(site, QStringLiteral("Categor&y:"), 10, 10, 80, 24);
+    AuthorGroupCB = named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
+    sectionL->setBuddy(AuthorGroupCB);
+    AuthorGroupCB->setGeometry(90, 10, 345, 24);
+    AuthorGroupBtn = named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
+    AuthorGroupBtn->setGeometry(440, 9, 26, 26);
+    AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
+    AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
+    AuthorGroupBtn->setVisible(false);
+    auto* detailsL = label(site, QStringLiteral("De&scription:"), 10, 42, 460, 20);
+    AuthorInfo = named(new TWyrMemo(site), "AuthorInfo", QStringLiteral("Description:"));
+    detailsL->setBuddy(AuthorInfo);
+    AuthorInfo->SetMaxLength(1000);
+    AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AuthorInfo->setGeometry(10, 62, 460, 196);
+    NotebookAuthor->addWidget(site);
+
+    TabSet1 = named(new QTabBar(page), "TabSet1", QStringLiteral("Author sub-pages"));
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    TabSet1->setGeometry(8, 330, 483, 28);
+    TabSet1->setExpanding(false);
+
+    ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
+    ListNavigator1->SetBounds(8, 368, 300, 35);
+    BtnUseCoAuthor = named(new QToolButton(page), "BtnUseCoAuthor",
+                           QStringLiteral("Add from co-authors list"));
+    BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
+    BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
+    BtnUseCoAuthor->setIconSize(QSize(24, 24));
+    BtnUseCoAuthor->setGeometry(318, 368, 35, 35);
+    BtnUseCoAuthor->setEnabled(false);
+    BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
+    BtnUseCoAuthor->setAccessibleDescription(
+        QStringLiteral("Space picks co-authors; the menu key or Shift+F10 manages the list"));
+    BtnUseVTNAuthors = named(new QToolButton(page), "BtnUseVTNAuthors",
+                             QStringLiteral("Add from VTN database"));
+    BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
+    BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
+    BtnUseVTNAuthors->setIconSize(QSize(24, 24));
+    BtnUseVTNAuthors->setGeometry(358, 368, 35, 35);
+    BtnUseVTNAuthors->setVisible(false);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildFileInfo1Page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("FileInfo1"));
+    heading(page, QStringLiteral("File information\n( 1/3 )"));
+    label(page, QStringLiteral("&Upload FileName:"), 10, 60, 140, 24)->setBuddy(
+        FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330));
+    label(page, QStringLiteral("&Replace FileName:"), 10, 92, 140, 24)->setBuddy(
+        ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40, 150, 92, 296));
+    ReplaceFile->setProperty("tag", 110);
+    ReplaceFileBtn = named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
+    ReplaceFileBtn->setGeometry(452, 91, 28, 26);
+    ReplaceFileBtn->setIcon(WyrPicture(TWyrPicture::PickFile));
+    ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
+    ReplaceFileBtn->setProperty("tag", 111);
+    ReplaceFileBtn->setVisible(false);
+    auto* descriptionL = label(page, QStringLiteral("File &description:"), 10, 124, 470, 22);
+    Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
+    descriptionL->setBuddy(Description);
+    Description->setGeometry(10, 146, 470, 168);
+    auto* groupL = label(page, QStringLiteral("&Group:"), 10, 326, 140, 24);
+    GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
+    groupL->setBuddy(GroupCB);
+    GroupCB->setGeometry(150, 326, 330, 26);
+    auto* statusL = label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24);
+    FileStatusCB = named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
+    statusL->setBuddy(FileStatusCB);
+    FileStatusCB->setGeometry(150, 362, 180, 26);
+    FileStatusCB->AddEntry("Freeware");
+    FileStatusCB->AddEntry("Shareware");
+    return page;
+}
+
+QWidget* TFormVTNMain::buildCompatibilityPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Included/Other files"));
+    Panel4 = new QWidget(page);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setGeometry(0, 0, ClientWidth, 65);
+    label(Panel4, QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
+          0, 0, ClientWidth / 2, 65, Qt::AlignCenter);
+    label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
+          ClientWidth / 2, 0, ClientWidth - ClientWidth / 2, 65, Qt::AlignCenter);
+    PanelC = new QWidget(page);
+    PanelC->setObjectName(QStringLiteral("PanelC"));
+    PanelC->setGeometry(0, 65, ClientWidth, NotebookHeight - 65);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildFileInfo3Page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("FileInfo3"));
+    heading(page, QStringLiteral("File information\n( 3/3 )"));
+    CategoryL = label(page, QStringLiteral("&Category:"), 10, 62, 160, 24);
+    CategoryL->setObjectName(QStringLiteral("CategoryL"));
+    CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
+    CategoryL->setBuddy(CategoryCB);
+    CategoryCB->setGeometry(170, 62, 276, 26);
+    CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
+    CategoryBtn->setGeometry(452, 62, 28, 26);
+    CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
+    CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
+    CategoryBtn->setVisible(false);
+    PlatformL = label(page, QStringLiteral("&Platform:"), 10, 96, 160, 24);
+    PlatformL->setObjectName(QStringLiteral("PlatformL"));
+    PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
+    PlatformL->setBuddy(PlatformCB);
+    PlatformCB->setGeometry(170, 96, 276, 26);
+    label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)->setBuddy(
+        FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
+    FullSource = named(new QCheckBox(QStringLiteral("&Full source included in archive"), page),
+                       "FullSource", QStringLiteral("Full source included in archive"));
+    FullSource->setGeometry(10, 164, 470, 24);
+    auto* noteL = label(page, QStringLiteral("Additional &info:"), 10, 194, 470, 22);
+    AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
+    noteL->setBuddy(AdditionalNote);
+    AdditionalNote->SetWrittenAs(TWrittenAs::Note);
+    AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AdditionalNote->setGeometry(10, 216, 470, 130);
+    AdditionalNote->setToolTip(QStringLiteral("0"));
+    auto* descrFileL = label(page, QStringLiteral("&External description file:"), 10, 362, 200, 24);
+    DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
+                      QStringLiteral("External description file:"));
+    descrFileL->setBuddy(DescrFile);
+    DescrFile->setGeometry(210, 362, 270, 26);
+    DescrFile->AddEntry("");
+    DescrFile->AddEntry("HTML file ( extension htm )");
+    DescrFile->AddEntry("Text file ( extension txt )");
+    return page;
+}
+
+QWidget* TFormVTNMain::buildSupportPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("VTN support"));
+    heading(page, QStringLiteral("VTN support"));
+    Support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), page), "Support",
+                    QStringLiteral("Yes, I'll send you sources"));
+    Support->setGeometry(40, 80, 300, 26);
+    SupportImage = new QLabel(page);
+    SupportImage->setObjectName(QStringLiteral("SupportImage"));
+    SupportImage->setAccessibleName(QStringLiteral("Thank you"));
+    SupportImage->setPixmap(WyrPicture(TWyrPicture::Thanks).pixmap(96, 96));
+    SupportImage->setGeometry(360, 56, 96, 96);
+    SupportImage->setVisible(false);
+    auto* plea = label(page,
+                       QStringLiteral("I manage VTN myself, and belive me it is\n"
+                                      "time consuming task, thus I simply need \n"
+                                      "some kind of motivation for running this site.\n"
+                                      "\n"
+                                      "Sending sources of your uploads \n"
+                                      "helps keeping my interest in it. "),
+                       10, 190, 479, 160, Qt::AlignCenter);
+    plea->setObjectName(QStringLiteral("SupportPlea"));
+    QPalette p = plea->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    plea->setPalette(p);
+    return page;
+}
+
+QWidget* TFormVTNMain::buildCreatePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Create!"));
+    heading(page, QStringLiteral("Create VTN upload information file"));
+    CreateHTML = button(page, "CreateHTML", QStringLiteral("Create HTML"), 125, 90, 250, 36);
+    CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
+    LaunchBrowser = button(page, "LaunchBrowser", QStringLiteral("Launch WWW browser"), 125, 142,
+                           250, 36);
+    LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
+    IniSaveBtn = button(page, "IniSaveBtn", QStringLiteral("Save *.wyr file to disc"), 125, 194,
+                        250, 36);
+    IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
+    ClearBtn = button(page, "ClearBtn", QStringLiteral("Clear all fields"), 125, 246, 250, 36);
+    ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
+    return page;
+}
+
+void TFormVTNMain::connectHandlers()
+{
+    auto guard = [this](void (TFormVTNMain::*handler)()) {
+        return [this, handler]() { Guarded(this, [this, handler]() { (this->*handler)(); }); };
+    };
+    connect(NextBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::NextBtnClick));
+    connect(BackBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::BackBtnClick));
+    connect(Notebook, &QStackedWidget::currentChanged, this, [this](int) { NotebookPageChanged(); });
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { TabSet1Click(); });
+    qApp->installEventFilter(this);
+
+    connect(AboutBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::AboutBtnClick));
+    connect(BtnReadWyrFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadWyrFileClick));
+    connect(BtnReadInfFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadInfFileClick));
+    connect(BtnReadVTN, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadVTNClick));
+
+    for (QLineEdit* e : {AuthorName, AuthorContact, AuthorEMail, AuthorURL})
+        connect(e, &QLineEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorGroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorInfo, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorUpdateVTN, &QCheckBox::clicked, this, guard(&TFormVTNMain::AuthorInfoChanged));
+    connect(AuthorGroupBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::AuthorGroupBtnClick));
+    connect(BtnUseCoAuthor, &QToolButton::clicked, this, guard(&TFormVTNMain::BtnUseCoAuthorClick));
+    BtnUseCoAuthor->installEventFilter(this);
+    connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
+            guard(&TFormVTNMain::BtnUseVTNAuthorsClick));
+    ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicking(b);
+    };
+    ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicked(b);
+    };
+    ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
+        ListNavigator1CurrentChanged(current);
+    };
+
+    // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
+    connect(GroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::GroupCBChange));
+    connect(ReplaceFileBtn, &QToolButton::clicked, this,
+            [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
+    connect(CategoryBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::CategoryBtnClick));
+    connect(AdditionalNote, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::MemoChange));
+    connect(Support, &QCheckBox::toggled, this, guard(&TFormVTNMain::SupportClick));
+
+    connect(CreateHTML, &QPushButton::clicked, this, guard(&TFormVTNMain::CreateHTMLClick));
+    connect(LaunchBrowser, &QPushButton::clicked, this, guard(&TFormVTNMain::LaunchBrowserClick));
+    connect(IniSaveBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::IniSaveBtnClick));
+    connect(ClearBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::ClearBtnClick));
+}
