@@ -43,6 +43,13 @@ void TWyrComboBox::ClearAll()
     setCurrentIndex(-1);
 }
 
+void TWyrComboBox::SetEntries(const std::vector<std::string>& entries)
+{
+    ClearAll();
+    for (const std::string& entry : entries)
+        AddEntry(entry);
+}
+
 std::string TWyrComboBox::Text() const
 {
     return currentIndex() >= 0 ? FromQ(currentText()) : std::string();

@@ -19,6 +19,8 @@ public:
 
     void AddEntry(const std::string& entry);
     void ClearAll();
+    // The entries alone, none picked.
+    void SetEntries(const std::vector<std::string>& entries);
     std::string Text() const;
     // Picks the entry equal to the text without regard to letter case; none when there is none.
     void PickText(const std::string& text);

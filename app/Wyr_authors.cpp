@@ -25,6 +25,9 @@ bool TFormVTNMain::navigatorBrowsing() const
 
 void TFormVTNMain::updatePickButtons()
 {
+    // The author page sets its buttons itself when it is built.
+    if (!PageBuilt(1))
+        return;
     // While an author is being edited or added the picks stay still, so that a CANCEL removes
     // exactly the author its ADD brought in.
     const bool browsing = navigatorBrowsing();

@@ -29,7 +29,23 @@
 
 namespace {
 constexpr int LastPage = 6;
+// From the first paint to the building of the pages not shown yet.
+constexpr int IdleBuildDelayMs = 50;
 const char* const ComponentGroup = "Component/Code";
+
+// The entries of a list section of the reference data file; a section without any aborts.
+std::vector<std::string> referenceList(const std::string& section)
+{
+    const TIniFile ini(ReferenceFileName());
+    const int n = ReadIniCount(ini, section);
+    if (n == 0)
+        throw EVTNAbort();
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k)
+        entries.push_back(ini.ReadString(section, std::to_string(k), ""));
+    return entries;
+}
 } // namespace
 
 TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
@@ -38,7 +54,6 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_databaseMode = SiteDatabaseMode();
     buildWindow();
-    connectHandlers();
     formCreate();
 }
 
@@ -57,17 +72,9 @@ void TFormVTNMain::formCreate()
     CoAuthors = std::make_unique<TVTNAuthorList>();
     Info = std::make_unique<TVTNInfoClassEx>();
     Info->Authors->Add();
-    ListNavigator1->BindList(Info->Authors->ItemList);
+    // The author page binds its navigator to Info->Authors, and gives TabSet1 its tabs, when it
+    // is built; each page shows its database buttons in database mode when it is built.
     ShowPage(0);
-    TabSet1->addTab(NotebookAuthor->widget(0)->objectName());
-    TabSet1->addTab(NotebookAuthor->widget(1)->objectName());
-    TabSet1->setCurrentIndex(0);
-    TabSet1Click();
-    ReplaceFileBtn->setVisible(m_databaseMode);
-    AuthorGroupBtn->setVisible(m_databaseMode);
-    BtnUseVTNAuthors->setVisible(m_databaseMode);
-    BtnReadVTN->setVisible(m_databaseMode);
-    CategoryBtn->setVisible(m_databaseMode);
 
     // Each step runs only when every step before it succeeded; the window opens either way.
     Guarded(nullptr, [this]() {
@@ -103,7 +110,9 @@ void TFormVTNMain::formCreate()
         } else {
             UploaderUnsaved = false;
             Info->Authors->Items(0).Assign(*Uploader);
-            ListNavigator1CurrentChanged(0);
+            // The author page shows entry 0 when it is built.
+            if (PageBuilt(1))
+                ListNavigator1CurrentChanged(0);
         }
         LoadPlatformCombo();
     });
@@ -230,6 +239,14 @@ void TFormVTNMain::FormKeyDown(int key)
 
 bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the application passes here: the pages' controls are looked at only when
+    // built, so that no event builds a page.
+    if (watched == this && event->type() == QEvent::Paint && !m_painted) {
+        // The pages not built yet follow once the window has settled on the screen, one per
+        // idle turn of the event loop.
+        m_painted = true;
+        QTimer::singleShot(IdleBuildDelayMs, &m_idleBuild, qOverload<>(&QTimer::start));
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -239,14 +256,14 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == FName && event->type() == QEvent::FocusOut) {
+    if (watched == FName.IfBuilt() && event->type() == QEvent::FocusOut) {
         // Only a move of the focus to another control of the window is an exit: a popup menu
         // or another window taking the focus for a while is not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             Guarded(this, [this]() { FNameExit(); });
     }
-    if (watched == BtnUseCoAuthor && event->type() == QEvent::KeyPress) {
+    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::KeyPress) {
         // The keyboard's way to the manager that the right mouse button opens.
         auto* key = static_cast<QKeyEvent*>(event);
         const bool menuKey = key->key() == Qt::Key_Menu ||
@@ -256,7 +273,7 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == BtnUseCoAuthor && event->type() == QEvent::MouseButtonPress) {
+    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && BtnUseCoAuthor->isEnabled()) {
             Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
@@ -270,29 +287,21 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFormVTNMain::CreateCompilerControls()
 {
-    const int tag = ReplaceFileBtn->property("tag").toInt();
     if (m_databaseMode)
         SiteLoadCompilers(*Info->Compilers);
     else
         Info->Compilers->LoadFromReferenceFile();
     const int n = Info->Compilers->Count();
     TVTNCompilerListEx& list = Info->CompilersEx();
-    QLineEdit probe;
-    probe.setFont(font());
-    const QSize buttonSize(25, 25);
-    const TCompilerRowGeometry g =
-        ComputeCompilerRowGeometry(PanelC->width(), PanelC->height(), n,
-                                   probe.sizeHint().height(), m_databaseMode, buttonSize, tag);
+    const QIcon pickFile = m_databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();
     for (int i = 0; i < n; ++i) {
         TVTNCompilerEx& c = list.ItemsEx(i);
-        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
         auto* check = new TWYRCheckBox(PanelC);
         check->setObjectName(QStringLiteral("CompilerCheck_") + ToQ(c.ID));
         check->setAccessibleName(ToQ(c.Name));
         check->Compiler = &c;
         c.CheckBox = check;
         check->setText(ToQ(c.Name));
-        check->setGeometry(row.CheckBox);
         check->setProperty("tag", 0);
         check->setVisible(true);
         auto* e = new TWYREdit(PanelC);
@@ -300,17 +309,13 @@ void TFormVTNMain::CreateCompilerControls()
         e->setAccessibleName(ToQ(c.Name) + QStringLiteral(" other version"));
         e->Compiler = &c;
         c.Edit = e;
-        e->setGeometry(row.Edit);
-        e->setProperty("tag", row.EditTag);
         e->clear();
         e->setVisible(true);
         if (m_databaseMode) {
             auto* b = new QToolButton(PanelC);
             b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
             b->setAccessibleName(ToQ(c.Name) + QStringLiteral(" pick other file"));
-            b->setIcon(ReplaceFileBtn->icon());
-            b->setGeometry(row.Button);
-            b->setProperty("tag", row.ButtonTag);
+            b->setIcon(pickFile);
             b->setToolTip(QStringLiteral("Pick a file of the VTN database"));
             b->setVisible(true);
             c.Button = b;
@@ -318,38 +323,51 @@ void TFormVTNMain::CreateCompilerControls()
                     [this, b]() { Guarded(this, [this, b]() { ReplaceFileBtnClick(b); }); });
         }
     }
+    if (n == 0)
+        return;
+    // The rows' height follows an edit box in the window's font: the first row's measures it.
+    const TCompilerRowGeometry g = ComputeCompilerRowGeometry(
+        PanelC->width(), PanelC->height(), n, list.ItemsEx(0).Edit->sizeHint().height(),
+        m_databaseMode, QSize(25, 25), ReplaceFileBtnTag);
+    for (int i = 0; i < n; ++i) {
+        TVTNCompilerEx& c = list.ItemsEx(i);
+        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
+        c.CheckBox->setGeometry(row.CheckBox);
+        c.Edit->setGeometry(row.Edit);
+        c.Edit->setProperty("tag", row.EditTag);
+        if (c.Button) {
+            c.Button->setGeometry(row.Button);
+            c.Button->setProperty("tag", row.ButtonTag);
+        }
+    }
 }
 
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
 {
-    const TIniFile ini(ReferenceFileName());
-    const int n = ReadIniCount(ini, section);
-    if (n == 0)
-        throw EVTNAbort();
-    for (int k = 1; k <= n; ++k)
-        combo->AddEntry(ini.ReadString(section, std::to_string(k), ""));
+    for (const std::string& entry : referenceList(section))
+        combo->AddEntry(entry);
 }
 
+// The lists are kept for the pages that offer them, which may be built only later.
 void TFormVTNMain::LoadGroupCombo()
 {
     if (m_databaseMode)
         SiteLoadGroups(Info->Groups);
     else
         Info->Groups.LoadFromReferenceFile();
-    GroupCB->ClearAll();
+    std::vector<std::string> names;
     for (int i = 0; i < Info->Groups.Count(); ++i)
-        GroupCB->AddEntry(Info->Groups.Items(i).Name);
+        names.push_back(Info->Groups.Items(i).Name);
+    m_groupNames = std::move(names);
+    if (PageBuilt(2))
+        GroupCB->SetEntries(*m_groupNames);
 }
 
 void TFormVTNMain::LoadAuthorCategoryCombo()
 {
-    AuthorGroupCB->ClearAll();
-    if (m_databaseMode) {
-        for (const std::string& c : SiteAuthorCategories())
-            AuthorGroupCB->AddEntry(c);
-    } else {
-        LoadComboFromIniFile(AuthorGroupCB, "Author Section");
-    }
+    m_authorCategories = m_databaseMode ? SiteAuthorCategories() : referenceList("Author Section");
+    if (PageBuilt(1))
+        AuthorGroupCB->SetEntries(*m_authorCategories);
 }
 
 void TFormVTNMain::LoadPlatformCombo()
@@ -358,10 +376,14 @@ void TFormVTNMain::LoadPlatformCombo()
         SiteLoadPlatforms(Info->Platforms);
     else
         Info->Platforms.LoadFromReferenceFile();
-    PlatformCB->ClearAll();
-    setPlatformRowVisible(false);
+    std::vector<std::string> names;
     for (int i = 0; i < Info->Platforms.Count(); ++i)
-        PlatformCB->AddEntry(Info->Platforms.Items(i).Name);
+        names.push_back(Info->Platforms.Items(i).Name);
+    m_platformNames = std::move(names);
+    if (PageBuilt(4)) {
+        PlatformCB->SetEntries(*m_platformNames);
+        setPlatformRowVisible(false);
+    }
 }
 
 void TFormVTNMain::setPlatformRowVisible(bool visible)

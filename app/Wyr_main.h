@@ -1,11 +1,16 @@
 #pragma once
 // The main window of the wizard: seven pages walked with Back and Next.
 #include "Authors.h"
+#include "WizardPage.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -23,6 +28,14 @@ enum class TListNavigateBtn;
 class TFormVTNMain : public QWidget
 {
     Q_OBJECT
+
+    // The pages of Notebook. Welcome and the compatibility page are built with the window; each
+    // other page builds its controls on first need, and the rest right after the first paint.
+    static constexpr int PageCount = 7;
+    // ReplaceFileBtn's tag; ReplaceFile has the one before, the compiler rows those after.
+    static constexpr int ReplaceFileBtnTag = 111;
+    std::array<TWizardPage*, PageCount> m_pages{};
+
 public:
     explicit TFormVTNMain(QWidget* parent = nullptr);
     ~TFormVTNMain() override;
@@ -44,47 +57,47 @@ public:
     QPushButton* BtnReadInfFile = nullptr;
     QPushButton* BtnReadVTN = nullptr;
     // Page 1
-    QStackedWidget* NotebookAuthor = nullptr;
-    QTabBar* TabSet1 = nullptr;
-    QLineEdit* AuthorName = nullptr;
-    QLineEdit* AuthorContact = nullptr;
-    QLineEdit* AuthorEMail = nullptr;
-    QLineEdit* AuthorURL = nullptr;
-    QCheckBox* AuthorUpdateVTN = nullptr;
-    TWyrComboBox* AuthorGroupCB = nullptr;
-    QToolButton* AuthorGroupBtn = nullptr;
-    TWyrMemo* AuthorInfo = nullptr;
-    TListNavigator* ListNavigator1 = nullptr;
-    QToolButton* BtnUseCoAuthor = nullptr;
-    QToolButton* BtnUseVTNAuthors = nullptr;
+    TPageControl<QStackedWidget> NotebookAuthor{m_pages[1]};
+    TPageControl<QTabBar> TabSet1{m_pages[1]};
+    TPageControl<QLineEdit> AuthorName{m_pages[1]};
+    TPageControl<QLineEdit> AuthorContact{m_pages[1]};
+    TPageControl<QLineEdit> AuthorEMail{m_pages[1]};
+    TPageControl<QLineEdit> AuthorURL{m_pages[1]};
+    TPageControl<QCheckBox> AuthorUpdateVTN{m_pages[1]};
+    TPageControl<TWyrComboBox> AuthorGroupCB{m_pages[1]};
+    TPageControl<QToolButton> AuthorGroupBtn{m_pages[1]};
+    TPageControl<TWyrMemo> AuthorInfo{m_pages[1]};
+    TPageControl<TListNavigator> ListNavigator1{m_pages[1]};
+    TPageControl<QToolButton> BtnUseCoAuthor{m_pages[1]};
+    TPageControl<QToolButton> BtnUseVTNAuthors{m_pages[1]};
     // Page 2
-    QLineEdit* FName = nullptr;
-    QLineEdit* ReplaceFile = nullptr;
-    QToolButton* ReplaceFileBtn = nullptr;
-    TWyrMemo* Description = nullptr;
-    TWyrComboBox* GroupCB = nullptr;
-    TWyrComboBox* FileStatusCB = nullptr;
+    TPageControl<QLineEdit> FName{m_pages[2]};
+    TPageControl<QLineEdit> ReplaceFile{m_pages[2]};
+    TPageControl<QToolButton> ReplaceFileBtn{m_pages[2]};
+    TPageControl<TWyrMemo> Description{m_pages[2]};
+    TPageControl<TWyrComboBox> GroupCB{m_pages[2]};
+    TPageControl<TWyrComboBox> FileStatusCB{m_pages[2]};
     // Page 3
     QWidget* Panel4 = nullptr;
     QWidget* PanelC = nullptr;
     // Page 4
-    TWyrComboBox* CategoryCB = nullptr;
-    QLabel* CategoryL = nullptr;
-    QToolButton* CategoryBtn = nullptr;
-    TWyrComboBox* PlatformCB = nullptr;
-    QLabel* PlatformL = nullptr;
-    QLineEdit* FileVersion = nullptr;
-    QCheckBox* FullSource = nullptr;
-    TWyrMemo* AdditionalNote = nullptr;
-    TWyrComboBox* DescrFile = nullptr;
+    TPageControl<TWyrComboBox> CategoryCB{m_pages[4]};
+    TPageControl<QLabel> CategoryL{m_pages[4]};
+    TPageControl<QToolButton> CategoryBtn{m_pages[4]};
+    TPageControl<TWyrComboBox> PlatformCB{m_pages[4]};
+    TPageControl<QLabel> PlatformL{m_pages[4]};
+    TPageControl<QLineEdit> FileVersion{m_pages[4]};
+    TPageControl<QCheckBox> FullSource{m_pages[4]};
+    TPageControl<TWyrMemo> AdditionalNote{m_pages[4]};
+    TPageControl<TWyrComboBox> DescrFile{m_pages[4]};
     // Page 5
-    QCheckBox* Support = nullptr;
-    QLabel* SupportImage = nullptr;
+    TPageControl<QCheckBox> Support{m_pages[5]};
+    TPageControl<QLabel> SupportImage{m_pages[5]};
     // Page 6
-    QPushButton* CreateHTML = nullptr;
-    QPushButton* LaunchBrowser = nullptr;
-    QPushButton* IniSaveBtn = nullptr;
-    QPushButton* ClearBtn = nullptr;
+    TPageControl<QPushButton> CreateHTML{m_pages[6]};
+    TPageControl<QPushButton> LaunchBrowser{m_pages[6]};
+    TPageControl<QPushButton> IniSaveBtn{m_pages[6]};
+    TPageControl<QPushButton> ClearBtn{m_pages[6]};
 
     // Navigation
     void NextBtnClick();
@@ -143,6 +156,8 @@ public:
 
     // Whether the run uses the site database (decided once by the data module).
     bool DatabaseMode() const { return m_databaseMode; }
+    // Whether the page's controls exist yet (see m_pages).
+    bool PageBuilt(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,14 +165,18 @@ protected:
 
 private:
     void buildWindow();
-    QWidget* buildWelcomePage();
-    QWidget* buildUploaderPage();
-    QWidget* buildFileInfo1Page();
-    QWidget* buildCompatibilityPage();
-    QWidget* buildFileInfo3Page();
-    QWidget* buildSupportPage();
-    QWidget* buildCreatePage();
-    void connectHandlers();
+    // Each makes its page's controls, wires their handlers and gives them their start state
+    // from what the window holds.
+    void buildWelcomePage(QWidget& page);
+    void buildUploaderPage(QWidget& page);
+    void buildFileInfo1Page(QWidget& page);
+    void buildCompatibilityPage(QWidget& page);
+    void buildFileInfo3Page(QWidget& page);
+    void buildSupportPage(QWidget& page);
+    void buildCreatePage(QWidget& page);
+    // Builds the next page not built yet, one per turn of the event loop, so that the user's
+    // input is never held up for long.
+    void buildNextPage();
     void formCreate();
     void writeCoAuthorsFile();
     void setPlatformRowVisible(bool visible);
@@ -173,6 +192,13 @@ private:
 
     bool m_databaseMode = false;
     bool m_closed = false;
+    bool m_painted = false;
+    QTimer m_idleBuild;
+    // The reference lists that creation read for the combo boxes, offered by a page when it is
+    // built; none while the creation step that reads a list has not run.
+    std::optional<std::vector<std::string>> m_groupNames;
+    std::optional<std::vector<std::string>> m_authorCategories;
+    std::optional<std::vector<std::string>> m_platformNames;
     bool m_coAuthorsAvailable = false; // the co-author pick may be offered
     std::string m_shownSection;        // the category of the author shown, as stored
 };

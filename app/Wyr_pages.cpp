@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "Prompts.h"
 #include "Widgets.h"
+#include "WyrClassExt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int ClientWidth = 499;
@@ -57,8 +60,8 @@ template <class W> W* named(W* w, const char* name, const QString& accessible)
     return w;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength,
-                int x, int y, int w)
+QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength, int x,
+                int y, int w)
 {
     auto* e = named(new QLineEdit(parent), name, accessible);
     e->setMaxLength(maxLength);
@@ -67,12 +70,19 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, in
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                    int w, int h)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                    int h)
 {
-    auto* b = named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
+    auto* b =
+        named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
     b->setGeometry(x, y, w, h);
     return b;
+}
+
+// A handler of the window, run under the guard that shows its error.
+std::function<void()> guarded(TFormVTNMain* window, void (TFormVTNMain::*handler)())
+{
+    return [window, handler]() { Guarded(window, [window, handler]() { (window->*handler)(); }); };
 }
 } // namespace
 
@@ -89,13 +99,31 @@ void TFormVTNMain::buildWindow()
 
     Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
     Notebook->setGeometry(0, 0, ClientWidth, NotebookHeight);
-    Notebook->addWidget(buildWelcomePage());
-    Notebook->addWidget(buildUploaderPage());
-    Notebook->addWidget(buildFileInfo1Page());
-    Notebook->addWidget(buildCompatibilityPage());
-    Notebook->addWidget(buildFileInfo3Page());
-    Notebook->addWidget(buildSupportPage());
-    Notebook->addWidget(buildCreatePage());
+    using Builder = void (TFormVTNMain::*)(QWidget&);
+    static constexpr struct
+    {
+        const char* Name;
+        Builder Build;
+    } pages[PageCount] = {
+        {"Welcome", &TFormVTNMain::buildWelcomePage},
+        {"Uploader Info", &TFormVTNMain::buildUploaderPage},
+        {"FileInfo1", &TFormVTNMain::buildFileInfo1Page},
+        {"Included/Other files", &TFormVTNMain::buildCompatibilityPage},
+        {"FileInfo3", &TFormVTNMain::buildFileInfo3Page},
+        {"VTN support", &TFormVTNMain::buildSupportPage},
+        {"Create!", &TFormVTNMain::buildCreatePage},
+    };
+    for (int i = 0; i < PageCount; ++i) {
+        const Builder build = pages[i].Build;
+        m_pages[i] = new TWizardPage(
+            QLatin1String(pages[i].Name), [this, build](QWidget& page) { (this->*build)(page); },
+            Notebook);
+        Notebook->addWidget(m_pages[i]);
+    }
+    // The page shown first, and the compatibility page, whose rows hold the compilers' state
+    // from the start.
+    m_pages[0]->Build();
+    m_pages[3]->Build();
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("BottomBar"));
@@ -107,15 +135,21 @@ void TFormVTNMain::buildWindow()
     NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
     NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
     NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
+
+    connect(NextBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::NextBtnClick));
+    connect(BackBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BackBtnClick));
+    connect(Notebook, &QStackedWidget::currentChanged, this,
+            [this](int) { NotebookPageChanged(); });
+    qApp->installEventFilter(this);
+    m_idleBuild.setInterval(0);
+    connect(&m_idleBuild, &QTimer::timeout, this, &TFormVTNMain::buildNextPage);
 }
 
-QWidget* TFormVTNMain::buildWelcomePage()
+void TFormVTNMain::buildWelcomePage(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("Welcome"));
+    QWidget* page = &onPage;
     AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"), 8, 8, 80, 26);
-    auto* h = label(page,
-                    QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
+    auto* h = label(page, QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
                     0, 30, ClientWidth, 130, Qt::AlignHCenter | Qt::AlignVCenter);
     QFont f = h->font();
     f.setPixelSize(24);
@@ -125,32 +159,39 @@ QWidget* TFormVTNMain::buildWelcomePage()
           QStringLiteral("This program creates *.wyr file with VTN uploading\n"
                          "information which is demanded for every \nVTN upload."),
           0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter);
-    BtnReadWyrFile = button(page, "BtnReadWyrFile", QStringLiteral("Read stored *.wyr file from disk"),
-                            100, 262, 300, 32);
-    BtnReadInfFile = button(page, "BtnReadInfFile", QStringLiteral("Read stored *.inf file from disk"),
-                            100, 304, 300, 32);
-    BtnReadVTN = button(page, "BtnReadVTN", QStringLiteral("Import from VTN database"), 100, 346,
-                        300, 32);
-    BtnReadVTN->setVisible(false);
-    return page;
+    BtnReadWyrFile = button(page, "BtnReadWyrFile",
+                            QStringLiteral("Read stored *.wyr file from disk"), 100, 262, 300, 32);
+    BtnReadInfFile = button(page, "BtnReadInfFile",
+                            QStringLiteral("Read stored *.inf file from disk"), 100, 304, 300, 32);
+    BtnReadVTN =
+        button(page, "BtnReadVTN", QStringLiteral("Import from VTN database"), 100, 346, 300, 32);
+    BtnReadVTN->setVisible(m_databaseMode);
+
+    connect(AboutBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
+    connect(BtnReadWyrFile, &QPushButton::clicked, this,
+            guarded(this, &TFormVTNMain::BtnReadWyrFileClick));
+    connect(BtnReadInfFile, &QPushButton::clicked, this,
+            guarded(this, &TFormVTNMain::BtnReadInfFileClick));
+    connect(BtnReadVTN, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BtnReadVTNClick));
 }
 
-QWidget* TFormVTNMain::buildUploaderPage()
+void TFormVTNMain::buildUploaderPage(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("Uploader Info"));
-    heading(page, QStringLiteral("\nUploader Information\n "), 60)->setObjectName(QStringLiteral("UploaderHeading"));
+    QWidget* page = &onPage;
+    heading(page, QStringLiteral("\nUploader Information\n "), 60)
+        ->setObjectName(QStringLiteral("UploaderHeading"));
 
     NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
     NotebookAuthor->setGeometry(8, 60, 483, 270);
     NotebookAuthor->setFrameShape(QFrame::StyledPanel);
 
-    auto* info = new QWidget;
+    auto* info = new QWidget(NotebookAuthor);
     info->setObjectName(QStringLiteral("  Author Info  "));
-    auto* nameL = label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"), 10, 6,
-                        460, 20);
-    AuthorName = edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"),
-                      80, 10, 26, 460);
+    auto* nameL =
+        label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"), 10, 6, 460, 20);
+    AuthorName =
+        edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 80,
+             10, 26, 460);
     nameL->setBuddy(AuthorName);
     auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"), 10, 58, 190, 20);
     auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
@@ -159,25 +200,28 @@ QWidget* TFormVTNMain::buildUploaderPage()
     small.setBold(false);
     small.setPixelSize(13);
     firm->setFont(small);
-    AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10,
-                         78, 460);
+    AuthorContact =
+        edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10, 78, 460);
     contactL->setBuddy(AuthorContact);
-    label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)->setBuddy(
-        AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
-    label(info, QStringLiteral("&URL"), 10, 162, 460, 20)->setBuddy(
-        AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
+    label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)
+        ->setBuddy(AuthorEMail =
+                       edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
+    label(info, QStringLiteral("&URL"), 10, 162, 460, 20)
+        ->setBuddy(AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
     AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
                             "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
     AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
     NotebookAuthor->addWidget(info);
 
-    auto* site = new QWidget;
+    auto* site = new QWidget(NotebookAuthor);
     site->setObjectName(QStringLiteral("  Site Info  "));
     auto* sectionL = label(site, QStringLiteral("Categor&y:"), 10, 10, 80, 24);
-    AuthorGroupCB = named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
+    AuthorGroupCB =
+        named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
     sectionL->setBuddy(AuthorGroupCB);
     AuthorGroupCB->setGeometry(90, 10, 345, 24);
-    AuthorGroupBtn = named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
+    AuthorGroupBtn =
+        named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
     AuthorGroupBtn->setGeometry(440, 9, 26, 26);
     AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
     AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
@@ -197,8 +241,8 @@ QWidget* TFormVTNMain::buildUploaderPage()
 
     ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
     ListNavigator1->SetBounds(8, 368, 300, 35);
-    BtnUseCoAuthor = named(new QToolButton(page), "BtnUseCoAuthor",
-                           QStringLiteral("Add from co-authors list"));
+    BtnUseCoAuthor =
+        named(new QToolButton(page), "BtnUseCoAuthor", QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
     BtnUseCoAuthor->setIconSize(QSize(24, 24));
@@ -207,32 +251,70 @@ QWidget* TFormVTNMain::buildUploaderPage()
     BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
     BtnUseCoAuthor->setAccessibleDescription(
         QStringLiteral("Space picks co-authors; the menu key or Shift+F10 manages the list"));
-    BtnUseVTNAuthors = named(new QToolButton(page), "BtnUseVTNAuthors",
-                             QStringLiteral("Add from VTN database"));
+    BtnUseVTNAuthors =
+        named(new QToolButton(page), "BtnUseVTNAuthors", QStringLiteral("Add from VTN database"));
     BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
     BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
     BtnUseVTNAuthors->setIconSize(QSize(24, 24));
     BtnUseVTNAuthors->setGeometry(358, 368, 35, 35);
-    BtnUseVTNAuthors->setVisible(false);
-    return page;
+    BtnUseVTNAuthors->setVisible(m_databaseMode);
+    AuthorGroupBtn->setVisible(m_databaseMode);
+
+    const auto changed = guarded(this, &TFormVTNMain::AuthorInfoChanged);
+    for (QLineEdit* e : {AuthorName.get(), AuthorContact.get(), AuthorEMail.get(), AuthorURL.get()})
+        connect(e, &QLineEdit::textChanged, this, changed);
+    connect(AuthorGroupCB, &TWyrComboBox::Picked, this, changed);
+    connect(AuthorInfo, &QPlainTextEdit::textChanged, this, changed);
+    connect(AuthorUpdateVTN, &QCheckBox::clicked, this, changed);
+    connect(AuthorGroupBtn, &QToolButton::clicked, this,
+            guarded(this, &TFormVTNMain::AuthorGroupBtnClick));
+    connect(BtnUseCoAuthor, &QToolButton::clicked, this,
+            guarded(this, &TFormVTNMain::BtnUseCoAuthorClick));
+    BtnUseCoAuthor->installEventFilter(this);
+    connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
+            guarded(this, &TFormVTNMain::BtnUseVTNAuthorsClick));
+    ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicking(b);
+    };
+    ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
+        ListNavigator1Clicked(b);
+    };
+    ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
+        ListNavigator1CurrentChanged(current);
+    };
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { TabSet1Click(); });
+
+    // The start state: the first author sub-page, the author categories read at creation, and
+    // the current author of the description.
+    TabSet1->addTab(NotebookAuthor->widget(0)->objectName());
+    TabSet1->addTab(NotebookAuthor->widget(1)->objectName());
+    TabSet1->setCurrentIndex(0);
+    TabSet1Click();
+    if (m_authorCategories)
+        AuthorGroupCB->SetEntries(*m_authorCategories);
+    ListNavigator1->BindList(Info->Authors->ItemList);
+    ListNavigator1CurrentChanged(ListNavigator1->Current());
+    updatePickButtons();
 }
 
-QWidget* TFormVTNMain::buildFileInfo1Page()
+void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("FileInfo1"));
+    QWidget* page = &onPage;
     heading(page, QStringLiteral("File information\n( 1/3 )"));
-    label(page, QStringLiteral("&Upload FileName:"), 10, 60, 140, 24)->setBuddy(
-        FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330));
-    label(page, QStringLiteral("&Replace FileName:"), 10, 92, 140, 24)->setBuddy(
-        ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40, 150, 92, 296));
-    ReplaceFile->setProperty("tag", 110);
-    ReplaceFileBtn = named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
+    label(page, QStringLiteral("&Upload FileName:"), 10, 60, 140, 24)
+        ->setBuddy(FName =
+                       edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330));
+    label(page, QStringLiteral("&Replace FileName:"), 10, 92, 140, 24)
+        ->setBuddy(ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40,
+                                      150, 92, 296));
+    ReplaceFile->setProperty("tag", ReplaceFileBtnTag - 1);
+    ReplaceFileBtn =
+        named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
     ReplaceFileBtn->setGeometry(452, 91, 28, 26);
     ReplaceFileBtn->setIcon(WyrPicture(TWyrPicture::PickFile));
     ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
-    ReplaceFileBtn->setProperty("tag", 111);
-    ReplaceFileBtn->setVisible(false);
+    ReplaceFileBtn->setProperty("tag", ReplaceFileBtnTag);
+    ReplaceFileBtn->setVisible(m_databaseMode);
     auto* descriptionL = label(page, QStringLiteral("File &description:"), 10, 124, 470, 22);
     Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
     descriptionL->setBuddy(Description);
@@ -242,35 +324,40 @@ QWidget* TFormVTNMain::buildFileInfo1Page()
     groupL->setBuddy(GroupCB);
     GroupCB->setGeometry(150, 326, 330, 26);
     auto* statusL = label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24);
-    FileStatusCB = named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
+    FileStatusCB =
+        named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
     statusL->setBuddy(FileStatusCB);
     FileStatusCB->setGeometry(150, 362, 180, 26);
     FileStatusCB->AddEntry("Freeware");
     FileStatusCB->AddEntry("Shareware");
-    return page;
+
+    // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
+    connect(GroupCB, &TWyrComboBox::Picked, this, guarded(this, &TFormVTNMain::GroupCBChange));
+    connect(ReplaceFileBtn, &QToolButton::clicked, this,
+            [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
+    if (m_groupNames)
+        GroupCB->SetEntries(*m_groupNames);
 }
 
-QWidget* TFormVTNMain::buildCompatibilityPage()
+void TFormVTNMain::buildCompatibilityPage(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("Included/Other files"));
+    QWidget* page = &onPage;
     Panel4 = new QWidget(page);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setGeometry(0, 0, ClientWidth, 65);
-    label(Panel4, QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
-          0, 0, ClientWidth / 2, 65, Qt::AlignCenter);
+    label(Panel4,
+          QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"), 0, 0,
+          ClientWidth / 2, 65, Qt::AlignCenter);
     label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
           ClientWidth / 2, 0, ClientWidth - ClientWidth / 2, 65, Qt::AlignCenter);
     PanelC = new QWidget(page);
     PanelC->setObjectName(QStringLiteral("PanelC"));
     PanelC->setGeometry(0, 65, ClientWidth, NotebookHeight - 65);
-    return page;
 }
 
-QWidget* TFormVTNMain::buildFileInfo3Page()
+void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("FileInfo3"));
+    QWidget* page = &onPage;
     heading(page, QStringLiteral("File information\n( 3/3 )"));
     CategoryL = label(page, QStringLiteral("&Category:"), 10, 62, 160, 24);
     CategoryL->setObjectName(QStringLiteral("CategoryL"));
@@ -281,19 +368,21 @@ QWidget* TFormVTNMain::buildFileInfo3Page()
     CategoryBtn->setGeometry(452, 62, 28, 26);
     CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
     CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
-    CategoryBtn->setVisible(false);
+    CategoryBtn->setVisible(m_databaseMode);
     PlatformL = label(page, QStringLiteral("&Platform:"), 10, 96, 160, 24);
     PlatformL->setObjectName(QStringLiteral("PlatformL"));
     PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
     PlatformL->setBuddy(PlatformCB);
     PlatformCB->setGeometry(170, 96, 276, 26);
-    label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)->setBuddy(
-        FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
+    label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)
+        ->setBuddy(FileVersion =
+                       edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
     FullSource = named(new QCheckBox(QStringLiteral("&Full source included in archive"), page),
                        "FullSource", QStringLiteral("Full source included in archive"));
     FullSource->setGeometry(10, 164, 470, 24);
     auto* noteL = label(page, QStringLiteral("Additional &info:"), 10, 194, 470, 22);
-    AdditionalNote = named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
+    AdditionalNote =
+        named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
     noteL->setBuddy(AdditionalNote);
     AdditionalNote->SetWrittenAs(TWrittenAs::Note);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -307,13 +396,21 @@ QWidget* TFormVTNMain::buildFileInfo3Page()
     DescrFile->AddEntry("");
     DescrFile->AddEntry("HTML file ( extension htm )");
     DescrFile->AddEntry("Text file ( extension txt )");
-    return page;
+
+    connect(CategoryBtn, &QToolButton::clicked, this,
+            guarded(this, &TFormVTNMain::CategoryBtnClick));
+    connect(AdditionalNote, &QPlainTextEdit::textChanged, this,
+            guarded(this, &TFormVTNMain::MemoChange));
+    if (m_platformNames) {
+        PlatformCB->SetEntries(*m_platformNames);
+        // Shown again by the group rule for the group that has platforms.
+        setPlatformRowVisible(false);
+    }
 }
 
-QWidget* TFormVTNMain::buildSupportPage()
+void TFormVTNMain::buildSupportPage(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("VTN support"));
+    QWidget* page = &onPage;
     heading(page, QStringLiteral("VTN support"));
     Support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), page), "Support",
                     QStringLiteral("Yes, I'll send you sources"));
@@ -336,73 +433,43 @@ QWidget* TFormVTNMain::buildSupportPage()
     QPalette p = plea->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     plea->setPalette(p);
-    return page;
+
+    connect(Support, &QCheckBox::toggled, this, guarded(this, &TFormVTNMain::SupportClick));
 }
 
-QWidget* TFormVTNMain::buildCreatePage()
+void TFormVTNMain::buildCreatePage(QWidget& onPage)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("Create!"));
+    QWidget* page = &onPage;
     heading(page, QStringLiteral("Create VTN upload information file"));
     CreateHTML = button(page, "CreateHTML", QStringLiteral("Create HTML"), 125, 90, 250, 36);
     CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
-    LaunchBrowser = button(page, "LaunchBrowser", QStringLiteral("Launch WWW browser"), 125, 142,
-                           250, 36);
+    LaunchBrowser =
+        button(page, "LaunchBrowser", QStringLiteral("Launch WWW browser"), 125, 142, 250, 36);
     LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
-    IniSaveBtn = button(page, "IniSaveBtn", QStringLiteral("Save *.wyr file to disc"), 125, 194,
-                        250, 36);
+    IniSaveBtn =
+        button(page, "IniSaveBtn", QStringLiteral("Save *.wyr file to disc"), 125, 194, 250, 36);
     IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
     ClearBtn = button(page, "ClearBtn", QStringLiteral("Clear all fields"), 125, 246, 250, 36);
     ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
-    return page;
+
+    connect(CreateHTML, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
+    connect(LaunchBrowser, &QPushButton::clicked, this,
+            guarded(this, &TFormVTNMain::LaunchBrowserClick));
+    connect(IniSaveBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::IniSaveBtnClick));
+    connect(ClearBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
 }
 
-void TFormVTNMain::connectHandlers()
+bool TFormVTNMain::PageBuilt(int index) const
 {
-    auto guard = [this](void (TFormVTNMain::*handler)()) {
-        return [this, handler]() { Guarded(this, [this, handler]() { (this->*handler)(); }); };
-    };
-    connect(NextBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::NextBtnClick));
-    connect(BackBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::BackBtnClick));
-    connect(Notebook, &QStackedWidget::currentChanged, this, [this](int) { NotebookPageChanged(); });
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { TabSet1Click(); });
-    qApp->installEventFilter(this);
+    return m_pages.at(static_cast<std::size_t>(index))->Built();
+}
 
-    connect(AboutBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::AboutBtnClick));
-    connect(BtnReadWyrFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadWyrFileClick));
-    connect(BtnReadInfFile, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadInfFileClick));
-    connect(BtnReadVTN, &QPushButton::clicked, this, guard(&TFormVTNMain::BtnReadVTNClick));
-
-    for (QLineEdit* e : {AuthorName, AuthorContact, AuthorEMail, AuthorURL})
-        connect(e, &QLineEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
-    connect(AuthorGroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::AuthorInfoChanged));
-    connect(AuthorInfo, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::AuthorInfoChanged));
-    connect(AuthorUpdateVTN, &QCheckBox::clicked, this, guard(&TFormVTNMain::AuthorInfoChanged));
-    connect(AuthorGroupBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::AuthorGroupBtnClick));
-    connect(BtnUseCoAuthor, &QToolButton::clicked, this, guard(&TFormVTNMain::BtnUseCoAuthorClick));
-    BtnUseCoAuthor->installEventFilter(this);
-    connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
-            guard(&TFormVTNMain::BtnUseVTNAuthorsClick));
-    ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
-        ListNavigator1Clicking(b);
-    };
-    ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
-        ListNavigator1Clicked(b);
-    };
-    ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
-        ListNavigator1CurrentChanged(current);
-    };
-
-    // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
-    connect(GroupCB, &TWyrComboBox::Picked, this, guard(&TFormVTNMain::GroupCBChange));
-    connect(ReplaceFileBtn, &QToolButton::clicked, this,
-            [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
-    connect(CategoryBtn, &QToolButton::clicked, this, guard(&TFormVTNMain::CategoryBtnClick));
-    connect(AdditionalNote, &QPlainTextEdit::textChanged, this, guard(&TFormVTNMain::MemoChange));
-    connect(Support, &QCheckBox::toggled, this, guard(&TFormVTNMain::SupportClick));
-
-    connect(CreateHTML, &QPushButton::clicked, this, guard(&TFormVTNMain::CreateHTMLClick));
-    connect(LaunchBrowser, &QPushButton::clicked, this, guard(&TFormVTNMain::LaunchBrowserClick));
-    connect(IniSaveBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::IniSaveBtnClick));
-    connect(ClearBtn, &QPushButton::clicked, this, guard(&TFormVTNMain::ClearBtnClick));
+void TFormVTNMain::buildNextPage()
+{
+    const auto built = [](const TWizardPage* page) { return page->Built(); };
+    const auto next = std::find_if_not(m_pages.begin(), m_pages.end(), built);
+    if (next != m_pages.end())
+        (*next)->Build();
+    if (std::all_of(m_pages.begin(), m_pages.end(), built))
+        m_idleBuild.stop();
 }

@@ -75,10 +75,16 @@ void TVTNTable::Open()
         m_orderName.clear();
         m_orderColumns = m_orders.front().Columns;
         m_orderCollations = m_orders.front().Collations;
-        if (!chosen.empty())
-            SetIndexName(chosen);
         m_state = TVTNTableState::Browse;
-        First();
+        if (!chosen.empty() && !useOrder(chosen))
+            fail(QStringLiteral("Index not found: ") + ToQ(chosen));
+        // Only the first row: opening every table of the site comes before the program's window,
+        // and a walk fetches the rows after it when it gets there.
+        if (!loadFrom(QString(), QVariantList(), 1)) {
+            m_hasRow = false;
+            m_eof = true;
+            m_page.clear();
+        }
     } catch (const EVTNError& e) {
         m_active = false;
         m_openError = e.what();
@@ -229,17 +235,24 @@ void TVTNTable::SetIndexName(const std::string& order)
     if (name.compare(ToQ(m_orderName), Qt::CaseInsensitive) == 0)
         return;
     checkBrowse();
+    if (!useOrder(order))
+        fail(QStringLiteral("Index not found: ") + name);
+    First();
+    notify();
+}
+
+bool TVTNTable::useOrder(const std::string& order)
+{
+    const QString name = ToQ(order);
     for (const Order& o : m_orders) {
         if (o.Name.compare(name, Qt::CaseInsensitive) == 0) {
             m_orderName = order;
             m_orderColumns = o.Columns;
             m_orderCollations = o.Collations;
-            First();
-            notify();
-            return;
+            return true;
         }
     }
-    fail(QStringLiteral("Index not found: ") + name);
+    return false;
 }
 
 QStringList TVTNTable::OrderColumns() const

@@ -129,6 +129,8 @@ private:
         QStringList Collations;
     };
     bool server() const;
+    // Makes the named order current without moving; false when the table lacks it.
+    bool useOrder(const std::string& order);
     QString storedName() const;
     void readFileLayout(QSqlQuery& q, QStringList& columns, QStringList& primaryKey,
                         std::vector<Order>& orders) const;

@@ -619,30 +619,34 @@ private slots:
 
     void replaceFileFillsByTag_data()
     {
+        QTest::addColumn<int>("page"); // where the button is
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("fileID");
         QTest::addColumn<QString>("text");
         QTest::newRow("ReplaceFile, file in a directory")
-            << "ReplaceFileBtn"
+            << 2 << "ReplaceFileBtn"
             << "ReplaceFile" << 1074 << "dbutil/aliasman.zip";
         QTest::newRow("ReplaceFile, an address alone")
-            << "ReplaceFileBtn"
+            << 2 << "ReplaceFileBtn"
             << "ReplaceFile" << 1062 << "http://www.example.com/debuggin.zip";
-        QTest::newRow("compiler row") << "CompilerPick_d30"
+        QTest::newRow("compiler row") << 3 << "CompilerPick_d30"
                                       << "CompilerEdit_d30" << 1074 << "dbutil/aliasman.zip";
         QTest::newRow("last compiler row, an address")
-            << "CompilerPick_k10"
+            << 3 << "CompilerPick_k10"
             << "CompilerEdit_k10" << 1078 << "http://www.example.com/sqlmonit.zip";
     }
 
     void replaceFileFillsByTag()
     {
+        QFETCH(int, page);
         QFETCH(QString, button);
         QFETCH(QString, target);
         QFETCH(int, fileID);
         QFETCH(QString, text);
         start();
+        // The user presses the button on its page; the pages are made when first shown.
+        w->ShowPage(page);
         auto* b = w->findChild<QToolButton*>(button);
         auto* e = w->findChild<QLineEdit*>(target);
         QVERIFY(b && e);
