@@ -473,7 +473,7 @@ std::string readWholeFile(const std::string& fileName)
 
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_data(new Data)
 {
-    m_data->text = WithoutByteOrderMark(readWholeFile(m_fileName));
+    m_data->text = FileTextInCodePage(readWholeFile(m_fileName));
     m_data->parse(m_fileName);
 }
 
