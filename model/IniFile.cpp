@@ -685,14 +685,23 @@ inline char writtenByte(char c)
     return c == '\r' || c == '\n' ? ' ' : c;
 }
 
+// Line breaks in a value are rare: the library's search finds them many bytes at a time.
+void toWrittenBytes(char* bytes, std::size_t size)
+{
+    char* const end = bytes + size;
+    for (const char lineBreak : {'\r', '\n'})
+        for (char* p = bytes;
+             (p = static_cast<char*>(std::memchr(p, lineBreak, std::size_t(end - p))));)
+            *p++ = ' ';
+}
+
 // Appends a name as a file line holds it (see nameOf).
 void appendName(std::string& text, std::string_view name)
 {
     name = trimmedName(name);
     const std::size_t from = text.size();
     text.append(name);
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = writtenByte(text[i]);
+    toWrittenBytes(text.data() + from, name.size());
 }
 
 } // namespace
@@ -712,8 +721,7 @@ void AppendIniWrittenValue(std::string& text, const std::string& value)
         text += '"';
     const std::size_t from = text.size();
     text += value;
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = writtenByte(text[i]);
+    toWrittenBytes(text.data() + from, value.size());
     if (quoted)
         text += '"';
 }
