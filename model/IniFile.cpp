@@ -392,6 +392,10 @@ struct TIniFile::Data
         if (lines == 0)
             lines = static_cast<std::size_t>(std::count(begin, end, '\r'));
         entries.reserve(std::min(lines + 1, text.size() / 16 + 16));
+        // And a section for each "[" as far as there are lines for them: a file of many sections
+        // (a co-author file) is not moved again and again as it grows.
+        sections.reserve(
+            std::min(static_cast<std::size_t>(std::count(begin, end, '[')), lines + 1));
         auto next = [end](const char* from, char c) {
             const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
             return at ? static_cast<const char*>(at) : end;
