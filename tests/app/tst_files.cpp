@@ -58,6 +58,7 @@ private slots:
 
     void typicalRun();
     void openReconcilesAuthors();
+    void openBeforeAnyPageWasShown();
     void openFailureKeepsPagesAndNavigator_data();
     void openFailureKeepsPagesAndNavigator();
     void openGroupWithoutCategories();
@@ -200,6 +201,80 @@ void TestFiles::openReconcilesAuthors()
     QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Buttons"));
     QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
     QCOMPARE(w.Info->SiteDir, std::string("d30share"));
+}
+
+// A page makes its controls when first needed. A description opened before any page was shown
+// still reaches every page; the pages the idle turns then build keep what it set; each page shows
+// its controls when the user moves to it.
+void TestFiles::openBeforeAnyPageWasShown()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("in.wyr", crlf({"[VTN upload]",
+                                "File Name=tool.zip",
+                                "Replace File=tools/old.zip",
+                                "File Status=Freeware",
+                                "Full Source Included=Y",
+                                "Delphi 3.0=Y",
+                                "Version=1.5",
+                                "count=1",
+                                "1=A tool",
+                                "Note=Read me",
+                                "Additional info=Text file ( extension txt )",
+                                "Category=Installers",
+                                "Platform=Linux",
+                                "Group=Tools",
+                                "",
+                                "[VTN Support]",
+                                "VTN Support=Y",
+                                "",
+                                "[Uploader_1]",
+                                "Author name=Ann Lee"}));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    for (int p : {1, 2, 4, 5, 6})
+        QVERIFY2(!w.PageBuilt(p), qPrintable(QString::number(p)));
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    w.BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+
+    const auto pagesHoldTheDescription = [&]() {
+        QCOMPARE(w.ListNavigator1->Current(), 0);
+        QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+        QCOMPARE(w.FName->text(), QStringLiteral("tool.zip"));
+        QCOMPARE(w.ReplaceFile->text(), QStringLiteral("tools/old.zip"));
+        QCOMPARE(w.Description->toPlainText(), QStringLiteral("A tool"));
+        QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Tools"));
+        QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Freeware"));
+        QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
+        QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Installers"));
+        QCOMPARE(w.PlatformCB->currentText(), QStringLiteral("Linux"));
+        QVERIFY(!w.PlatformCB->isHidden());
+        QCOMPARE(w.FileVersion->text(), QStringLiteral("1.5"));
+        QVERIFY(w.FullSource->isChecked());
+        QCOMPARE(w.AdditionalNote->toPlainText(), QStringLiteral("Read me"));
+        QCOMPARE(w.DescrFile->currentText(), QStringLiteral("Text file ( extension txt )"));
+        QVERIFY(w.Support->isChecked());
+        QVERIFY(!w.SupportImage->isHidden());
+    };
+    pagesHoldTheDescription();
+    QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Ann Lee"}));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.PageBuilt(1) && w.PageBuilt(2) && w.PageBuilt(4) && w.PageBuilt(5) &&
+                w.PageBuilt(6));
+    QCOMPARE(page(w), 0);
+    pagesHoldTheDescription();
+
+    const char* const controls[] = {"AboutBtn",   "AuthorName", "FName",     "CompilerCheck_d30",
+                                    "CategoryCB", "Support",    "CreateHTML"};
+    for (int p = 0; p <= 6; ++p) {
+        w.ShowPage(p);
+        auto* control = w.findChild<QWidget*>(QLatin1String(controls[p]));
+        QVERIFY2(control && control->isVisible(), controls[p]);
+    }
+    w.close();
 }
 
 void TestFiles::openFailureKeepsPagesAndNavigator_data()
