@@ -291,6 +291,15 @@ void TFormVTNMain::CreateCompilerControls()
         SiteLoadCompilers(*Info->Compilers);
     else
         Info->Compilers->LoadFromReferenceFile();
+    // The rows hold the compilers' state: they are made with the compatibility page, which is
+    // built when it is shown or when an entry first needs its row.
+    Info->CompilersEx().MakeRows = [this]() { m_pages[3]->Build(); };
+    if (PageBuilt(3))
+        createCompilerRows();
+}
+
+void TFormVTNMain::createCompilerRows()
+{
     const int n = Info->Compilers->Count();
     TVTNCompilerListEx& list = Info->CompilersEx();
     const QIcon pickFile = m_databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();

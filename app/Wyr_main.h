@@ -78,8 +78,8 @@ public:
     TPageControl<TWyrComboBox> GroupCB{m_pages[2]};
     TPageControl<TWyrComboBox> FileStatusCB{m_pages[2]};
     // Page 3
-    QWidget* Panel4 = nullptr;
-    QWidget* PanelC = nullptr;
+    TPageControl<QWidget> Panel4{m_pages[3]};
+    TPageControl<QWidget> PanelC{m_pages[3]};
     // Page 4
     TPageControl<TWyrComboBox> CategoryCB{m_pages[4]};
     TPageControl<QLabel> CategoryL{m_pages[4]};
@@ -177,6 +177,9 @@ private:
     // Builds the next page not built yet, one per turn of the event loop, so that the user's
     // input is never held up for long.
     void buildNextPage();
+    // One check box and edit box per compiler of Info on PanelC, with a pick button in
+    // database mode.
+    void createCompilerRows();
     void formCreate();
     void writeCoAuthorsFile();
     void setPlatformRowVisible(bool visible);

@@ -120,10 +120,8 @@ void TFormVTNMain::buildWindow()
             Notebook);
         Notebook->addWidget(m_pages[i]);
     }
-    // The page shown first, and the compatibility page, whose rows hold the compilers' state
-    // from the start.
+    // The page shown first.
     m_pages[0]->Build();
-    m_pages[3]->Build();
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("BottomBar"));
@@ -353,6 +351,9 @@ void TFormVTNMain::buildCompatibilityPage(QWidget& onPage)
     PanelC = new QWidget(page);
     PanelC->setObjectName(QStringLiteral("PanelC"));
     PanelC->setGeometry(0, 65, ClientWidth, NotebookHeight - 65);
+    // The compilers come in at the window's creation; a failed creation step leaves none.
+    if (Info)
+        createCompilerRows();
 }
 
 void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)

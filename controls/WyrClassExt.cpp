@@ -31,9 +31,18 @@ const char *const CompilerNotAssigned = "Compiler not Assigned!";
 
 // ---------------------------------------------------------------------------------------------
 
-TVTNCompilerEx::TVTNCompilerEx(std::string name, std::string id)
-    : TVTNCompilerBase(std::move(name), std::move(id))
+TVTNCompilerEx::TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx *list)
+    : TVTNCompilerBase(std::move(name), std::move(id)), m_list(list)
 {
+}
+
+void TVTNCompilerEx::needRow(bool edit) const
+{
+    const auto missing = [&] { return edit ? !Edit : !CheckBox; };
+    if (missing() && m_list && m_list->MakeRows)
+        m_list->MakeRows();
+    if (missing())
+        noRow(Name);
 }
 
 TVTNCompilerEx::~TVTNCompilerEx()
@@ -50,15 +59,13 @@ TVTNCompilerEx::~TVTNCompilerEx()
 
 std::string TVTNCompilerEx::GetOtherVersion() const
 {
-    if (!Edit)
-        noRow(Name);
+    needRow(true);
     return FromQ(Edit->text());
 }
 
 void TVTNCompilerEx::SetOtherVersion(const std::string &value)
 {
-    if (!Edit)
-        noRow(Name);
+    needRow(true);
     const QString text = ToQ(value);
     if (Edit->text() == text)
         return;
@@ -71,15 +78,13 @@ void TVTNCompilerEx::SetOtherVersion(const std::string &value)
 
 bool TVTNCompilerEx::IsCompatible() const
 {
-    if (!CheckBox)
-        noRow(Name);
+    needRow(false);
     return CheckBox->isChecked();
 }
 
 void TVTNCompilerEx::SetCompatible(bool value)
 {
-    if (!CheckBox)
-        noRow(Name);
+    needRow(false);
     if (CheckBox->isChecked() == value)
         return;
     {
@@ -92,7 +97,7 @@ void TVTNCompilerEx::SetCompatible(bool value)
 std::unique_ptr<TVTNCompilerBase> TVTNCompilerListEx::CreateItem(const std::string &name,
                                                                  const std::string &id)
 {
-    return std::make_unique<TVTNCompilerEx>(name, id);
+    return std::make_unique<TVTNCompilerEx>(name, id, this);
 }
 
 TVTNCompilerEx &TVTNCompilerListEx::ItemsEx(int index) const

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,13 @@ class TWYREdit;
 
 // A compiler entry bound to its row. The controls are the window's; the entry only refers to
 // them, and a reference reads as empty once its control is destroyed.
+class TVTNCompilerListEx;
+
 class TVTNCompilerEx : public TVTNCompilerBase
 {
 public:
-    TVTNCompilerEx(std::string name, std::string id);
+    // list, when given, is asked for the rows when the entry first needs its own.
+    TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx *list = nullptr);
     // Empties the rows' references back to this entry; leaves the controls alone.
     ~TVTNCompilerEx() override;
 
@@ -43,6 +47,13 @@ public:
     QPointer<TWYREdit> Edit;
     QPointer<QAbstractButton> Button; // database mode only
     bool Updating = false;            // set while a rule runs, so the other rule stays out
+
+private:
+    // The row's edit box or check box, made by the list's MakeRows when missing; throws when
+    // there is none.
+    void needRow(bool edit) const;
+
+    TVTNCompilerListEx *m_list;
 };
 
 class TVTNCompilerListEx : public TVTNCompilerBaseList
@@ -52,6 +63,10 @@ public:
                                                  const std::string &id) override;
     // Items, as the entry class this list makes. Throws as Items does.
     TVTNCompilerEx &ItemsEx(int index) const;
+
+    // Makes the rows of the entries when one is first needed: the window builds its
+    // compatibility page only then. Unset, an entry without its row refuses.
+    std::function<void()> MakeRows;
 };
 
 // The compatibility check box of a compiler row. Its rule runs on every change of the checked

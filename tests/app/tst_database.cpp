@@ -191,7 +191,9 @@ private slots:
         QCOMPARE(w->Info->Compilers->Count(), 10);
         QCOMPARE(w->Info->Compilers->Items(0).Name, std::string("Delphi 1.0"));
         QCOMPARE(w->Info->Compilers->Items(9).ID, std::string("k10"));
-        // Each row takes two tags: its edit box, then its pick button.
+        // Each row takes two tags: its edit box, then its pick button. The rows are made with
+        // the compatibility page.
+        w->ShowPage(3);
         TVTNCompilerListEx& list = w->Info->CompilersEx();
         for (int i = 0; i < list.Count(); ++i) {
             TVTNCompilerEx& c = list.ItemsEx(i);
@@ -211,6 +213,7 @@ private slots:
         QVERIFY(w->ReplaceFileBtn->isHidden());
         QVERIFY(w->CategoryBtn->isHidden());
         QVERIFY(w->BtnReadVTN->isHidden());
+        w->ShowPage(3);
         TVTNCompilerListEx& list = w->Info->CompilersEx();
         QCOMPARE(list.Count(), 3);
         for (int i = 0; i < list.Count(); ++i) {

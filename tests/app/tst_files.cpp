@@ -232,7 +232,7 @@ void TestFiles::openBeforeAnyPageWasShown()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    for (int p : {1, 2, 4, 5, 6})
+    for (int p = 1; p <= 6; ++p)
         QVERIFY2(!w.PageBuilt(p), qPrintable(QString::number(p)));
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
     w.BtnReadWyrFileClick();
@@ -262,8 +262,8 @@ void TestFiles::openBeforeAnyPageWasShown()
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.PageBuilt(1) && w.PageBuilt(2) && w.PageBuilt(4) && w.PageBuilt(5) &&
-                w.PageBuilt(6));
+    QTRY_VERIFY(w.PageBuilt(1) && w.PageBuilt(2) && w.PageBuilt(3) && w.PageBuilt(4) &&
+                w.PageBuilt(5) && w.PageBuilt(6));
     QCOMPARE(page(w), 0);
     pagesHoldTheDescription();
 

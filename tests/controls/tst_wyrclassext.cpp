@@ -106,6 +106,8 @@ private slots:
     void lifetimes();
     void recordClasses();
     void readingTheRecordChangesThePage();
+    void rowsMadeOnFirstNeed_data();
+    void rowsMadeOnFirstNeed();
     void geometry_data();
     void geometry();
 };
@@ -296,6 +298,59 @@ void TestWyrClassExt::readingTheRecordChangesThePage()
              QStringLiteral("checked=0 boxEnabled=0 editHidden=0 text=d3.zip button=-"));
     QCOMPARE(info.Compilers->FirstCompatibleID(), std::string("d10"));
     QCOMPARE(prompts.Errors, QStringList());
+}
+
+void TestWyrClassExt::rowsMadeOnFirstNeed_data()
+{
+    QTest::addColumn<QString>("first"); // the accessor that first needs a row
+    QTest::newRow("IsCompatible") << QStringLiteral("IsCompatible");
+    QTest::newRow("SetCompatible") << QStringLiteral("SetCompatible");
+    QTest::newRow("GetOtherVersion") << QStringLiteral("GetOtherVersion");
+    QTest::newRow("SetOtherVersion") << QStringLiteral("SetOtherVersion");
+}
+
+// The window makes the rows when an entry first needs its own: the list asks for them once,
+// whichever accessor comes first; rows still missing after that are refused as before.
+void TestWyrClassExt::rowsMadeOnFirstNeed()
+{
+    QFETCH(QString, first);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TIniFile reference(FromQ(dir.filePath(QStringLiteral("wyrbuild.dat"))));
+    reference.WriteString("Component/Code", "count", "2");
+    reference.WriteString("Component/Code", "1", "d10,Delphi 1.0");
+    reference.WriteString("Component/Code", "2", "d30,Delphi 3.0");
+    TVTNInfoClassEx info;
+    info.Compilers->LoadFromIni(reference);
+    TVTNCompilerListEx& list = info.CompilersEx();
+    std::vector<std::unique_ptr<TRow>> rows;
+    int asked = 0;
+    list.MakeRows = [&] {
+        ++asked;
+        for (int i = 0; i < list.Count(); ++i)
+            rows.push_back(std::make_unique<TRow>(false, &list.ItemsEx(i)));
+    };
+    TVTNCompilerBase& entry = list.Items(1);
+    if (first == QLatin1String("IsCompatible"))
+        QCOMPARE(entry.IsCompatible(), false);
+    else if (first == QLatin1String("SetCompatible"))
+        entry.SetCompatible(true);
+    else if (first == QLatin1String("GetOtherVersion"))
+        QCOMPARE(entry.GetOtherVersion(), std::string());
+    else
+        entry.SetOtherVersion("d3.zip");
+    QCOMPARE(asked, 1);
+    QCOMPARE(rows.size(), std::size_t(2));
+    list.Items(0).SetOtherVersion("d1.zip");
+    QCOMPARE(rows[0]->Edit->text(), QStringLiteral("d1.zip"));
+    QCOMPARE(asked, 1);
+
+    // A maker that leaves an entry without its row.
+    list.MakeRows = [&] { ++asked; };
+    list.ItemsEx(0).CheckBox = nullptr;
+    QCOMPARE(errorOf([&] { list.Items(0).IsCompatible(); }),
+             QStringLiteral("No compatibility row for compiler Delphi 1.0"));
+    QCOMPARE(asked, 2);
 }
 
 void TestWyrClassExt::geometry_data()
