@@ -29,8 +29,8 @@ class TFormVTNMain : public QWidget
 {
     Q_OBJECT
 
-    // The pages of Notebook. Welcome and the compatibility page are built with the window; each
-    // other page builds its controls on first need, and the rest right after the first paint.
+    // The pages of Notebook. The page shown first is built with the window; every other page
+    // builds its controls on first need, or in the idle turns after the first paint.
     static constexpr int PageCount = 7;
     // ReplaceFileBtn's tag; ReplaceFile has the one before, the compiler rows those after.
     static constexpr int ReplaceFileBtnTag = 111;
