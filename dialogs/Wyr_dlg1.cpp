@@ -1,6 +1,7 @@
 // The select-file dialog TSelectVTNFileDlg.
 #include "Wyr_dlg1.h"
 
+#include "AppFiles.h"
 #include "Codec.h"
 #include "DBNavigator.h"
 #include "DataModule.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringDecoder>
 
 namespace {
 const QString QueryFilter = QStringLiteral("Query File (*.sql)|*.sql");
@@ -102,33 +104,57 @@ void TSelectVTNFileDlg::SaveSQLBtnClick()
     SaveSQLToFile(PathFromQ(fileName));
 }
 
+namespace {
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// A query file is Windows-1252 text, as the site's tools write it; one that starts with the
+// UTF-8 byte-order mark and is valid UTF-8 after it is read as UTF-8, so a query naming letters
+// the code page lacks (an author imported from another code page) survives a save.
+QString queryFileText(const QByteArray& bytes)
+{
+    const std::string text = bytes.toStdString();
+    if (bytes.startsWith(ByteOrderMark)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8(bytes.mid(3));
+        if (!utf8.hasError()) {
+            QStringList lines;
+            for (const std::string& l : SplitLines(decoded.toStdString()))
+                lines << QString::fromStdString(l);
+            return lines.join(QLatin1Char('\n'));
+        }
+    }
+    QStringList lines;
+    for (const std::string& l : SplitLines(WithoutByteOrderMark(text)))
+        lines << ToQ(l);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
 void TSelectVTNFileDlg::LoadSQLFromFile(const std::string& fileName)
 {
     QFile f(PathToQ(fileName));
     if (!f.open(QIODevice::ReadOnly))
         throw EVTNError("Cannot open file " + fileName);
-    const QByteArray bytes = f.readAll();
-    const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(bytes.toStdString()));
-    QStringList text;
-    for (const std::string& l : lines)
-        text << ToQ(l);
-    SQLEdit->setPlainText(text.join(QLatin1Char('\n')));
+    SQLEdit->setPlainText(queryFileText(f.readAll()));
 }
 
 void TSelectVTNFileDlg::SaveSQLToFile(const std::string& fileName) const
 {
-    QByteArray bytes;
     const QString text = SQLEdit->toPlainText();
+    // Windows-1252 as before where it holds every letter; UTF-8 marked as such otherwise.
+    const bool utf8 = !Unencodable(text).isEmpty();
+    std::string bytes = utf8 ? ByteOrderMark : "";
     if (!text.isEmpty()) {
         for (const QString& l : text.split(QLatin1Char('\n'))) {
-            const std::string b = FromQ(l);
-            bytes.append(b.data(), static_cast<qsizetype>(b.size()));
-            bytes.append("\r\n");
+            bytes += utf8 ? l.toStdString() : FromQ(l);
+            bytes += "\r\n";
         }
     }
-    QFile f(PathToQ(fileName));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    try {
+        WriteFileAtomically(fileName, bytes);
+    } catch (const EVTNError&) {
         throw EVTNError("Cannot create file " + fileName);
+    }
 }
 
 void TSelectVTNFileDlg::RunSQLBtnClick()

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ std::string ReferenceFileName()
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -153,6 +154,36 @@ void writeInPlace(const std::string& fileName, const std::string& target, const 
         unableToWrite(fileName);
 }
 
+// Hands the pieces straight to the file; the first failed write ends the writing, and the rest
+// of the pieces are only counted as lost.
+class TFdSink : public TByteSink
+{
+public:
+    explicit TFdSink(int fd) : m_fd(fd) {}
+    void Write(std::string_view bytes) override { m_ok = m_ok && writeAll(m_fd, bytes); }
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    bool m_ok = true;
+};
+
+// Gathers the pieces, for a file that is written over in place: its old bytes stay until the
+// whole new text is made.
+class TStringSink : public TByteSink
+{
+public:
+    void Write(std::string_view bytes) override { Text.append(bytes); }
+    std::string Text;
+};
+
+std::string gathered(const std::function<void(TByteSink&)>& produce)
+{
+    TStringSink sink;
+    produce(sink);
+    return std::move(sink.Text);
+}
+
 // Errors of mkstemp that say the folder takes no new file while the file itself may be writable.
 bool folderRefusesNewFiles(int error)
 {
@@ -163,13 +194,19 @@ bool folderRefusesNewFiles(int error)
 
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes)
 {
+    WriteFileAtomically(fileName, [&bytes](TByteSink& sink) { sink.Write(bytes); });
+}
+
+void WriteFileAtomically(const std::string& fileName,
+                         const std::function<void(TByteSink&)>& produce)
+{
     // Something that is there and is no regular file (a pipe, a device, "/dev/stdout") is written
     // into; replacing it would put a regular file in its place. A folder is refused.
     struct stat existing = {};
     if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             unableToWrite(fileName);
-        writeInPlace(fileName, fileName, bytes, false);
+        writeInPlace(fileName, fileName, gathered(produce), false);
         return;
     }
 
@@ -192,7 +229,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& bytes)
         fd = ::mkostemp(tempName.data(), O_CLOEXEC);
         if (fd < 0) {
             if (folderRefusesNewFiles(errno) && exists) {
-                writeInPlace(fileName, target, bytes, false);
+                writeInPlace(fileName, target, gathered(produce), false);
                 return;
             }
             unableToWrite(fileName);
@@ -220,7 +257,17 @@ void WriteFileAtomically(const std::string& fileName, const std::string& bytes)
     } else {
         ok = ::fchmod(fd, defaultFileMode()) == 0;
     }
-    ok = ok && writeAll(fd, bytes);
+    if (ok) {
+        TFdSink sink(fd);
+        try {
+            produce(sink);
+        } catch (...) {
+            ::unlink(tempName.data());
+            ::close(fd);
+            throw;
+        }
+        ok = sink.Ok();
+    }
     ok = ok && ::fsync(fd) == 0;
     // rename() replaces the target in one step; it fails on a folder, leaving it alone.
     ok = ok && std::rename(tempName.data(), target.c_str()) == 0;

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 // The running program's folder, ending with the path separator. Every file kept beside the
 // program is found as ApplicationDir() + its name.
@@ -18,6 +20,21 @@ void EraseFile(const std::string& fileName);
 // - A temporary file left by a save of the same file that was killed is removed.
 // Throws EVTNError("Unable to write to " + fileName) and removes the temporary file on failure.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes);
+
+// Takes a file's bytes in pieces, in order, as they are made.
+class TByteSink
+{
+public:
+    virtual ~TByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+// The same save for a file made in pieces: `produce` hands every byte to the sink in order, and
+// the pieces go to the temporary file as they come, so a large file is never held whole. Where
+// the file is written in place (see above) the pieces are gathered first. Should `produce` throw,
+// the temporary file is removed, the target is left as it was, and the exception goes on.
+void WriteFileAtomically(const std::string& fileName,
+                         const std::function<void(TByteSink&)>& produce);
 
 // The reference data file: beside the program, or in the installed data folder (FileLocations.h).
 std::string ReferenceFileName();

@@ -6,6 +6,7 @@
 #include "TextLines.h"
 #include "VTNErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <unistd.h>
@@ -212,10 +213,14 @@ void TVTNAuthorList::LoadFromFile(const std::string& fileName)
 
 void TVTNAuthorList::SaveToFile(const std::string& fileName) const
 {
-    TIniText ini;
-    SaveToText(ini);
-    if (!ini.Empty()) {
-        WriteFileAtomically(fileName, ini.Text());
+    const bool anyWritten = std::any_of(ItemList.begin(), ItemList.end(),
+                                        [this](const auto& a) { return a->Name != ExcludeName; });
+    if (anyWritten) {
+        WriteFileAtomically(fileName, [this](TByteSink& sink) {
+            TIniText ini(sink);
+            SaveToText(ini);
+            ini.Finish();
+        });
         return;
     }
     // Nothing to write: as after erasing the file and writing no key, no file remains.

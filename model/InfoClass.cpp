@@ -177,9 +177,11 @@ void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
         ini.UpdateFile();
         return;
     }
-    TIniText ini;
-    writeSections(ini);
-    WriteFileAtomically(fileName, ini.Text());
+    WriteFileAtomically(fileName, [this](TByteSink& sink) {
+        TIniText ini(sink);
+        writeSections(ini);
+        ini.Finish();
+    });
 }
 
 // Every key in the order the file holds it: each section whole, then the next.

@@ -473,7 +473,7 @@ std::string readWholeFile(const std::string& fileName)
 
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_data(new Data)
 {
-    m_data->text = WithoutByteOrderMark(readWholeFile(m_fileName));
+    m_data->text = FileTextInCodePage(readWholeFile(m_fileName));
     m_data->parse(m_fileName);
 }
 
@@ -772,7 +772,7 @@ void TIniText::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
     if (!m_inSection || section != m_section) {
-        if (!m_text.empty())
+        if (m_inSection)
             m_text += "\r\n";
         m_text += '[';
         appendName(m_text, section);
@@ -784,6 +784,18 @@ void TIniText::WriteString(const std::string& section, const std::string& key,
     m_text += '=';
     AppendIniWrittenValue(m_text, value);
     m_text += "\r\n";
+    if (m_sink && m_text.size() >= PieceSize) {
+        m_sink->Write(m_text);
+        m_text.clear();
+    }
+}
+
+void TIniText::Finish()
+{
+    if (m_sink && !m_text.empty()) {
+        m_sink->Write(m_text);
+        m_text.clear();
+    }
 }
 
 void TIniText::WriteInteger(const std::string& section, const std::string& key, int value)

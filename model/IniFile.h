@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class TByteSink;
+
 class TIniFile
 {
 public:
@@ -109,18 +111,28 @@ bool IniSameName(const std::string& a, const std::string& b);
 // blank line before every section but the first, CR LF line ends. For writers of a whole file
 // that write each section once, all its keys together, and each key once: the same calls on a
 // TIniFile started empty give the same bytes.
+//
+// Given a sink, the text goes to it in pieces of about PieceSize bytes as it is made, and Finish
+// hands over the rest: memory stays small and the work linear however large the file.
 class TIniText
 {
 public:
+    static constexpr std::size_t PieceSize = 64 * 1024;
+
+    TIniText() = default;
+    explicit TIniText(TByteSink& sink) : m_sink(&sink) { m_text.reserve(PieceSize + 4096); }
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
-    bool Empty() const { return m_text.empty(); }
+    bool Empty() const { return !m_inSection; }
+    // The whole text, without a sink; with one, what has not been handed over yet.
     const std::string& Text() const { return m_text; }
+    void Finish();
 
 private:
     std::string m_text;
     std::string m_section;
     bool m_inSection = false;
+    TByteSink* m_sink = nullptr;
 };
 void WriteIniLines(TIniText& ini, const std::string& section,
                    const std::vector<std::string>& lines);

@@ -4,8 +4,8 @@
 //   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
 //   wyrmakesitedb --from-paradox <folder> <database file | postgresql://user@host:port/dbname>
 // A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
-#include "Codec.h"
 #include "ParadoxImport.h"
+#include "Paths.h"
 #include "SiteTarget.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
@@ -15,6 +15,15 @@
 #include <cstdio>
 
 namespace {
+const char* const Usage =
+    "usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...\n"
+    "       wyrmakesitedb --from-paradox <folder> "
+    "<database file | postgresql://user@host:port/dbname>\n"
+    "Makes a site database for WyrBuilder: from SQL scripts (the schema, then the site's rows),\n"
+    "as a new SQLite file or in an existing, empty database on a PostgreSQL server; or from a\n"
+    "site kept in Paradox tables. A server's password comes from ~/.pgpass or PGPASSWORD, never\n"
+    "from the address.\n";
+
 // Exit status 0 when the whole site arrived, 1 when anything was refused or failed (and then
 // nothing was written).
 int FromParadox(const QStringList& args)
@@ -31,7 +40,7 @@ int FromParadox(const QStringList& args)
             std::printf("%s\n", line.toUtf8().constData());
         return report.Complete() ? 0 : 1;
     } catch (const EVTNError& e) {
-        std::fprintf(stderr, "wyrmakesitedb: %s\n", ToQ(e.what()).toUtf8().constData());
+        std::fprintf(stderr, "wyrmakesitedb: %s\n", MessageToQ(e.what()).toUtf8().constData());
         return 1;
     }
 }
@@ -41,6 +50,15 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("--version")) {
+        std::printf("wyrmakesitedb %s\n", WYR_VERSION);
+        return 0;
+    }
+    if (args.size() == 2 &&
+        (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
         return FromParadox(args);
     if (args.size() < 3) {
@@ -52,7 +70,7 @@ int main(int argc, char* argv[])
     try {
         MakeSiteDatabase(args[1], args.mid(2));
     } catch (const EVTNError& e) {
-        std::fprintf(stderr, "wyrmakesitedb: %s\n", e.what());
+        std::fprintf(stderr, "wyrmakesitedb: %s\n", MessageToQ(e.what()).toUtf8().constData());
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "SqlScript.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "SiteTarget.h"
 #include "VTNErrors.h"
 
@@ -185,7 +186,7 @@ void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles)
     for (const QString& f : scriptFiles) {
         QFile file(f);
         if (!file.open(QIODevice::ReadOnly))
-            throw EVTNError(FromQ(QStringLiteral("Couldn't read ") + f));
+            throw EVTNError(MessageFromQ(QStringLiteral("Couldn't read ") + f));
         scripts << QString::fromUtf8(file.readAll());
     }
     const QString connection = QStringLiteral("make-site-db-") + QUuid::createUuid().toString();

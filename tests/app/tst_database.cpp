@@ -515,6 +515,34 @@ private slots:
         QCOMPARE(prompts->SaveSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
     }
 
+    // A query naming letters the code page lacks is saved as marked UTF-8 and comes back whole;
+    // a marked file that is no UTF-8 is read byte for byte.
+    void queryFileOutsideTheCodePage()
+    {
+        start();
+        const QString sql =
+            QStringLiteral("SELECT * FROM AUTHORS\nWHERE AuthorName = 'Hanne Dvořák'");
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.SQLEdit->setPlainText(sql);
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        Guarded(&dlg, [&]() { dlg.SaveSQLBtnClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(readBeside("query.sql"),
+                 QByteArray("\xEF\xBB\xBF") + sql.toUtf8().replace("\n", "\r\n") + "\r\n");
+        dlg.SQLEdit->clear();
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        Guarded(&dlg, [&]() { dlg.LoadSQLBtnClick(); });
+        QCOMPARE(dlg.SQLEdit->toPlainText(), sql);
+
+        writeBeside("query.sql", QByteArray("\xEF\xBB\xBFSELECT 'caf\xE9'\r\n"));
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        Guarded(&dlg, [&]() { dlg.LoadSQLBtnClick(); });
+        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT 'café'"));
+        prompts->FileAnswers.push_back(beside("query.sql"));
+        Guarded(&dlg, [&]() { dlg.SaveSQLBtnClick(); });
+        QCOMPARE(readBeside("query.sql"), QByteArray("SELECT 'caf\xE9'\r\n"));
+    }
+
     // A site author and file text outside the code page: named once, field by field, before the
     // pages show it; a second import of the same upload says nothing new.
     void importReportsWhatTheCodePageCannotHold()
@@ -532,11 +560,11 @@ private slots:
         QVERIFY2(prompts->Errors.isEmpty(), qPrintable(prompts->Errors.join(QLatin1Char('\n'))));
         QCOMPARE(prompts->Messages.size(), 1);
         const QString report = prompts->Messages.first();
-        QVERIFY2(report.contains(QStringLiteral(
-                     "Author name (AUTHORS.DB AuthorName): Hanne Dvořák (ř)")),
+        QVERIFY2(report.contains(
+                     QStringLiteral("Author name (AUTHORS.DB AuthorName): Hanne Dvořák (ř)")),
                  qPrintable(report));
-        QVERIFY2(report.contains(QStringLiteral(
-                     "File description (FILES.DB Description): Компонент (К")),
+        QVERIFY2(report.contains(
+                     QStringLiteral("File description (FILES.DB Description): Компонент (К")),
                  qPrintable(report));
         QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Hanne Dvo?\xE1k"}));
         prompts->DialogHandlers.push_back(pickFile(selectFile(2002)));

@@ -1,6 +1,7 @@
 // The text codec: every byte of the code page round trips, and what the code page cannot hold
 // is named before it would become '?'.
 #include "Codec.h"
+#include "TextLines.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -12,6 +13,7 @@ class TestCodec : public QObject
 private slots:
     void everyByteRoundTrips();
     void agreesWithQtsConverter();
+    void editorsUtf8AgreesWithTheCodec();
     void unencodable_data();
     void unencodable();
 };
@@ -46,6 +48,20 @@ void TestCodec::agreesWithQtsConverter()
             QCOMPARE(FromQ(QString(c)), expected.toStdString());
         else
             QCOMPARE(FromQ(QString(c)), std::string("?"));
+    }
+}
+
+// A file an editor saved as marked UTF-8 reads as the bytes this codec gives each character, and
+// keeps its bytes when a character has none.
+void TestCodec::editorsUtf8AgreesWithTheCodec()
+{
+    for (int u = 1; u < 0x10000; ++u) {
+        const QChar c(static_cast<char16_t>(u));
+        if (c.isSurrogate())
+            continue;
+        const std::string utf8 = QString(c).toStdString();
+        const std::string read = FileTextInCodePage("\xEF\xBB\xBF" + utf8);
+        QCOMPARE(read, CanEncode(c) ? FromQ(QString(c)) : utf8);
     }
 }
 

@@ -35,7 +35,8 @@ foreach(path
         ./usr/share/icons/hicolor/scalable/apps/example.vantorin.WyrBuilder.svg
         ./usr/share/icons/hicolor/48x48/apps/example.vantorin.WyrBuilder.png
         ./usr/share/icons/hicolor/128x128/apps/example.vantorin.WyrBuilder.png
-        ./usr/share/man/man1/wyrtool.1.gz ./usr/share/man/man1/WyrBuilder.1.gz)
+        ./usr/share/man/man1/wyrtool.1.gz ./usr/share/man/man1/WyrBuilder.1.gz
+        ./usr/share/man/man1/wyrmakesitedb.1.gz)
     wyr_expect("${listing}" " ${path}\n" "package contents")
 endforeach()
 

@@ -160,6 +160,28 @@ TEST_F(AppFilesTest, NextSaveRemovesTheTemporaryOfAKilledSave)
     EXPECT_EQ(filesIn(dir()), expected);
 }
 
+// A file made in pieces reaches the disk whole, or not at all when making it fails midway.
+TEST_F(AppFilesTest, WriteFileAtomicallyInPieces)
+{
+    writeFile(path("t.dat"), "old");
+    WriteFileAtomically(path("t.dat"), [](TByteSink& sink) {
+        for (char c = 'a'; c <= 'c'; ++c)
+            sink.Write(std::string(100000, c));
+    });
+    EXPECT_EQ(readFile(path("t.dat")),
+              std::string(100000, 'a') + std::string(100000, 'b') + std::string(100000, 'c'));
+
+    writeFile(path("t.dat"), "old");
+    EXPECT_THROW(WriteFileAtomically(path("t.dat"),
+                                     [](TByteSink& sink) {
+                                         sink.Write(std::string(100000, 'x'));
+                                         throw std::bad_alloc();
+                                     }),
+                 std::bad_alloc);
+    EXPECT_EQ(readFile(path("t.dat")), "old");
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.dat"});
+}
+
 TEST_F(AppFilesTest, SettingsDefaultsFollowTheSiteHome)
 {
     const TWyrSettings builtIn = LoadSettings(path("missing.ini"));

@@ -638,6 +638,24 @@ TVTNAuthor author(const std::string& name, const std::string& text,
     return a;
 }
 
+// Enough authors and lines that the file is written in many pieces, the pieces ending anywhere.
+std::vector<TVTNAuthor> manyAuthors()
+{
+    std::vector<TVTNAuthor> authors;
+    for (int i = 0; i < 1500; ++i)
+        authors.push_back(author("Author " + std::to_string(i), i % 7 ? "text" : " blank ",
+                                 std::vector<std::string>(std::size_t(i % 4), "detail\r\nline")));
+    return authors;
+}
+
+std::vector<std::string> manyLines()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(std::string(std::size_t(i % 50), 'x') + (i % 3 ? "" : " "));
+    return lines;
+}
+
 class OnePassSaveTest : public TempDirTest, public ::testing::WithParamInterface<OnePassCase>
 {
 protected:
@@ -702,8 +720,13 @@ const std::vector<std::string> someCompilers{"d10,Delphi 1.0", "d30,Delphi 3.0",
 INSTANTIATE_TEST_SUITE_P(
     Records, OnePassSaveTest,
     ::testing::Values(
-        OnePassCase{"Plain", someCompilers, {"One", "Two"}, "A note", "A note",
-                    {author("Ann", "text", {"Line"})}, "plain"},
+        OnePassCase{"Plain",
+                    someCompilers,
+                    {"One", "Two"},
+                    "A note",
+                    "A note",
+                    {author("Ann", "text", {"Line"})},
+                    "plain"},
         OnePassCase{"BlanksAtTheEnds",
                     someCompilers,
                     {"  both  ", " lead", "trail\t"},
@@ -725,11 +748,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "one\\ntwo\\\\three",
                     {author("Ann\r\nSmith", "x\ny", {"\r\n", "a\rb"})},
                     "\r\nvalue\n"},
-        OnePassCase{"EmptyValuesAndNames", someCompilers, {}, "", "",
-                    {author("", "dropped", {"x"}), author("Bob", "", {}), author("", "", {})}, ""},
-        OnePassCase{"HighBytes", someCompilers, {"\x80\xE4\xFF"}, "\xE9t\xE9", "\xE9t\xE9",
-                    {author("\xC9mile", "\x9F", {"\xFF"})}, "\x8A\x8C"},
+        OnePassCase{"EmptyValuesAndNames",
+                    someCompilers,
+                    {},
+                    "",
+                    "",
+                    {author("", "dropped", {"x"}), author("Bob", "", {}), author("", "", {})},
+                    ""},
+        OnePassCase{"HighBytes",
+                    someCompilers,
+                    {"\x80\xE4\xFF"},
+                    "\xE9t\xE9",
+                    "\xE9t\xE9",
+                    {author("\xC9mile", "\x9F", {"\xFF"})},
+                    "\x8A\x8C"},
         OnePassCase{"NoCompilers", {}, {"x"}, "n", "n", {author("Ann", "a", {})}, "v"},
+        OnePassCase{"ManyPieces", someCompilers, manyLines(), "n", "n", manyAuthors(), " v"},
         // Compiler names that meet another key: the later write replaces the value in place.
         OnePassCase{"CompilerNamedLikeAKey",
                     {"d10,Delphi 1.0", "n1, note", "d30,delphi 1.0"},

@@ -44,6 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Cr", "[S]\rA=1\rB=2\r", "S", "B", "2"},
         ReadCase{"NoLineEndAtEnd", "[S]\r\nA=last", "S", "A", "last"},
         ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "1"},
+        // An editor's UTF-8 is converted where the code page holds every character; any other
+        // marked file keeps its bytes.
+        ReadCase{"MarkedUtf8Converted",
+                 "\xEF\xBB\xBF[S]\r\nA=caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8\r\n", "S", "A",
+                 "caf\xE9 \x80 \x9F"},
+        ReadCase{"MarkedUtf8UndefinedByte", "\xEF\xBB\xBF[S]\r\nA=\xC2\x81\xC2\x9D\r\n", "S", "A",
+                 "\x81\x9D"},
+        ReadCase{"MarkedUtf8OutsideCodePageKept", "\xEF\xBB\xBF[S]\r\nA=\xC3\xA9\xD1\x8F\r\n", "S",
+                 "A", "\xC3\xA9\xD1\x8F"},
+        ReadCase{"MarkedNoUtf8Kept", "\xEF\xBB\xBF[S]\r\nA=caf\xE9\r\n", "S", "A", "caf\xE9"},
+        ReadCase{"MarkedOverlongKept", "\xEF\xBB\xBF[S]\r\nA=\xC0\xAF\xC3\xA9\r\n", "S", "A",
+                 "\xC0\xAF\xC3\xA9"},
+        ReadCase{"MarkedCutShortKept", "\xEF\xBB\xBF[S]\r\nA=\xC3\xA9\xE2\x82", "S", "A",
+                 "\xC3\xA9\xE2\x82"},
+        ReadCase{"MarkedSurrogateKept", "\xEF\xBB\xBF[S]\r\nA=\xED\xA0\x80\r\n", "S", "A",
+                 "\xED\xA0\x80"},
         ReadCase{"ByteOrderMarkInValueKept", "[S]\r\nA=\xEF\xBB\xBFx\r\n", "S", "A",
                  "\xEF\xBB\xBFx"},
         ReadCase{"SectionCaseIgnored", "[Vtn Upload]\r\nA=1\r\n", "VTN upload", "A", "1"},
@@ -571,7 +587,8 @@ TEST_P(CountBoundTest, CountMayExceedTheKeysByTheBound)
             ReadIniLines(ini, "D", lines);
             FAIL() << "no error";
         } catch (const EVTNError& e) {
-            EXPECT_EQ(std::string(e.what()), "Invalid count in section [D]\r\nFile: " + path("t.ini"));
+            EXPECT_EQ(std::string(e.what()),
+                      "Invalid count in section [D]\r\nFile: " + path("t.ini"));
         }
         EXPECT_THROW(ReadIniCount(ini, "D"), EVTNError); // as the list and combo fills read it
         return;
