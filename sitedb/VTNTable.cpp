@@ -149,6 +149,14 @@ void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList
                       type == QMetaType::ULongLong);
     }
     const QString table = quoted(storedName());
+    q.prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                             "AND attnum > 0 AND attnotnull AND NOT attisdropped"));
+    q.bindValue(0, table);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    m_notNull.clear();
+    while (q.next())
+        m_notNull << q.value(0).toString();
     q.prepare(QStringLiteral(
         "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
         "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary ORDER BY "
@@ -277,10 +285,13 @@ QString TVTNTable::valueExpression(int i) const
     return QStringLiteral("?");
 }
 
-// Both engines sort empty values first, so that a walk resumes after any row.
+// Both engines sort empty values first, so that a walk resumes after any row. A server's index
+// holds them last: a column that cannot be empty is ordered plainly, so that its index serves.
 QString TVTNTable::orderTerm(int i, bool descending) const
 {
-    if (!server())
+    const QString& column =
+        i < m_orderColumns.size() ? m_orderColumns[i] : m_ident[i - m_orderColumns.size()];
+    if (!server() || m_notNull.contains(column, Qt::CaseInsensitive))
         return keyExpression(i) + (descending ? QStringLiteral(" DESC") : QString());
     return keyExpression(i) +
            (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));

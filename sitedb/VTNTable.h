@@ -216,6 +216,7 @@ private:
     std::vector<Order> m_orders;
     QStringList m_ident;
     mutable QVector<bool> m_numeric; // per column, on a server: holds numbers
+    mutable QStringList m_notNull;   // on a server: the columns that cannot be empty
 
     TVTNTableState m_state = TVTNTableState::Browse;
     QVector<QVariant> m_edit;
