@@ -392,6 +392,10 @@ struct TIniFile::Data
         if (lines == 0)
             lines = static_cast<std::size_t>(std::count(begin, end, '\r'));
         entries.reserve(std::min(lines + 1, text.size() / 16 + 16));
+        // And a section for each "[" as far as there are lines for them: a file of many sections
+        // (a co-author file) is not moved again and again as it grows.
+        sections.reserve(
+            std::min(static_cast<std::size_t>(std::count(begin, end, '[')), lines + 1));
         auto next = [end](const char* from, char c) {
             const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
             return at ? static_cast<const char*>(at) : end;
@@ -685,14 +689,23 @@ inline char writtenByte(char c)
     return c == '\r' || c == '\n' ? ' ' : c;
 }
 
+// Line breaks in a value are rare: the library's search finds them many bytes at a time.
+void toWrittenBytes(char* bytes, std::size_t size)
+{
+    char* const end = bytes + size;
+    for (const char lineBreak : {'\r', '\n'})
+        for (char* p = bytes;
+             (p = static_cast<char*>(std::memchr(p, lineBreak, std::size_t(end - p))));)
+            *p++ = ' ';
+}
+
 // Appends a name as a file line holds it (see nameOf).
 void appendName(std::string& text, std::string_view name)
 {
     name = trimmedName(name);
     const std::size_t from = text.size();
     text.append(name);
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = writtenByte(text[i]);
+    toWrittenBytes(text.data() + from, name.size());
 }
 
 } // namespace
@@ -712,8 +725,7 @@ void AppendIniWrittenValue(std::string& text, const std::string& value)
         text += '"';
     const std::size_t from = text.size();
     text += value;
-    for (std::size_t i = from; i < text.size(); ++i)
-        text[i] = writtenByte(text[i]);
+    toWrittenBytes(text.data() + from, value.size());
     if (quoted)
         text += '"';
 }
