@@ -587,7 +587,7 @@ void TVTNTable::Next()
         m_eof = true;
         return;
     }
-    const int limit = m_fetch;
+    const int limit = std::max(m_fetch, FirstFetch);
     m_fetch = std::min(limit * 4, PageSize);
     if (!loadFrom(readAfter(m_current, limit), limit))
         m_eof = true; // the last row stays current
