@@ -10,10 +10,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 namespace {
 TDesktopPrompts g_desktop;
 TPrompts* g_prompts = nullptr;
+
+std::vector<TActionScope*>& actionScopes()
+{
+    static std::vector<TActionScope*> scopes;
+    return scopes;
+}
 
 // "Text (*.ext)|*.ext" pairs become Qt's "Text (*.ext)" filters.
 QString QtFilter(const QString& filter)
@@ -48,6 +56,7 @@ void SetPrompts(TPrompts* prompts)
 
 void TDesktopPrompts::ShowError(QWidget* parent, const QString& message)
 {
+    ActionWaitsForUser();
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message + QLatin1Char('.'),
                     QMessageBox::Ok, parent);
     box.exec();
@@ -55,12 +64,14 @@ void TDesktopPrompts::ShowError(QWidget* parent, const QString& message)
 
 void TDesktopPrompts::ShowMessage(QWidget* parent, const QString& message)
 {
+    ActionWaitsForUser();
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message, QMessageBox::Ok, parent);
     box.exec();
 }
 
 bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
 {
+    ActionWaitsForUser();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
@@ -76,6 +87,7 @@ QString OpenDialogFilter(const QString& filter)
 
 QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
 {
+    ActionWaitsForUser();
     QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(spec.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -89,6 +101,7 @@ QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& sp
 
 QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& spec)
 {
+    ActionWaitsForUser();
     QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -101,13 +114,14 @@ QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& sp
 
 int TDesktopPrompts::ExecModal(QDialog& dialog)
 {
+    ActionWaitsForUser();
     return dialog.exec();
 }
 
 void TDesktopPrompts::OpenWithShell(const QString& target)
 {
-    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target)
-                                                            : QUrl::fromLocalFile(target);
+    const QUrl url =
+        target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     QDesktopServices::openUrl(url);
 }
 
@@ -121,9 +135,40 @@ void OpenWithShell(const std::string& target)
     Prompts().OpenWithShell(PathToQ(target));
 }
 
+void AddActionScope(TActionScope* scope)
+{
+    actionScopes().push_back(scope);
+}
+
+void RemoveActionScope(TActionScope* scope)
+{
+    std::erase(actionScopes(), scope);
+}
+
+TUserAction::TUserAction()
+{
+    // By index: an action may make or destroy a database, and with it a scope.
+    for (std::size_t i = 0; i < actionScopes().size(); ++i)
+        actionScopes()[i]->ActionBegun();
+}
+
+TUserAction::~TUserAction()
+{
+    for (std::size_t i = 0; i < actionScopes().size(); ++i)
+        actionScopes()[i]->ActionEnded();
+}
+
+void ActionWaitsForUser() noexcept
+{
+    for (std::size_t i = 0; i < actionScopes().size(); ++i)
+        actionScopes()[i]->ActionWaits();
+}
+
 void Guarded(QWidget* parent, const std::function<void()>& action)
 {
     try {
+        // Ends before the error box below is shown.
+        TUserAction scope;
         action();
         // Site text the action read and did not report before showing it.
         ReportUnencodable(parent);

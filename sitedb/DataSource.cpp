@@ -81,8 +81,10 @@ bool TVTNDataSource::TakeConflict()
 
 bool TVTNDataSource::updateRowInTable(int row, const QSqlRecord& values)
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size()) {
+        m_table.Database().EndRead();
         return QSqlTableModel::updateRowInTable(row, values);
+    }
     QSqlRecord record(values);
     beforePost(record, false);
     const QStringList names = m_table.FieldNames();
@@ -107,10 +109,19 @@ bool TVTNDataSource::updateRowInTable(int row, const QSqlRecord& values)
     return true;
 }
 
+bool TVTNDataSource::insertRowIntoTable(const QSqlRecord& values)
+{
+    // Written as on its own, not inside the action's read transaction (TVTNDatabase::EndRead).
+    m_table.Database().EndRead();
+    return QSqlTableModel::insertRowIntoTable(values);
+}
+
 bool TVTNDataSource::deleteRowFromTable(int row)
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size()) {
+        m_table.Database().EndRead();
         return QSqlTableModel::deleteRowFromTable(row);
+    }
     try {
         m_table.DeleteStored(m_read[static_cast<std::size_t>(row)]);
     } catch (const EVTNError& e) {

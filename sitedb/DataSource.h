@@ -47,6 +47,7 @@ protected:
     // Rows are written only while the stored row still holds what was read.
     bool updateRowInTable(int row, const QSqlRecord& values) override;
     bool deleteRowFromTable(int row) override;
+    bool insertRowIntoTable(const QSqlRecord& values) override;
 
 private:
     void tableChanged();

@@ -91,10 +91,12 @@ bool VariantToBoolean(const QVariant& value, const QString& field, const QString
 TVTNDatabase::TVTNDatabase(const QString& connectionName) : DatabaseName(connectionName)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    AddActionScope(this);
 }
 
 TVTNDatabase::~TVTNDatabase()
 {
+    RemoveActionScope(this);
     Close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
@@ -108,6 +110,8 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
         return;
     // Models made on the connection before keep the old driver: the data module picks the engine
     // before it makes them.
+    DropStatements();
+    m_reading = false;
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
     m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
@@ -182,6 +186,17 @@ void TVTNDatabase::Open(const QString& target)
 
 void TVTNDatabase::Close()
 {
+    EndRead();
+    closeConnection();
+    m_fileName.clear();
+    m_lost = false;
+}
+
+// Kept statements go first: on a server each one is deallocated on the connection it was made on.
+void TVTNDatabase::closeConnection()
+{
+    DropStatements();
+    m_reading = false;
     if (!m_queryConnection.isEmpty()) {
         QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
         if (query.isOpen())
@@ -189,8 +204,80 @@ void TVTNDatabase::Close()
     }
     if (m_db.isOpen())
         m_db.close();
-    m_fileName.clear();
-    m_lost = false;
+}
+
+void TVTNDatabase::DropStatements()
+{
+    m_statements.clear();
+    ++m_generation;
+}
+
+QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second.get();
+    auto query = std::make_unique<QSqlQuery>(m_db);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        failure = FailureText(query->lastError());
+        return nullptr;
+    }
+    return m_statements.emplace(sql, std::move(query)).first->second.get();
+}
+
+void TVTNDatabase::BeginRead()
+{
+    if (m_actionDepth == 0 || m_reading || m_lost || !m_db.isOpen())
+        return;
+    // A server gives the action one snapshot, as SQLite's transaction does.
+    const QString begin = m_target.Engine == TSiteEngine::PostgreSQL
+                              ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                              : QStringLiteral("BEGIN");
+    // Without one the reads go on as outside an action, each in its own.
+    m_reading = execControl(begin);
+}
+
+// A server prepares no transaction control; SQLite keeps it prepared like any statement.
+bool TVTNDatabase::execControl(const QString& sql)
+{
+    if (m_target.Engine == TSiteEngine::PostgreSQL)
+        return QSqlQuery(m_db).exec(sql);
+    QString failure;
+    QSqlQuery* q = Statement(sql, failure);
+    return q && q->exec();
+}
+
+void TVTNDatabase::EndRead() noexcept
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    try {
+        if (!execControl(QStringLiteral("COMMIT")))
+            execControl(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // Nothing was written; a transaction that will not end dies with the connection.
+    }
+}
+
+void TVTNDatabase::ActionBegun() noexcept
+{
+    // One action started from inside another (a modal dialog's) reads afresh.
+    EndRead();
+    ++m_actionDepth;
+}
+
+void TVTNDatabase::ActionEnded() noexcept
+{
+    EndRead();
+    if (m_actionDepth > 0)
+        --m_actionDepth;
+}
+
+void TVTNDatabase::ActionWaits() noexcept
+{
+    EndRead();
 }
 
 QString TVTNDatabase::FailureText(const QSqlError& error)
@@ -198,6 +285,8 @@ QString TVTNDatabase::FailureText(const QSqlError& error)
     const QString text = engineText(error);
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
+    // A failed statement ends a server's transaction; the probe must not run inside it.
+    EndRead();
     // A failed statement on a server may mean the server went away: a plain probe tells.
     if (m_db.isOpen()) {
         QSqlQuery probe(m_db);
@@ -215,12 +304,7 @@ void TVTNDatabase::EnsureConnected()
         return;
     const QString prefix = QStringLiteral("Couldn't connect again to the site database ") +
                            m_target.Display + QStringLiteral(": ");
-    if (!m_queryConnection.isEmpty()) {
-        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
-        if (query.isOpen())
-            query.close();
-    }
-    m_db.close();
+    closeConnection();
     openServer(prefix);
     m_lost = false;
 }

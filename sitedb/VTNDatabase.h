@@ -2,6 +2,7 @@
 // The connection to the site database, an SQLite file or a PostgreSQL server, and the reading of a
 // row's values as the model wants them. Text leaves and enters the database as UTF-8 and crosses
 // into the model as the system's 8-bit code page.
+#include "Prompts.h"
 #include "SiteTarget.h"
 
 #include <QSqlDatabase>
@@ -9,14 +10,21 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
-// The connection to the site database.
-class TVTNDatabase
+class QSqlQuery;
+
+// The connection to the site database. Inside a user action its reads run in one read transaction,
+// begun by the first read and ended when the action ends, before a write and before the program
+// waits for the user, so that another program can always write between two actions. Outside any
+// action every statement is its own transaction.
+class TVTNDatabase : public TActionScope
 {
 public:
     explicit TVTNDatabase(const QString& connectionName = QStringLiteral("VTN_DATABASE"));
-    ~TVTNDatabase();
+    ~TVTNDatabase() override;
     TVTNDatabase(const TVTNDatabase&) = delete;
     TVTNDatabase& operator=(const TVTNDatabase&) = delete;
 
@@ -51,12 +59,39 @@ public:
     // Opened on first use; throws EVTNError when it cannot be opened.
     QSqlDatabase QueryDatabase();
 
+    // A statement prepared on the connection once and kept, found by its text, until the
+    // connection closes or is made again or DropStatements; none, with the engine's text in
+    // failure, when the engine refuses it. Whoever executes it reads it whole or finishes it: a
+    // statement left half read would keep SQLite's shared lock.
+    QSqlQuery* Statement(const QString& sql, QString& failure);
+    // Changes whenever the kept statements are dropped; a reference kept from before is void.
+    std::uint64_t StatementGeneration() const { return m_generation; }
+    void DropStatements();
+
+    // Called before every read: inside a user action, the first one begins the read transaction.
+    void BeginRead();
+    // Ends the read transaction, if one is running. Called before every write: a write inside a
+    // read transaction would have to upgrade SQLite's lock and fail at once when another program
+    // reads, where on its own it waits for it.
+    void EndRead() noexcept;
+    bool Reading() const { return m_reading; }
+
+    void ActionBegun() noexcept override;
+    void ActionEnded() noexcept override;
+    void ActionWaits() noexcept override;
+
 private:
     QSqlDatabase m_db;
     QString m_fileName;
     QString m_queryConnection;
     TSiteTarget m_target;
     bool m_lost = false;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::uint64_t m_generation = 0;
+    int m_actionDepth = 0;
+    bool m_reading = false;
+    void closeConnection();
+    bool execControl(const QString& sql);
     void useDriver(TSiteEngine engine);
     void openServer(const QString& prefix);
 };

@@ -3,8 +3,8 @@
 #include "SiteSql.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -14,6 +14,9 @@ using namespace sitesql;
 namespace {
 // Rows fetched at a time while walking a table.
 constexpr int PageSize = 64;
+// Rows fetched first after a look-up of one row: a walk on from a found key mostly reads only the
+// key's few rows, and the pages grow to the full size from there.
+constexpr int FirstFetch = 4;
 } // namespace
 
 TVTNTable::TVTNTable(TVTNDatabase& database, std::string fileName)
@@ -69,6 +72,7 @@ void TVTNTable::Open()
         m_primaryKey = primaryKey;
         m_ident = server() ? primaryKey : QStringList{QStringLiteral("rowid")};
         m_orders = std::move(orders);
+        forgetStatements();
         m_active = true;
         // The order chosen before opening holds when the table has it.
         const std::string chosen = m_orderName;
@@ -80,7 +84,8 @@ void TVTNTable::Open()
             fail(QStringLiteral("Index not found: ") + ToQ(chosen));
         // Only the first row: opening every table of the site comes before the program's window,
         // and a walk fetches the rows after it when it gets there.
-        if (!loadFrom(QString(), QVariantList(), 1)) {
+        m_fetch = FirstFetch;
+        if (!loadFrom(read(LookPage, QVariantList(), 1), 1)) {
             m_hasRow = false;
             m_eof = true;
             m_page.clear();
@@ -151,6 +156,14 @@ void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList
                       type == QMetaType::ULongLong);
     }
     const QString table = quoted(storedName());
+    q.prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                             "AND attnum > 0 AND attnotnull AND NOT attisdropped"));
+    q.bindValue(0, table);
+    if (!q.exec())
+        fail(engineText(q.lastError()));
+    m_notNull.clear();
+    while (q.next())
+        m_notNull << q.value(0).toString();
     q.prepare(QStringLiteral(
         "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
         "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary ORDER BY "
@@ -204,6 +217,10 @@ void TVTNTable::Close()
     m_eof = true;
     m_page.clear();
     m_state = TVTNTableState::Browse;
+    // Its layout may differ when it opens again. The kept statements are the connection's, so
+    // those of the other tables go too and are prepared again when next used.
+    m_database.DropStatements();
+    forgetStatements();
     notify();
 }
 
@@ -249,6 +266,7 @@ bool TVTNTable::useOrder(const std::string& order)
             m_orderName = order;
             m_orderColumns = o.Columns;
             m_orderCollations = o.Collations;
+            forgetStatements();
             return true;
         }
     }
@@ -281,10 +299,13 @@ QString TVTNTable::valueExpression(int i) const
     return QStringLiteral("?");
 }
 
-// Both engines sort empty values first, so that a walk resumes after any row.
+// Both engines sort empty values first, so that a walk resumes after any row. A server's index
+// holds them last: a column that cannot be empty is ordered plainly, so that its index serves.
 QString TVTNTable::orderTerm(int i, bool descending) const
 {
-    if (!server())
+    const QString& column =
+        i < m_orderColumns.size() ? m_orderColumns[i] : m_ident[i - m_orderColumns.size()];
+    if (!server() || m_notNull.contains(column, Qt::CaseInsensitive))
         return keyExpression(i) + (descending ? QStringLiteral(" DESC") : QString());
     return keyExpression(i) +
            (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
@@ -295,14 +316,20 @@ QString TVTNTable::sameAs() const
     return server() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
 }
 
-QString TVTNTable::identCondition(const Row& row, QVariantList& binds) const
+QString TVTNTable::identSql() const
 {
     QStringList terms;
-    for (int i = 0; i < m_ident.size(); ++i) {
-        terms << (server() ? quoted(m_ident[i]) : m_ident[i]) + QStringLiteral(" = ?");
-        binds << row.Ident.value(i);
-    }
+    for (const QString& c : m_ident)
+        terms << (server() ? quoted(c) : c) + QStringLiteral(" = ?");
     return terms.join(QStringLiteral(" AND "));
+}
+
+QVariantList TVTNTable::identBinds(const Row& row) const
+{
+    QVariantList binds;
+    for (int i = 0; i < m_ident.size(); ++i)
+        binds << row.Ident.value(i);
+    return binds;
 }
 
 QString TVTNTable::OrderByClause() const
@@ -344,12 +371,19 @@ TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
     return row;
 }
 
-std::vector<TVTNTable::Row> TVTNTable::select(const QString& condition, const QVariantList& binds,
-                                              int limit, bool descending) const
+QString TVTNTable::filterTerm() const
+{
+    const int column = FindField("FileGrpID");
+    return quoted(column < 0 ? QStringLiteral("FileGrpID") : m_columns[column]) +
+           QStringLiteral(" = ?");
+}
+
+// The filter's group is bound first and the limit last.
+QString TVTNTable::selectSql(const QString& condition, bool descending) const
 {
     QStringList terms;
     if (m_filtered)
-        terms << FilterClause();
+        terms << filterTerm();
     if (!condition.isEmpty())
         terms << condition;
     QStringList order;
@@ -359,25 +393,98 @@ std::vector<TVTNTable::Row> TVTNTable::select(const QString& condition, const QV
         QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(storedName());
     if (!terms.isEmpty())
         sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    QSqlQuery q(m_database.Database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(m_database.FailureText(q.lastError()));
-    bindAll(q, binds);
-    if (!q.exec())
-        fail(m_database.FailureText(q.lastError()));
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+           QStringLiteral(" LIMIT ?");
+}
+
+QString TVTNTable::lookupSql(Lookup kind) const
+{
+    switch (kind) {
+    case LookPage:
+        return selectSql(QString(), false);
+    case LookLast:
+        return selectSql(QString(), true);
+    case LookAfter:
+        return selectSql(afterSql(), false);
+    case LookEqual:
+        return selectSql(keyExpression(0) + QStringLiteral(" = ") + valueExpression(0), false);
+    case LookAtLeast:
+        return selectSql(keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0), false);
+    case LookIdent:
+        return selectSql(identSql(), false);
+    case LookPrimaryKey: {
+        QStringList terms;
+        for (const QString& k : m_primaryKey)
+            terms << quoted(k) + QStringLiteral(" = ?");
+        return selectSql(terms.join(QStringLiteral(" AND ")), false);
+    }
+    case LookCount:
+    case LookKinds:
+        break;
+    }
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + quoted(storedName());
+    if (m_filtered)
+        sql += QStringLiteral(" WHERE ") + filterTerm();
+    return sql;
+}
+
+QSqlQuery& TVTNTable::statement(const QString& sql) const
+{
+    QString failure;
+    QSqlQuery* q = m_database.Statement(sql, failure);
+    if (!q)
+        fail(failure);
+    return *q;
+}
+
+QSqlQuery& TVTNTable::statement(Lookup kind) const
+{
+    if (m_keptGeneration != m_database.StatementGeneration()) {
+        m_kept.fill(nullptr);
+        m_keptGeneration = m_database.StatementGeneration();
+    }
+    if (!m_kept[kind])
+        m_kept[kind] = &statement(lookupSql(kind));
+    return *m_kept[kind];
+}
+
+// The order or the filter changed: the statements of the new one are looked up when first run.
+void TVTNTable::forgetStatements()
+{
+    m_kept.fill(nullptr);
+}
+
+std::vector<TVTNTable::Row> TVTNTable::read(QSqlQuery& q, const QVariantList& binds,
+                                            int limit) const
+{
+    m_database.BeginRead();
+    int i = 0;
+    if (m_filtered)
+        q.bindValue(i++, QVariant(static_cast<qlonglong>(m_filterGroup)));
+    for (const QVariant& v : binds)
+        q.bindValue(i++, v);
+    q.bindValue(i, limit);
+    if (!q.exec()) {
+        const QString failure = m_database.FailureText(q.lastError());
+        q.finish();
+        fail(failure);
+    }
     std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(limit));
     while (q.next())
         rows.push_back(rowFrom(q));
+    // A statement that stopped at its limit would keep SQLite's shared lock.
+    q.finish();
     return rows;
 }
 
-bool TVTNTable::loadFrom(const QString& condition, const QVariantList& binds, int limit)
+std::vector<TVTNTable::Row> TVTNTable::read(Lookup kind, const QVariantList& binds, int limit) const
 {
-    std::vector<Row> rows = select(condition, binds, limit, false);
+    return read(statement(kind), binds, limit);
+}
+
+bool TVTNTable::loadFrom(std::vector<Row> rows, int limit)
+{
     if (rows.empty())
         return false;
     m_current = std::move(rows.front());
@@ -391,7 +498,7 @@ bool TVTNTable::loadFrom(const QString& condition, const QVariantList& binds, in
 
 bool TVTNTable::loadLast()
 {
-    std::vector<Row> rows = select(QString(), QVariantList(), 1, true);
+    std::vector<Row> rows = read(LookLast, QVariantList(), 1);
     if (rows.empty()) {
         m_hasRow = false;
         m_eof = true;
@@ -408,7 +515,23 @@ bool TVTNTable::loadLast()
 
 // The rows after this one in the current order. The first column's own range comes first so that
 // SQLite walks the order's index from there instead of from its start.
-QString TVTNTable::afterCurrentTerm(const Row& row, QVariantList& binds) const
+QString TVTNTable::afterSql() const
+{
+    const int n = static_cast<int>(m_orderColumns.size() + m_ident.size());
+    if (n == 1)
+        return keyExpression(0) + QStringLiteral(" > ") + valueExpression(0);
+    QStringList exprs;
+    QStringList values;
+    for (int i = 0; i < n; ++i) {
+        exprs << keyExpression(i);
+        values << valueExpression(i);
+    }
+    return keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0) +
+           QStringLiteral(" AND (") + exprs.join(QStringLiteral(", ")) + QStringLiteral(") > (") +
+           values.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::vector<TVTNTable::Row> TVTNTable::readAfter(const Row& row, int limit) const
 {
     QVariantList keys;
     bool anyNull = false;
@@ -421,25 +544,15 @@ QString TVTNTable::afterCurrentTerm(const Row& row, QVariantList& binds) const
         anyNull = anyNull || v.isNull();
     }
     const int n = static_cast<int>(keys.size());
+    QVariantList binds;
     if (!anyNull) {
-        if (n == 1) {
+        if (n > 1)
             binds << keys[0];
-            return keyExpression(0) + QStringLiteral(" > ") + valueExpression(0);
-        }
-        QStringList exprs;
-        QStringList values;
-        for (int i = 0; i < n; ++i) {
-            exprs << keyExpression(i);
-            values << valueExpression(i);
-        }
-        binds << keys[0];
-        for (const QVariant& k : keys)
-            binds << k;
-        return keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0) +
-               QStringLiteral(" AND (") + exprs.join(QStringLiteral(", ")) +
-               QStringLiteral(") > (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        binds += keys;
+        return read(LookAfter, binds, limit);
     }
-    // A null key (a foreign database without NOT NULL columns): nulls sort first.
+    // A null key (a foreign database without NOT NULL columns): nulls sort first. Each pattern
+    // of empty keys has a statement of its own.
     QStringList alternatives;
     for (int i = 0; i < n; ++i) {
         QStringList parts;
@@ -457,14 +570,17 @@ QString TVTNTable::afterCurrentTerm(const Row& row, QVariantList& binds) const
         }
         alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
-    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const QString condition =
+        QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return read(statement(selectSql(condition, false)), binds, limit);
 }
 
 void TVTNTable::First()
 {
     checkActive();
     checkBrowse();
-    if (!loadFrom(QString(), QVariantList(), PageSize)) {
+    m_fetch = PageSize;
+    if (!loadFrom(read(LookPage, QVariantList(), PageSize), PageSize)) {
         m_hasRow = false;
         m_eof = true;
         m_page.clear();
@@ -485,9 +601,9 @@ void TVTNTable::Next()
         m_eof = true;
         return;
     }
-    QVariantList binds;
-    const QString term = afterCurrentTerm(m_current, binds);
-    if (!loadFrom(term, binds, PageSize))
+    const int limit = std::max(m_fetch, FirstFetch);
+    m_fetch = std::min(limit * 4, PageSize);
+    if (!loadFrom(readAfter(m_current, limit), limit))
         m_eof = true; // the last row stays current
 }
 
@@ -499,9 +615,7 @@ void TVTNTable::Refresh()
         First();
         return;
     }
-    QVariantList binds;
-    const QString term = identCondition(m_current, binds);
-    std::vector<Row> rows = select(term, binds, 1, false);
+    std::vector<Row> rows = read(LookIdent, identBinds(m_current), 1);
     if (rows.empty()) {
         First();
         return;
@@ -510,22 +624,27 @@ void TVTNTable::Refresh()
     m_page.clear();
     m_pagePos = 0;
     m_pageEnd = false;
+    m_fetch = FirstFetch;
 }
 
 std::int64_t TVTNTable::RecordCount() const
 {
     checkActive();
-    QSqlQuery q(m_database.Database());
-    q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + quoted(storedName());
+    QSqlQuery& q = statement(LookCount);
+    m_database.BeginRead();
     if (m_filtered)
-        sql += QStringLiteral(" WHERE ") + FilterClause();
-    if (!q.exec(sql) || !q.next())
-        fail(m_database.FailureText(q.lastError()));
-    return q.value(0).toLongLong();
+        q.bindValue(0, QVariant(static_cast<qlonglong>(m_filterGroup)));
+    if (!q.exec() || !q.next()) {
+        const QString failure = m_database.FailureText(q.lastError());
+        q.finish();
+        fail(failure);
+    }
+    const std::int64_t count = q.value(0).toLongLong();
+    q.finish();
+    return count;
 }
 
-bool TVTNTable::findFirstColumn(const QString& op, const QVariant& value)
+bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
 {
     checkActive();
     checkBrowse();
@@ -540,24 +659,25 @@ bool TVTNTable::findFirstColumn(const QString& op, const QVariant& value)
             return false;
         bound = n;
     }
-    return loadFrom(keyExpression(0) + QLatin1Char(' ') + op + QLatin1Char(' ') +
-                        valueExpression(0),
-                    QVariantList{bound}, 1);
+    if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
+        return false;
+    m_fetch = FirstFetch;
+    return true;
 }
 
 bool TVTNTable::FindKey(std::int64_t key)
 {
-    return findFirstColumn(QStringLiteral("="), QVariant(static_cast<qlonglong>(key)));
+    return findFirstColumn(LookEqual, QVariant(static_cast<qlonglong>(key)));
 }
 
 bool TVTNTable::FindKey(const std::string& key)
 {
-    return findFirstColumn(QStringLiteral("="), QVariant(ToQ(key)));
+    return findFirstColumn(LookEqual, QVariant(ToQ(key)));
 }
 
 bool TVTNTable::FindNearest(const std::string& text)
 {
-    if (findFirstColumn(QStringLiteral(">="), QVariant(ToQ(text))))
+    if (findFirstColumn(LookAtLeast, QVariant(ToQ(text))))
         return true;
     loadLast();
     return false;
@@ -569,10 +689,10 @@ bool TVTNTable::GotoPrimaryKey(const QVariantList& values)
     checkBrowse();
     if (m_primaryKey.isEmpty() || values.size() != m_primaryKey.size())
         fail(QStringLiteral("the row cannot be located by its key"));
-    QStringList terms;
-    for (const QString& k : m_primaryKey)
-        terms << quoted(k) + QStringLiteral(" = ?");
-    return loadFrom(terms.join(QStringLiteral(" AND ")), values, 1);
+    if (!loadFrom(read(LookPrimaryKey, values, 1), 1))
+        return false;
+    m_fetch = FirstFetch;
+    return true;
 }
 
 void TVTNTable::SetFilter(const std::string& filter)
@@ -594,6 +714,7 @@ void TVTNTable::SetFileGroupFilter(std::int64_t groupID)
         fail(QStringLiteral("Field 'FileGrpID' not found"));
     m_filtered = true;
     m_filterGroup = groupID;
+    forgetStatements();
     First();
     notify();
 }
@@ -603,6 +724,7 @@ void TVTNTable::ClearFilter()
     if (!m_filtered)
         return;
     m_filtered = false;
+    forgetStatements();
     if (m_active && m_state == TVTNTableState::Browse)
         First();
     notify();
@@ -776,6 +898,7 @@ void TVTNTable::DeleteStored(const QVector<QVariant>& original)
 void TVTNTable::execUnlessChanged(const QString& sql, const QVariantList& binds,
                                   const QVector<QVariant>& original)
 {
+    m_database.EndRead();
     QSqlQuery q(m_database.Database());
     if (!q.prepare(sql))
         fail(m_database.FailureText(q.lastError()));
@@ -793,6 +916,7 @@ void TVTNTable::writeRow()
         UpdateStored(m_current.Values, m_edit, m_changed);
         return;
     }
+    m_database.EndRead();
     QSqlQuery q(m_database.Database());
     QStringList cols;
     QVariantList binds;
@@ -857,10 +981,8 @@ void TVTNTable::Post()
 // Whether the current row is no longer stored as it was read.
 bool TVTNTable::stale() const
 {
-    QVariantList binds;
-    const QString term = identCondition(m_current, binds);
     try {
-        const std::vector<Row> rows = select(term, binds, 1, false);
+        const std::vector<Row> rows = read(LookIdent, identBinds(m_current), 1);
         return rows.empty() || rows.front().Values != m_current.Values;
     } catch (const EVTNError&) {
         return false;
@@ -889,9 +1011,8 @@ void TVTNTable::Delete()
         }
         throw;
     }
-    QVariantList binds;
-    const QString term = afterCurrentTerm(m_current, binds);
-    if (!loadFrom(term, binds, PageSize))
+    m_fetch = PageSize;
+    if (!loadFrom(readAfter(m_current, PageSize), PageSize))
         loadLast();
     notify();
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@ class QSqlQuery;
 enum class TVTNTableState { Browse, Insert, Edit };
 
 // One table of the site database, walked in a chosen order without ever reading it whole: the
-// current row's sort key is kept and the next rows are fetched a page at a time after it.
+// current row's sort key is kept and the next rows are fetched a page at a time after it. Each
+// kind of look-up runs one statement kept prepared on the connection (TVTNDatabase::Statement),
+// its values, the filter's group included, bound as parameters.
 class TVTNTable : public TSiteTable
 {
 public:
@@ -139,7 +142,7 @@ private:
     QString valueExpression(int i) const;
     QString orderTerm(int i, bool descending) const;
     QString sameAs() const;
-    QString identCondition(const Row& row, QVariantList& binds) const;
+    QVariantList identBinds(const Row& row) const;
     QString unchangedCondition(const QVector<QVariant>& original, QVariantList& binds) const;
     [[noreturn]] void failConflict(const QVector<QVariant>& original);
     // Runs an update or delete bound to the row as read; a row changed since is a conflict.
@@ -151,13 +154,34 @@ private:
     int fieldIndex(const std::string& field) const; // throws for a missing field
     const QVector<QVariant>& shownValues() const;
     QString selectList() const;
-    QString afterCurrentTerm(const Row& row, QVariantList& binds) const;
+    // The kinds of look-up with a statement of their own for the current order and filter.
+    enum Lookup {
+        LookPage,       // the first rows
+        LookLast,       // the last row
+        LookAfter,      // the rows after a row whose keys are all set
+        LookEqual,      // the first rows whose first order column equals a value
+        LookAtLeast,    // ... is not less than a value
+        LookIdent,      // the row itself
+        LookPrimaryKey, // the row of primary key values
+        LookCount,      // how many rows
+        LookKinds
+    };
+    QString filterTerm() const;
+    QString selectSql(const QString& condition, bool descending) const;
+    QString lookupSql(Lookup kind) const;
+    QSqlQuery& statement(Lookup kind) const;
+    QSqlQuery& statement(const QString& sql) const;
+    void forgetStatements();
+    // Runs a select with these binds and the filter's and limit's around them.
+    std::vector<Row> read(QSqlQuery& query, const QVariantList& binds, int limit) const;
+    std::vector<Row> read(Lookup kind, const QVariantList& binds, int limit) const;
+    std::vector<Row> readAfter(const Row& row, int limit) const;
+    QString afterSql() const;
+    QString identSql() const;
     QString keyExpression(int i) const;
-    std::vector<Row> select(const QString& condition, const QVariantList& binds, int limit,
-                            bool descending) const;
-    bool loadFrom(const QString& condition, const QVariantList& binds, int limit);
+    bool loadFrom(std::vector<Row> rows, int limit);
     bool loadLast();
-    bool findFirstColumn(const QString& op, const QVariant& value);
+    bool findFirstColumn(Lookup kind, const QVariant& value);
     Row rowFrom(const QSqlQuery& query) const;
     void setField(const std::string& field, const QVariant& value);
     void writeRow();
@@ -185,10 +209,16 @@ private:
     std::vector<Row> m_page; // rows fetched after the current one, nearest first
     std::size_t m_pagePos = 0;
     bool m_pageEnd = false; // m_page holds every row left
+    int m_fetch = 0;        // rows the next page fetches
+
+    // The statements of the current order and filter, while the connection keeps them.
+    mutable std::array<QSqlQuery*, LookKinds> m_kept{};
+    mutable std::uint64_t m_keptGeneration = 0;
 
     std::vector<Order> m_orders;
     QStringList m_ident;
     mutable QVector<bool> m_numeric; // per column, on a server: holds numbers
+    mutable QStringList m_notNull;   // on a server: the columns that cannot be empty
 
     TVTNTableState m_state = TVTNTableState::Browse;
     QVector<QVariant> m_edit;

@@ -1,6 +1,7 @@
 // The site tables, the maintainer's query and the data sources over real SQLite files.
 #include "Codec.h"
 #include "DataSource.h"
+#include "Prompts.h"
 #include "SiteFixture.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
@@ -615,11 +616,19 @@ private slots:
         const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("lost.db")), true);
         TOpenTable t(file, "AUTHORS.DB");
         TVTNQuery query(t.Db);
+        // Statements of several kinds kept before the server drops the connection.
+        t.Table.SetIndexName("ByAuthorName");
+        QVERIFY(t.Table.FindNearest("a"));
+        t.Table.SetIndexName("");
+        QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        const std::int64_t authors = t.Table.RecordCount();
+        const std::uint64_t generation = t.Db.StatementGeneration();
         RunOnTestDatabase(file,
                           QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
                                          "pg_stat_activity WHERE datname = current_database() "
                                          "AND pid <> pg_backend_pid()"));
         try {
+            TUserAction action;
             t.Table.First();
             QFAIL("read without a connection");
         } catch (const EVTNError& e) {
@@ -627,9 +636,14 @@ private slots:
                          QStringLiteral("The connection to the site database was lost")),
                      e.what());
         }
+        TUserAction action;
         t.Table.First();
         QVERIFY(!t.Table.Eof());
+        QVERIFY(t.Db.StatementGeneration() != generation);
         QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        QCOMPARE(t.Table.RecordCount(), authors);
+        t.Table.SetIndexName("ByAuthorName");
+        QVERIFY(t.Table.FindNearest("a"));
         query.SQL = QStringLiteral("SELECT FileID, FileName, VTNDir FROM Files");
         query.Open();
         QCOMPARE(query.RowCount(), 80);
@@ -968,6 +982,173 @@ private slots:
         QCOMPARE(source.rowCount(), int(t.Table.RecordCount()));
         t.Table.Close();
         QCOMPARE(source.rowCount(), 0);
+    }
+
+    // Inside a user action the reads share one read transaction, begun by the first of them. It
+    // ends with the action, also one that throws, when an action starts inside it (a modal
+    // dialog's) and before the program waits for the user; outside any action there is none.
+    void readTransactionFollowsActions()
+    {
+        TOpenTable t(m_authors, "AUTHORS.DB");
+        QVERIFY(t.Table.FindKey(std::int64_t(1)));
+        QVERIFY(!t.Db.Reading());
+        {
+            TUserAction action;
+            QVERIFY(!t.Db.Reading());
+            QVERIFY(t.Table.FindKey(std::int64_t(2)));
+            QVERIFY(t.Db.Reading());
+            {
+                TUserAction inner;
+                QVERIFY(!t.Db.Reading());
+                t.Table.First();
+                QVERIFY(t.Db.Reading());
+            }
+            QVERIFY(!t.Db.Reading());
+            QCOMPARE(t.Table.RecordCount(), 150);
+            QVERIFY(t.Db.Reading());
+            ActionWaitsForUser();
+            QVERIFY(!t.Db.Reading());
+            QVERIFY(t.Table.FindKey(std::int64_t(3)));
+        }
+        QVERIFY(!t.Db.Reading());
+        bool readingInside = false;
+        Guarded(nullptr, [&] {
+            t.Table.FindKey(std::int64_t(4));
+            readingInside = t.Db.Reading();
+            throw EVTNAbort();
+        });
+        QVERIFY(readingInside);
+        QVERIFY(!t.Db.Reading());
+        QCOMPARE(t.Table.AsInteger("AuthorID"), 4);
+    }
+
+    // Another program writes while no action runs and between two actions; every action sees
+    // what was written before it through the statements kept from the earlier ones.
+    void otherProgramsWriteBetweenActions()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("between.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        t.Table.SetIndexName("byDescription");
+        const std::int64_t before = t.Table.RecordCount();
+        QVERIFY(!t.Table.FindKey(std::string("Outside")));
+        QString error;
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+        for (int written = 1; written <= 3; ++written) {
+            {
+                TUserAction action;
+                QCOMPARE(t.Table.RecordCount(), before + written);
+                QVERIFY(t.Table.FindKey(std::string("Outside")));
+                int found = 0;
+                for (; !t.Table.Eof() && t.Table.AsString("Description") == "Outside";
+                     t.Table.Next())
+                    ++found;
+                QCOMPARE(found, written);
+            }
+            QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+        }
+    }
+
+    // A write in an action that has read is stored at once, outside the read transaction: another
+    // program sees it before the action ends.
+    void writeInsideAnAction_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("check"); // counts 1 once the write is stored
+        QTest::newRow("edit") << "edit"
+                              << "SELECT count(*) FROM SITESCAT WHERE Description = 'Written'";
+        QTest::newRow("insert") << "insert"
+                                << "SELECT count(*) FROM SITESCAT WHERE Description = 'Written'";
+        QTest::newRow("delete") << "delete"
+                                << "SELECT 1 - count(*) FROM SITESCAT WHERE SiteCatID = 2";
+        QTest::newRow("grid edit") << "grid"
+                                   << "SELECT count(*) FROM SITESCAT WHERE Description = 'Written'";
+        QTest::newRow("grid insert")
+            << "grid insert"
+            << "SELECT count(*) FROM SITESCAT WHERE Description = 'Written'";
+    }
+    void writeInsideAnAction()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, check);
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("inaction.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        TVTNDataSource source(t.Table);
+        source.Attach();
+        TUserAction action;
+        QVERIFY(t.Table.FindKey(std::int64_t(2)));
+        QVERIFY(t.Db.Reading());
+        if (write == QLatin1String("edit")) {
+            t.Table.Edit();
+            t.Table.SetString("Description", "Written");
+            t.Table.Post();
+            QCOMPARE(t.Table.AsString("Description"), std::string("Written"));
+        } else if (write == QLatin1String("insert")) {
+            t.Table.Insert();
+            t.Table.SetString("Description", "Written");
+            t.Table.Post();
+        } else if (write == QLatin1String("delete")) {
+            t.Table.Delete();
+        } else if (write == QLatin1String("grid")) {
+            const int row = source.CurrentRow();
+            QVERIFY(
+                source.setData(source.index(row, source.fieldIndex(QStringLiteral("Description"))),
+                               QStringLiteral("Written")));
+            QVERIFY2(source.submitAll(), qPrintable(source.lastError().text()));
+        } else {
+            const int row = source.rowCount();
+            QVERIFY(source.insertRow(row));
+            QVERIFY(
+                source.setData(source.index(row, source.fieldIndex(QStringLiteral("Description"))),
+                               QStringLiteral("Written")));
+            QVERIFY2(source.submitAll(), qPrintable(source.lastError().text()));
+        }
+        QCOMPARE(QueryValue(file, check).toInt(), 1);
+        QString error;
+        t.Db.EndRead();
+        QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+    }
+
+    // Look-ups after the order or the filter changed, and after the table was closed and opened
+    // again on a changed layout, use statements of their own.
+    void keptStatementsFollowTheTable()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("kept.db")), true);
+        TOpenTable t(file, "FILESCAT.DB");
+        const auto count = [&](const QString& where) {
+            return QueryValue(file, QStringLiteral("SELECT count(*) FROM FILESCAT ") + where)
+                .toLongLong();
+        };
+        for (int group : {1, 2, 1}) {
+            t.Table.SetFileGroupFilter(group);
+            QCOMPARE(t.Table.RecordCount(),
+                     count(QStringLiteral("WHERE FileGrpID = %1").arg(group)));
+            for (t.Table.First(); !t.Table.Eof(); t.Table.Next())
+                QCOMPARE(t.Table.AsInteger("FileGrpID"), group);
+        }
+        t.Table.ClearFilter();
+        QCOMPARE(t.Table.RecordCount(), count(QString()));
+        // The same look-up in each order, back and forth.
+        for (int round = 0; round < 2; ++round) {
+            t.Table.SetIndexName("");
+            QVERIFY(t.Table.FindKey(std::int64_t(3)));
+            QCOMPARE(t.Table.AsString("FileCatName"), std::string("Dialogs"));
+            t.Table.SetIndexName("ByFileCatName");
+            QVERIFY(t.Table.FindKey(std::string("grids")));
+            QCOMPARE(t.Table.AsInteger("FileCatID"), 2);
+            QVERIFY(t.Table.FindNearest("Gra"));
+            QCOMPARE(t.Table.AsString("FileCatName"), std::string("Graphics"));
+        }
+        t.Table.SetIndexName("");
+        QVERIFY(t.Table.FindKey(std::int64_t(3)));
+        t.Table.Close();
+        RunOnTestDatabase(file, QStringLiteral("ALTER TABLE FILESCAT ADD COLUMN Extra TEXT; "
+                                               "UPDATE FILESCAT SET Extra = 'x' || FileCatID"));
+        t.Table.Open();
+        QVERIFY(t.Table.FindKey(std::int64_t(3)));
+        QCOMPARE(t.Table.AsString("Extra"), std::string("x3"));
+        t.Table.SetIndexName("ByFileCatName");
+        QVERIFY(t.Table.FindKey(std::string("grids")));
+        QCOMPARE(t.Table.AsString("Extra"), std::string("x2"));
     }
 
     // Tables and query results larger than a model's batch of rows: while they are open or shown,
