@@ -2,8 +2,8 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
-#include "FileLocations.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "ListNav.h"
 #include "Paths.h"
 #include "Preview.h"
@@ -131,6 +131,7 @@ void TFormVTNMain::BtnReadWyrFileClick()
     if (fileName.isEmpty())
         return;
     readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
+    tellValuesOverTheBound(fileName);
 }
 
 void TFormVTNMain::BtnReadInfFileClick()
@@ -141,6 +142,17 @@ void TFormVTNMain::BtnReadInfFileClick()
     if (fileName.isEmpty())
         return;
     readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
+    tellValuesOverTheBound(fileName);
+}
+
+void TFormVTNMain::tellValuesOverTheBound(const QString& fileName)
+{
+    // Kept whole on the pages, but a save would refuse it: said now, while the user can still
+    // decide how to shorten it, not first when saving.
+    const std::string over = ValuesOverTheBoundText(*Info, PathFromQ(fileName));
+    if (!over.empty())
+        Prompts().ShowMessage(this, MessageToQ(over + ".\r\nThe text is kept as the file holds it; "
+                                                      "shorten it before saving."));
 }
 
 QString TFormVTNMain::ProposedSaveName() const
@@ -156,7 +168,8 @@ QString TFormVTNMain::ProposedSaveName() const
 void TFormVTNMain::IniSaveBtnClick()
 {
     const QString fileName = Prompts().SaveFileName(
-        this, {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
+        this,
+        {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
     if (fileName.isEmpty())
         return;
     // No erase beforehand: the save replaces the whole file in one step, so nothing of an older

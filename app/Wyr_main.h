@@ -192,6 +192,8 @@ private:
     // pages keep the previous description but the navigator stands on a real author.
     void readDescription(const std::function<void()>& read);
     void keepNavigatorOnAuthors();
+    // Tells the user of values read from the file that a save would not keep whole.
+    void tellValuesOverTheBound(const QString& fileName);
 
     bool m_databaseMode = false;
     bool m_closed = false;

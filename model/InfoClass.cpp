@@ -301,14 +301,21 @@ std::string DecodeNote(const std::string& value)
     return note;
 }
 
-void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what)
+std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::string& what)
 {
     const std::vector<std::string> over = ValuesOverTheBound(info);
     if (over.empty())
-        return;
+        return std::string();
     std::string names;
     for (const std::string& name : over)
         names += (names.empty() ? "" : ", ") + name;
-    throw EVTNError(what + ": longer than " + std::to_string(TIniFile::MaxValueLength) +
-                    " characters as written, so not read back whole: " + names);
+    return what + ": longer than " + std::to_string(TIniFile::MaxValueLength) +
+           " characters as written, so not read back whole: " + names;
+}
+
+void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what)
+{
+    const std::string over = ValuesOverTheBoundText(info, what);
+    if (!over.empty())
+        throw EVTNError(over);
 }

@@ -41,8 +41,7 @@ public:
     std::string SiteDir;
 
 private:
-    template <class Ini>
-    void writeSections(Ini& ini) const;
+    template <class Ini> void writeSections(Ini& ini) const;
 
 protected:
     // The subclasses choose the list classes (C++ calls no virtual function from a constructor).
@@ -70,8 +69,11 @@ std::string DecodeNote(const std::string& value);
 // "Versions available: Delphi 1.0", "author Ann Lee: Author URL". Empty when the record reads
 // back as it is.
 std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info);
-// Raises EVTNError("<what>: longer than 1023 characters as written, so not read back whole: <names>")
-// when a value would not read back whole, so that no save writes what a reopen would cut.
+// "<what>: longer than 1023 characters as written, so not read back whole: <names>", or "" when
+// every value reads back whole.
+std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::string& what);
+// Raises EVTNError with that text when a value would not read back whole, so that no save writes
+// what a reopen would cut.
 void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what);
 
 // The number of characters the note takes after "Note=" once written; it reads back whole exactly

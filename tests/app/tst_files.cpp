@@ -21,9 +21,9 @@ QString fileInProgramFolder(const char* name)
 // A description in another folder than the program's.
 QByteArray wyrFile(const char* group, std::initializer_list<const char*> authors)
 {
-    QByteArray out = crlf({"[VTN upload]", "File Name=other.zip", "File Status=Shareware",
-                           "Delphi 3.0=Y", "Version=2.0", "count=1", "1=Other file",
-                           "Category=Buttons"});
+    QByteArray out =
+        crlf({"[VTN upload]", "File Name=other.zip", "File Status=Shareware", "Delphi 3.0=Y",
+              "Version=2.0", "count=1", "1=Other file", "Category=Buttons"});
     out += QByteArray("Group=") + group + "\r\n";
     int n = 1;
     for (const char* a : authors) {
@@ -141,18 +141,51 @@ void TestFiles::typicalRun()
     w.IniSaveBtnClick();
     QCOMPARE(f.Prompts->SaveSpecs.size(), 1);
     QCOMPARE(f.Prompts->SaveSpecs.first().FileName, QStringLiteral("mycomp.wyr"));
-    const QByteArray expected = crlf({
-        "[VTN upload]", "File Name=mycomp.zip", "Replace File=", "File Status=Freeware",
-        "Full Source Included=Y", "Delphi 1.0=N", "Delphi 3.0=Y", "C++Builder 1.0=N", "Version=1.2",
-        "count=3", "1=First line", "2=Second line", "3=Third line", "Note=Line one\\nLine two",
-        "Additional info=Text file ( extension txt )", "Category=Buttons", "Platform=",
-        "Group=Component/Code", "", "[Versions available]", "Delphi 1.0=", "Delphi 3.0=",
-        "C++Builder 1.0=cb1/mycomp_cb.zip", "", "[VTN Support]", "VTN Support=Y", "",
-        "[Uploader_1]", "Author name=John Smith", "Contact=", "Author E-mail=john@example.org",
-        "Author URL=http://john.example.org/", "count=1", "1=Writes components.",
-        "Author Section=Freeware Authors", "UpdateVTN=Y", "", "[Uploader_2]",
-        "Author name=Lee Soft", "Contact=Ann Lee", "Author E-mail=", "Author URL=", "count=0",
-        "Author Section=_Do Not Create Author Page!", "UpdateVTN=Y"});
+    const QByteArray expected = crlf({"[VTN upload]",
+                                      "File Name=mycomp.zip",
+                                      "Replace File=",
+                                      "File Status=Freeware",
+                                      "Full Source Included=Y",
+                                      "Delphi 1.0=N",
+                                      "Delphi 3.0=Y",
+                                      "C++Builder 1.0=N",
+                                      "Version=1.2",
+                                      "count=3",
+                                      "1=First line",
+                                      "2=Second line",
+                                      "3=Third line",
+                                      "Note=Line one\\nLine two",
+                                      "Additional info=Text file ( extension txt )",
+                                      "Category=Buttons",
+                                      "Platform=",
+                                      "Group=Component/Code",
+                                      "",
+                                      "[Versions available]",
+                                      "Delphi 1.0=",
+                                      "Delphi 3.0=",
+                                      "C++Builder 1.0=cb1/mycomp_cb.zip",
+                                      "",
+                                      "[VTN Support]",
+                                      "VTN Support=Y",
+                                      "",
+                                      "[Uploader_1]",
+                                      "Author name=John Smith",
+                                      "Contact=",
+                                      "Author E-mail=john@example.org",
+                                      "Author URL=http://john.example.org/",
+                                      "count=1",
+                                      "1=Writes components.",
+                                      "Author Section=Freeware Authors",
+                                      "UpdateVTN=Y",
+                                      "",
+                                      "[Uploader_2]",
+                                      "Author name=Lee Soft",
+                                      "Contact=Ann Lee",
+                                      "Author E-mail=",
+                                      "Author URL=",
+                                      "count=0",
+                                      "Author Section=_Do Not Create Author Page!",
+                                      "UpdateVTN=Y"});
     COMPARE_BYTES(readBeside("mycomp.wyr"), expected);
     QCOMPARE(w.Info->Authors->ExcludeName, std::string("John Smith"));
 
@@ -176,9 +209,8 @@ void TestFiles::typicalRun()
 void TestFiles::openReconcilesAuthors()
 {
     writeBeside("uploader.dat", uploaderFile("John Smith"));
-    writeBeside("uploaders.dat",
-                crlf({"[Uploader_1]", "Author name=Ann Lee", "Author E-mail=ann@stored.example",
-                      "count=0"}));
+    writeBeside("uploaders.dat", crlf({"[Uploader_1]", "Author name=Ann Lee",
+                                       "Author E-mail=ann@stored.example", "count=0"}));
     writeBeside("in.wyr", wyrFile("Component/Code", {"Ann Lee", "Bob Stone"}));
     TWindowFixture f;
     f.Start();
@@ -281,14 +313,16 @@ void TestFiles::openFailureKeepsPagesAndNavigator_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
-    QTest::newRow("unknown group") << wyrFile("Nowhere", {"Ann Lee"})
-                                   << QStringLiteral("Couldn't locate directory for group: \"Nowhere\".");
+    QTest::newRow("unknown group")
+        << wyrFile("Nowhere", {"Ann Lee"})
+        << QStringLiteral("Couldn't locate directory for group: \"Nowhere\".");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("Couldn't locate directory for group: \"\".");
     QTest::newRow("binary junk") << QByteArray("\x00\x01\xff[\x80]\r\n=\x02", 10)
                                  << QStringLiteral("Couldn't locate directory for group: \"\".");
     QTest::newRow("no compiler for Component/Code")
-        << QByteArray(wyrFile("Component/Code", {"Ann Lee"})).replace("Delphi 3.0=Y", "Delphi 3.0=N")
+        << QByteArray(wyrFile("Component/Code", {"Ann Lee"}))
+               .replace("Delphi 3.0=Y", "Delphi 3.0=N")
         << QStringLiteral("Unable to deduce base copiler.");
 }
 
@@ -347,7 +381,8 @@ void TestFiles::longValuesSurviveOpenAndSave()
     const QByteArray details(1200, 'd');
     QByteArray file = wyrFile("Component/Code", {"Ann Lee"}) + "Author URL=" + url +
                       "\r\ncount=1\r\n1=" + details + "\r\n";
-    file.replace("File Name=other.zip\r\n", "File Name=other.zip\r\nReplace File=" + replaced + "\r\n");
+    file.replace("File Name=other.zip\r\n",
+                 "File Name=other.zip\r\nReplace File=" + replaced + "\r\n");
     writeBeside("in.wyr", file);
     TWindowFixture f;
     f.Start();
@@ -462,7 +497,8 @@ void TestFiles::saveFailureLeavesFileIntact()
     f.Prompts->FileAnswers.push_back(folder + QStringLiteral("/out.wyr"));
     const std::string excluded = f.Window->Info->Authors->ExcludeName;
     Guarded(f.Window.get(), [&]() { f.Window->IniSaveBtnClick(); });
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(folder + QStringLiteral("/out.wyr"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile old(folder + QStringLiteral("/out.wyr"));
@@ -474,8 +510,8 @@ void TestFiles::saveFailureLeavesFileIntact()
     // unprivileged user then (see wyr_isolated_test UNPRIVILEGED).
     if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
         QSKIP("Write protection does not bind root");
-    QCOMPARE(f.Prompts->Errors,
-             QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("/out.wyr.")));
+    QCOMPARE(f.Prompts->Errors, QStringList(QStringLiteral("Unable to write to ") + folder +
+                                            QStringLiteral("/out.wyr.")));
     QCOMPARE(kept, QByteArray("old content"));
     // The failed save still puts back the name it blanked while writing.
     QCOMPARE(f.Window->Info->Authors->ExcludeName, excluded);
@@ -497,6 +533,13 @@ void TestFiles::saveRefusesWhatWouldNotReadBack()
     w.BtnReadWyrFileClick();
     QVERIFY(f.Prompts->Errors.isEmpty());
     QCOMPARE(w.Info->Note.size(), std::size_t(1000));
+    // Said on opening already, while the text is on the page whole.
+    QCOMPARE(f.Prompts->Messages.size(), 1);
+    QVERIFY2(f.Prompts->Messages.first().contains(
+                 QStringLiteral("in.wyr: longer than 1023 characters as written, so not read back "
+                                "whole: Note.\r\nThe text is kept as the file holds it; shorten it "
+                                "before saving.")),
+             qPrintable(f.Prompts->Messages.first()));
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
     Guarded(&w, [&]() { w.IniSaveBtnClick(); });
     QCOMPARE(f.Prompts->Errors.size(), 1);
@@ -510,16 +553,17 @@ void TestFiles::saveRefusesWhatWouldNotReadBack()
 void TestFiles::importInfFile()
 {
     writeBeside("uploader.dat", uploaderFile("John Smith"));
-    writeBeside("old.inf", crlf({"[VTN upload]", "Filename=old.zip", "FileURL=http://old.example/files/",
-                                 "Delphi 3.0=Y", "Delphi 1.0=N", "Description=An old component",
-                                 "Category=Buttons", "Group=Tools", "", "[Versions available]",
-                                 "Delphi 1.0=d10free/old16.zip", "", "[Uploader]",
-                                 "Author name=Old Author"}));
+    writeBeside("old.inf",
+                crlf({"[VTN upload]", "Filename=old.zip", "FileURL=http://old.example/files/",
+                      "Delphi 3.0=Y", "Delphi 1.0=N", "Description=An old component",
+                      "Category=Buttons", "Group=Tools", "", "[Versions available]",
+                      "Delphi 1.0=d10free/old16.zip", "", "[Uploader]", "Author name=Old Author"}));
     QByteArray data = referenceData();
     // The import needs the seven compilers of the older files.
-    data.replace("count=3\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0",
-                 "count=7\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0\r\n"
-                 "4=d20,Delphi 2.0\r\n5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n7=j10,JBuilder 1.0");
+    data.replace(
+        "count=3\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0",
+        "count=7\r\n1=d10,Delphi 1.0\r\n2=d30,Delphi 3.0\r\n3=c10,C++Builder 1.0\r\n"
+        "4=d20,Delphi 2.0\r\n5=d40,Delphi 4.0\r\n6=c30,C++Builder 3.0\r\n7=j10,JBuilder 1.0");
     writeBeside("wyrbuild.dat", data);
     TWindowFixture f;
     f.Start();
@@ -527,7 +571,8 @@ void TestFiles::importInfFile()
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("old.inf"));
     w.BtnReadInfFileClick();
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QCOMPARE(f.Prompts->OpenSpecs.first().Filter, QStringLiteral("Orrel Builder file (*.inf)|*.inf"));
+    QCOMPARE(f.Prompts->OpenSpecs.first().Filter,
+             QStringLiteral("Orrel Builder file (*.inf)|*.inf"));
     QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
     QCOMPARE(w.FName->text(), QStringLiteral("http://old.example/files/old.zip"));
     QCOMPARE(w.Info->CompilersEx().ItemsEx(0).Edit->text(), QStringLiteral("d10free/old16.zip"));
@@ -546,12 +591,13 @@ void TestFiles::noteLengthRule_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("red");
-    QTest::newRow("250 on one line") << QString(250, QLatin1Char('a')) << QStringLiteral("250") << false;
+    QTest::newRow("250 on one line")
+        << QString(250, QLatin1Char('a')) << QStringLiteral("250") << false;
     QTest::newRow("251") << QString(251, QLatin1Char('a'))
                          << QStringLiteral("251 charactes - too long !!!") << true;
-    QTest::newRow("two lines of 100") << QString(100, QLatin1Char('a')) + QLatin1Char('\n') +
-                                             QString(100, QLatin1Char('b'))
-                                      << QStringLiteral("201") << false;
+    QTest::newRow("two lines of 100")
+        << QString(100, QLatin1Char('a')) + QLatin1Char('\n') + QString(100, QLatin1Char('b'))
+        << QStringLiteral("201") << false;
     // One line counts its whole text, the closing break included; more lines count each break
     // between two lines once and a closing break not at all.
     QTest::newRow("one line, break at the end")
@@ -583,8 +629,8 @@ void TestFiles::fileNameRule_data()
                               << false;
     QTest::newRow("address kept") << QStringLiteral("HTTP://Site.example/A.zip")
                                   << QStringLiteral("HTTP://Site.example/A.zip") << false;
-    QTest::newRow("letters outside A-Z kept") << QString::fromUtf8("\xc3\x84RGER.ZIP")
-                                              << QString::fromUtf8("\xc3\x84rger.zip") << false;
+    QTest::newRow("letters outside A-Z kept")
+        << QString::fromUtf8("\xc3\x84RGER.ZIP") << QString::fromUtf8("\xc3\x84rger.zip") << false;
     QTest::newRow("read name, focus passes through")
         << QStringLiteral("OldComp.ZIP") << QStringLiteral("oldcomp.zip") << true;
 }
@@ -799,10 +845,10 @@ void TestFiles::previewDate_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QByteArray>("date");
     QTest::newRow("C locale: a blank") << QLocale::c() << QByteArray("05/01/2026");
-    QTest::newRow("German: a dot") << QLocale(QLocale::German, QLocale::Germany)
-                                   << QByteArray("05.01.2026");
-    QTest::newRow("Dutch: a dash") << QLocale(QLocale::Dutch, QLocale::Netherlands)
-                                   << QByteArray("05-01-2026");
+    QTest::newRow("German: a dot")
+        << QLocale(QLocale::German, QLocale::Germany) << QByteArray("05.01.2026");
+    QTest::newRow("Dutch: a dash")
+        << QLocale(QLocale::Dutch, QLocale::Netherlands) << QByteArray("05-01-2026");
     QTest::newRow("US: a slash") << QLocale(QLocale::English, QLocale::UnitedStates)
                                  << QByteArray("05/01/2026");
 }
