@@ -1,5 +1,6 @@
 // One 64-byte line of a description file to a Qt string and back: the codec's tables against
-// Qt's Windows-1252 decoder and encoder made once, the fastest use of Qt's own converter.
+// Qt's Windows-1252 decoder and encoder made once, the fastest use of Qt's own converter. Named
+// "row:side" for scripts/bench_ratios.py.
 #include "Codec.h"
 
 #include <QStringDecoder>
@@ -29,7 +30,7 @@ void BM_ToQ_Codec(benchmark::State& state)
         benchmark::DoNotOptimize(ToQ(line));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
-BENCHMARK(BM_ToQ_Codec);
+BENCHMARK(BM_ToQ_Codec)->Name("ToQ:ours");
 
 void BM_ToQ_DecoderMadeOnce(benchmark::State& state)
 {
@@ -42,7 +43,7 @@ void BM_ToQ_DecoderMadeOnce(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
-BENCHMARK(BM_ToQ_DecoderMadeOnce);
+BENCHMARK(BM_ToQ_DecoderMadeOnce)->Name("ToQ:decoder_made_once");
 
 // What the codec did before its tables: a decoder made for every line.
 void BM_ToQ_NewDecoderEachCall(benchmark::State& state)
@@ -56,7 +57,7 @@ void BM_ToQ_NewDecoderEachCall(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
-BENCHMARK(BM_ToQ_NewDecoderEachCall);
+BENCHMARK(BM_ToQ_NewDecoderEachCall)->Name("ToQ:new_decoder_each_call");
 
 void BM_FromQ_Codec(benchmark::State& state)
 {
@@ -65,7 +66,7 @@ void BM_FromQ_Codec(benchmark::State& state)
         benchmark::DoNotOptimize(FromQ(line));
     state.SetBytesProcessed(state.iterations() * line.size());
 }
-BENCHMARK(BM_FromQ_Codec);
+BENCHMARK(BM_FromQ_Codec)->Name("FromQ:ours");
 
 void BM_FromQ_EncoderMadeOnce(benchmark::State& state)
 {
@@ -78,7 +79,7 @@ void BM_FromQ_EncoderMadeOnce(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * line.size());
 }
-BENCHMARK(BM_FromQ_EncoderMadeOnce);
+BENCHMARK(BM_FromQ_EncoderMadeOnce)->Name("FromQ:encoder_made_once");
 
 } // namespace
 
