@@ -2,8 +2,8 @@
 #include "DBNavigator.h"
 
 #include "Codec.h"
-#include "Paths.h"
 #include "DataSource.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
@@ -159,8 +159,10 @@ void TDBGrid::applyColumns()
             continue;
         setColumnHidden(c, false);
         header->moveSection(header->visualIndex(c), i);
-        if (i < m_titles.size() && !m_titles[i].isEmpty())
-            model->setHeaderData(c, Qt::Horizontal, m_titles[i]);
+        // Without a title of its own a column is headed by the field as the program spells it: a
+        // server keeps the names in lower case.
+        const bool titled = i < m_titles.size() && !m_titles[i].isEmpty();
+        model->setHeaderData(c, Qt::Horizontal, titled ? m_titles[i] : m_fields[i]);
     }
     if (m_fields.size() == 1) {
         header->setSectionResizeMode(QHeaderView::Stretch);

@@ -317,7 +317,7 @@ std::int64_t TVTNQuery::AsInteger(const std::string& field) const
 {
     const int i = fieldIndex(field);
     return i < m_values.size()
-               ? VariantToInteger(m_values[i], m_columns[i], QStringLiteral("QueryFile"))
+               ? VariantToInteger(m_values[i], ToQ(field), QStringLiteral("QueryFile"))
                : 0;
 }
 
@@ -325,7 +325,7 @@ bool TVTNQuery::AsBoolean(const std::string& field) const
 {
     const int i = fieldIndex(field);
     return i < m_values.size() &&
-           VariantToBoolean(m_values[i], m_columns[i], QStringLiteral("QueryFile"));
+           VariantToBoolean(m_values[i], ToQ(field), QStringLiteral("QueryFile"));
 }
 
 int TVTNQuery::AddListener(std::function<void()> listener)

@@ -776,12 +776,12 @@ std::string TVTNTable::AsString(const std::string& field) const
 
 std::int64_t TVTNTable::AsInteger(const std::string& field) const
 {
-    return VariantToInteger(Value(field), m_columns[fieldIndex(field)], ToQ(m_fileName));
+    return VariantToInteger(Value(field), ToQ(field), ToQ(m_fileName));
 }
 
 bool TVTNTable::AsBoolean(const std::string& field) const
 {
-    return VariantToBoolean(Value(field), m_columns[fieldIndex(field)], ToQ(m_fileName));
+    return VariantToBoolean(Value(field), ToQ(field), ToQ(m_fileName));
 }
 
 void TVTNTable::Insert()

@@ -1,9 +1,12 @@
 // Database mode on a copy of the sample site database: the import of an upload, the query
 // dialog, the site author and file picks, the category dialogs and the lists from the tables.
+// Run on an SQLite file, and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE),
+// where the cases of an SQLite file's own locks and triggers skip.
 #include "AppTestSupport.h"
 
 #include "DBNavigator.h"
 #include "DataModule.h"
+#include "SiteFixture.h"
 #include "SqlScript.h"
 #include "Wyr_dlg1.h"
 #include "Wyr_dlg2.h"
@@ -30,7 +33,7 @@ const char* const UploadSql =
     "INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, FileCatID, PlatformID, Free, "
     "WithSource, Description, Condition, FileVersion, ExtDescFile, d10, d10a, d20, d20a, d30, "
     "d30a, c10, c10a, d40, d40a) VALUES (2001, 'mycomp.zip', 'd10free', 1, 1, 4, 1, 1, "
-    "'Line one' || char(13) || 'Line two' || char(10) || 'Line three', 'Free for all', '2.5', "
+    "'Line one\rLine two\nLine three', 'Free for all', '2.5', "
     "'HtmlDesc.htm', 1, '', 0, '1074', 0, '1062', 0, '9999', 1, '');"
     "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 100);"
     "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 103);";
@@ -40,20 +43,12 @@ QString selectFile(int fileID)
     return QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID);
 }
 
+// The site database of the running test: the file, or the database on the server.
+QString g_site;
+
 QVariant queryValue(const QString& sql)
 {
-    QVariant result;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(beside("vtn.db"));
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            result = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    return QueryValue(g_site, sql);
 }
 
 QStringList gridTexts(TDBGrid* grid, const QString& field)
@@ -120,6 +115,18 @@ class TestDatabase : public QObject
     void start(const QString& extraSql = QString())
     {
         removeBeside("vtn.db");
+        if (TestOnServer()) {
+            g_site = MakeTestDatabase(beside("vtn.db"), true, extraSql);
+            writeBeside("settings.ini",
+                        crlf({"[Database Aliases]", ("Vantorin=" + g_site.toUtf8()).constData()}));
+            writeBeside("uploader.dat", uploaderFile(Me));
+            CreateDataModule();
+            QVERIFY(DM->DatabaseMode);
+            QVERIFY(DM->ContinueRun);
+            w = std::make_unique<TFormVTNMain>();
+            return;
+        }
+        g_site = beside("vtn.db");
         MakeSiteDatabase(beside("vtn.db"),
                          {QStringLiteral(WYR_SITE_SCHEMA), QStringLiteral(WYR_SITE_SAMPLE)});
         if (!extraSql.isEmpty()) {
@@ -744,6 +751,7 @@ private slots:
     // thrown through the event loop.
     void unreadableClickedRowIsShown()
     {
+        SKIP_ON_SERVER("an SQLite file's exclusive lock");
         start();
         TSelectVTNAuthor dlg(*DM, w.get());
         QVERIFY(dlg.DBGrid1->RowCount() > 2);
@@ -965,6 +973,7 @@ private slots:
         QFETCH(QString, extraSql);
         QFETCH(bool, locked);
         QFETCH(QString, error);
+        SKIP_ON_SERVER("an SQLite file's trigger and lock");
         start(extraSql);
         const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
         TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
@@ -1063,7 +1072,9 @@ private slots:
         QFETCH(QString, compiler);
         QFETCH(QStringList, categories);
         QFETCH(QString, siteSql);
-        start(siteSql);
+        // The server's file-name views read the column too.
+        start(TestOnServer() && !siteSql.isEmpty() ? siteSql + QStringLiteral(" CASCADE")
+                                                   : siteSql);
         w->CategoryCB->AddEntry("old");
         w->Info->Compilers->FindByID(FromQ(compiler)).SetCompatible(true);
         Guarded(w.get(), [&]() { w->LoadCompilerCategoryCombo(); });
