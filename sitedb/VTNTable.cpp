@@ -313,7 +313,10 @@ QString TVTNTable::orderTerm(int i, bool descending) const
 
 QString TVTNTable::sameAs() const
 {
-    return server() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?");
+    // Byte for byte: under a column's NOCASE collation another program's change of letter case
+    // alone would pass for no change, and be written over.
+    return server() ? QStringLiteral(" IS NOT DISTINCT FROM ?")
+                    : QStringLiteral(" IS ? COLLATE BINARY");
 }
 
 QString TVTNTable::identSql() const

@@ -539,7 +539,9 @@ private slots:
     // for a row written from a grid.
     void secondWriterIsRefused_data()
     {
-        QTest::addColumn<QString>("first");  // what the other program did: "edit" or "delete"
+        // What the other program did: "edit", "case" (the same text in other letter case) or
+        // "delete".
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second"); // what this one does: "edit", "delete" or "grid"
         QTest::addColumn<QString>("message");
         const QString changed =
@@ -556,6 +558,10 @@ private slots:
                                                  << "grid" << changed;
         QTest::newRow("grid edit after a delete") << "delete"
                                                   << "grid" << deleted;
+        QTest::newRow("edit after a change of case") << "case"
+                                                     << "edit" << changed;
+        QTest::newRow("grid edit after a change of case") << "case"
+                                                          << "grid" << changed;
     }
     void secondWriterIsRefused()
     {
@@ -569,12 +575,19 @@ private slots:
         source.Attach();
         QVERIFY(mine.Table.FindKey(std::int64_t(2)));
         QVERIFY(other.Table.FindKey(std::int64_t(2)));
+        QString expected; // what stays stored
         if (first == QLatin1String("edit")) {
-            other.Table.Edit();
-            other.Table.SetString("Description", "Changed first");
-            other.Table.Post();
-        } else {
+            expected = QStringLiteral("Changed first");
+        } else if (first == QLatin1String("case")) {
+            expected = ToQ(other.Table.AsString("Description")).toUpper();
+            QVERIFY(expected != ToQ(other.Table.AsString("Description")));
+        }
+        if (expected.isEmpty()) {
             other.Table.Delete();
+        } else {
+            other.Table.Edit();
+            other.Table.SetString("Description", FromQ(expected));
+            other.Table.Post();
         }
         try {
             if (second == QLatin1String("grid")) {
@@ -601,10 +614,9 @@ private slots:
         QCOMPARE(mine.Table.State(), TVTNTableState::Browse);
         const QVariant stored = QueryValue(
             file, QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 2"));
-        QCOMPARE(stored.toString(),
-                 first == QLatin1String("edit") ? QStringLiteral("Changed first") : QString());
-        if (first == QLatin1String("edit") && second != QLatin1String("grid"))
-            QCOMPARE(mine.Table.AsString("Description"), std::string("Changed first"));
+        QCOMPARE(stored.toString(), expected);
+        if (!expected.isEmpty() && second != QLatin1String("grid"))
+            QCOMPARE(ToQ(mine.Table.AsString("Description")), expected);
     }
 
     // The server restarts under an open table: the action that finds the connection gone says so,
