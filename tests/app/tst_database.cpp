@@ -960,10 +960,15 @@ private slots:
         QTest::addColumn<QString>("extraSql");
         QTest::addColumn<bool>("locked");
         QTest::addColumn<QString>("error");
-        QTest::newRow("refused by the database")
-            << "CREATE TRIGGER refuse BEFORE INSERT ON FILESCAT BEGIN "
-               "SELECT RAISE(ABORT, 'category refused'); END;"
-            << false << "category refused.";
+        if (TestOnServer())
+            QTest::newRow("refused by the database")
+                << "ALTER TABLE FILESCAT ADD CONSTRAINT refused CHECK (FileCatName <> 'Profilers')"
+                << false << "violates check constraint \"refused\"";
+        else
+            QTest::newRow("refused by the database")
+                << "CREATE TRIGGER refuse BEFORE INSERT ON FILESCAT BEGIN "
+                   "SELECT RAISE(ABORT, 'category refused'); END;"
+                << false << "category refused.";
         QTest::newRow("database locked by another program")
             << QString() << true << "database is locked.";
     }
@@ -973,7 +978,8 @@ private slots:
         QFETCH(QString, extraSql);
         QFETCH(bool, locked);
         QFETCH(QString, error);
-        SKIP_ON_SERVER("an SQLite file's trigger and lock");
+        if (locked)
+            SKIP_ON_SERVER("an SQLite file's lock");
         start(extraSql);
         const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
         TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
@@ -985,7 +991,8 @@ private slots:
             if (locked)
                 lock = std::make_unique<TWriteLock>();
             dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
-            QCOMPARE(prompts->Errors, QStringList({error}));
+            QCOMPARE(prompts->Errors.size(), 1);
+            QVERIFY2(prompts->Errors[0].contains(error), qPrintable(prompts->Errors[0]));
             QVERIFY(dlg.DBGrid1->Editing());
             // Leaving the row by the navigator or by OK tries again and fails the same way.
             dlg.DBNavigator1->BtnClick(TNavigateBtn::nbLast);
