@@ -12,11 +12,72 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+namespace {
+bool identifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The dollar quote's tag starting at i ("$$" or "$name$"), or "" when none starts there.
+QString dollarTag(const QString& script, qsizetype i)
+{
+    if (script[i] != QLatin1Char('$') || (i > 0 && identifierChar(script[i - 1])))
+        return QString();
+    qsizetype j = i + 1;
+    if (j < script.size() && script[j].isDigit())
+        return QString(); // $1 is a parameter
+    while (j < script.size() && identifierChar(script[j]))
+        ++j;
+    if (j >= script.size() || script[j] != QLatin1Char('$'))
+        return QString();
+    return script.mid(i, j - i + 1);
+}
+
+// The word (letters, digits, "_") that starts at i, when one does.
+QStringView wordAt(const QString& script, qsizetype i)
+{
+    if (!identifierChar(script[i]) || (i > 0 && identifierChar(script[i - 1])))
+        return QStringView();
+    qsizetype j = i;
+    while (j < script.size() && identifierChar(script[j]))
+        ++j;
+    return QStringView(script).mid(i, j - i);
+}
+
+bool isWord(QStringView word, QLatin1StringView keyword)
+{
+    return word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the statement so far is the start of CREATE [TEMP] TRIGGER, before that word.
+bool createsTrigger(const QString& statement)
+{
+    static const QStringList starts{QStringLiteral("CREATE"),
+                                    QStringLiteral("CREATE TEMP"),
+                                    QStringLiteral("CREATE TEMPORARY"),
+                                    QStringLiteral("CREATE OR REPLACE"),
+                                    QStringLiteral("CREATE CONSTRAINT"),
+                                    QStringLiteral("CREATE OR REPLACE CONSTRAINT")};
+    return starts.contains(statement.simplified(), Qt::CaseInsensitive);
+}
+} // namespace
+
 QStringList SplitSqlScript(const QString& script)
 {
     QStringList statements;
     QString current;
     QChar quote;
+    // A trigger's body holds statements of its own: its semicolons end nothing until the END
+    // that closes its BEGIN (CASE ... END nests inside).
+    bool trigger = false;
+    int depth = 0;
+    auto finish = [&]() {
+        if (!current.trimmed().isEmpty())
+            statements << current.trimmed();
+        current.clear();
+        trigger = false;
+        depth = 0;
+    };
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script[i];
         if (!quote.isNull()) {
@@ -31,21 +92,44 @@ QStringList SplitSqlScript(const QString& script)
             current += QLatin1Char('\n');
             continue;
         }
+        if (c == QLatin1Char('/') && i + 1 < script.size() && script[i + 1] == QLatin1Char('*')) {
+            const qsizetype close = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? script.size() : close + 1;
+            current += QLatin1Char(' ');
+            continue;
+        }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
             quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             current += c;
             continue;
         }
-        if (c == QLatin1Char(';')) {
-            if (!current.trimmed().isEmpty())
-                statements << current.trimmed();
-            current.clear();
+        if (const QString tag = dollarTag(script, i); !tag.isEmpty()) {
+            // A server's function body: everything up to the same tag is text.
+            const qsizetype close = script.indexOf(tag, i + tag.size());
+            const qsizetype to = close < 0 ? script.size() : close + tag.size();
+            current += script.mid(i, to - i);
+            i = to - 1;
+            continue;
+        }
+        if (const QStringView word = wordAt(script, i); !word.isEmpty()) {
+            if (isWord(word, QLatin1StringView("TRIGGER")) && !trigger && createsTrigger(current))
+                trigger = true;
+            else if (trigger && (isWord(word, QLatin1StringView("BEGIN")) ||
+                                 isWord(word, QLatin1StringView("CASE"))))
+                ++depth;
+            else if (trigger && isWord(word, QLatin1StringView("END")) && depth > 0)
+                --depth;
+            current += word;
+            i += word.size() - 1;
+            continue;
+        }
+        if (c == QLatin1Char(';') && depth == 0) {
+            finish();
             continue;
         }
         current += c;
     }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
+    finish();
     return statements;
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The statements of a script: split at semicolons outside quotes and comments.
+// The statements of a script: split at semicolons outside quotes, comments, a server's dollar
+// quotes and the body of a CREATE TRIGGER (up to the END of its BEGIN).
 QStringList SplitSqlScript(const QString& script);
 // A statement of the schema or the sample as a PostgreSQL server takes it: the one schema is
 // written for SQLite, and only booleans (kept 0 and 1), keys the engine numbers, orders without

@@ -233,6 +233,69 @@ private slots:
                      QStringLiteral("FILES.DB: Field 'x99' not found"));
         }
     }
+
+    // Scripts of either engine split into the statements the engine takes.
+    void scriptSplitting_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("semicolons in quotes and comments")
+            << "SELECT ';', \"a;b\", [c;d]; -- one; two\nSELECT 1 /* x; y */;"
+            << QStringList{"SELECT ';', \"a;b\", [c;d]", "SELECT 1"};
+        QTest::newRow("trigger body")
+            << "CREATE TRIGGER t AFTER INSERT ON A BEGIN UPDATE B SET x = CASE WHEN 1 THEN 2 "
+               "END; DELETE FROM C; END; SELECT 2"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON A BEGIN UPDATE B SET x = CASE WHEN "
+                           "1 THEN 2 END; DELETE FROM C; END",
+                           "SELECT 2"};
+        QTest::newRow("temporary trigger, words that only look alike")
+            << "create temp trigger t before delete on A begin select begin_at, ended; end;"
+               "CREATE TABLE trigger_log (x); BEGIN; END"
+            << QStringList{"create temp trigger t before delete on A begin select begin_at, "
+                           "ended; end",
+                           "CREATE TABLE trigger_log (x)", "BEGIN", "END"};
+        QTest::newRow("dollar quotes")
+            << "CREATE FUNCTION f() RETURNS trigger AS $$ BEGIN x := 'a;b'; END $$ LANGUAGE "
+               "plpgsql; DO $body$ BEGIN PERFORM 1; END $body$; SELECT $1; SELECT a$b"
+            << QStringList{"CREATE FUNCTION f() RETURNS trigger AS $$ BEGIN x := 'a;b'; END $$ "
+                           "LANGUAGE plpgsql",
+                           "DO $body$ BEGIN PERFORM 1; END $body$", "SELECT $1", "SELECT a$b"};
+        QTest::newRow("server trigger without a body")
+            << "CREATE TRIGGER t BEFORE INSERT ON A FOR EACH ROW EXECUTE FUNCTION f(); SELECT 3"
+            << QStringList{"CREATE TRIGGER t BEFORE INSERT ON A FOR EACH ROW EXECUTE FUNCTION f()",
+                           "SELECT 3"};
+    }
+
+    void scriptSplitting()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SplitSqlScript(script), statements);
+    }
+
+    // A script with a trigger, in the engine's own form, makes a trigger that works.
+    void scriptWithTriggerRuns()
+    {
+        const QString script =
+            TestOnServer()
+                ? QStringLiteral(
+                      "CREATE FUNCTION mark() RETURNS trigger AS $$ BEGIN UPDATE SITESCAT SET "
+                      "Description = 'marked; once' WHERE SiteCatID = NEW.SiteCatID; RETURN NEW; "
+                      "END $$ LANGUAGE plpgsql;"
+                      "CREATE TRIGGER mark AFTER INSERT ON SITESCAT FOR EACH ROW EXECUTE FUNCTION "
+                      "mark();")
+                : QStringLiteral("CREATE TRIGGER mark AFTER INSERT ON SITESCAT BEGIN UPDATE "
+                                 "SITESCAT SET Description = 'marked; once' WHERE SiteCatID = "
+                                 "NEW.SiteCatID; SELECT 1; END;");
+        const QString site =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("trigger.db")), false, script);
+        RunOnTestDatabase(site, QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) "
+                                               "VALUES (77, 'x')"));
+        QCOMPARE(QueryValue(site, QStringLiteral("SELECT Description FROM SITESCAT WHERE "
+                                                 "SiteCatID = 77"))
+                     .toString(),
+                 QStringLiteral("marked; once"));
+    }
 };
 
 QTEST_MAIN(TestReaders)
