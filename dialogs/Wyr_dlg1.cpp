@@ -112,21 +112,21 @@ const char ByteOrderMark[] = "\xEF\xBB\xBF";
 // the code page lacks (an author imported from another code page) survives a save.
 QString queryFileText(const QByteArray& bytes)
 {
-    const std::string text = bytes.toStdString();
+    QString text;
+    bool decoded = false;
     if (bytes.startsWith(ByteOrderMark)) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString decoded = utf8(bytes.mid(3));
-        if (!utf8.hasError()) {
-            QStringList lines;
-            for (const std::string& l : SplitLines(decoded.toStdString()))
-                lines << QString::fromStdString(l);
-            return lines.join(QLatin1Char('\n'));
-        }
+        text = utf8(bytes.mid(3));
+        decoded = !utf8.hasError();
     }
-    QStringList lines;
-    for (const std::string& l : SplitLines(WithoutByteOrderMark(text)))
-        lines << ToQ(l);
-    return lines.join(QLatin1Char('\n'));
+    if (!decoded)
+        text = ToQ(WithoutByteOrderMark(bytes.toStdString()));
+    // Lines end in CR LF, LF or CR; a break at the very end makes no empty last line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 } // namespace
 

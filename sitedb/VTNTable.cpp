@@ -155,34 +155,32 @@ void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList
                       type == QMetaType::Double || type == QMetaType::UInt ||
                       type == QMetaType::ULongLong);
     }
+    // Each catalog query takes the table's name as its one value.
     const QString table = quoted(storedName());
-    q.prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
-                             "AND attnum > 0 AND attnotnull AND NOT attisdropped"));
-    q.bindValue(0, table);
-    if (!q.exec())
-        fail(engineText(q.lastError()));
+    auto catalog = [&](const QString& sql) {
+        q.prepare(sql);
+        q.bindValue(0, table);
+        if (!q.exec())
+            fail(engineText(q.lastError()));
+    };
+    catalog(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                           "AND attnum > 0 AND attnotnull AND NOT attisdropped"));
     m_notNull.clear();
     while (q.next())
         m_notNull << q.value(0).toString();
-    q.prepare(QStringLiteral(
+    catalog(QStringLiteral(
         "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
         "a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary ORDER BY "
         "array_position(i.indkey::int2[], a.attnum)"));
-    q.bindValue(0, table);
-    if (!q.exec())
-        fail(engineText(q.lastError()));
     while (q.next())
         primaryKey << q.value(0).toString();
     orders.push_back(Order{QString(), primaryKey, QStringList()});
     for (int i = 0; i < primaryKey.size(); ++i)
         orders.back().Collations << QString();
-    q.prepare(QStringLiteral(
+    catalog(QStringLiteral(
         "SELECT c.relname, pg_get_indexdef(i.indexrelid, k, true) FROM pg_index i JOIN pg_class c "
         "ON c.oid = i.indexrelid, generate_series(1, i.indnatts) k WHERE i.indrelid = "
         "to_regclass(?) AND NOT i.indisprimary ORDER BY c.relname, k"));
-    q.bindValue(0, table);
-    if (!q.exec())
-        fail(engineText(q.lastError()));
     static const QRegularExpression lowered(QStringLiteral("^lower\\(\\s*\"?([^\")]+)\"?\\s*\\)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString prefix = storedName() + QLatin1Char('_');

@@ -115,35 +115,11 @@ class TestDatabase : public QObject
     void start(const QString& extraSql = QString())
     {
         removeBeside("vtn.db");
-        if (TestOnServer()) {
-            g_site = MakeTestDatabase(beside("vtn.db"), true, extraSql);
-            writeBeside("settings.ini",
-                        crlf({"[Database Aliases]", ("Vantorin=" + g_site.toUtf8()).constData()}));
-            writeBeside("uploader.dat", uploaderFile(Me));
-            CreateDataModule();
-            QVERIFY(DM->DatabaseMode);
-            QVERIFY(DM->ContinueRun);
-            w = std::make_unique<TFormVTNMain>();
-            return;
-        }
-        g_site = beside("vtn.db");
-        MakeSiteDatabase(beside("vtn.db"),
-                         {QStringLiteral(WYR_SITE_SCHEMA), QStringLiteral(WYR_SITE_SAMPLE)});
-        if (!extraSql.isEmpty()) {
-            const QString name = QUuid::createUuid().toString();
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(beside("vtn.db"));
-                db.open();
-                // A trigger's body holds semicolons of its own: it runs as one statement.
-                if (extraSql.startsWith(QLatin1String("CREATE TRIGGER")))
-                    QVERIFY(QSqlQuery(db).exec(extraSql));
-                else
-                    RunSqlScript(db, extraSql);
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
-        writeBeside("settings.ini", crlf({"[Database Aliases]", "Vantorin=vtn.db"}));
+        g_site = MakeTestDatabase(beside("vtn.db"), true, extraSql);
+        // A file by its name beside the program, as a maintainer writes it; a server by address.
+        const QByteArray alias = TestOnServer() ? g_site.toUtf8() : QByteArray("vtn.db");
+        writeBeside("settings.ini",
+                    crlf({"[Database Aliases]", ("Vantorin=" + alias).constData()}));
         writeBeside("uploader.dat", uploaderFile(Me));
         CreateDataModule();
         QVERIFY(DM->DatabaseMode);

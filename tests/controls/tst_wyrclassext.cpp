@@ -18,7 +18,7 @@ namespace {
 // One compiler row on a panel, wired the way the compatibility page wires it.
 struct TRow
 {
-    explicit TRow(bool withButton, TVTNCompilerEx *entry = nullptr)
+    explicit TRow(bool withButton, TVTNCompilerEx* entry = nullptr)
         : Owned(entry ? nullptr : std::make_unique<TVTNCompilerEx>("Delphi 3.0", "d30")),
           Entry(entry ? entry : Owned.get())
     {
@@ -52,16 +52,16 @@ struct TRow
     }
 
     std::unique_ptr<TVTNCompilerEx> Owned;
-    TVTNCompilerEx *Entry;
+    TVTNCompilerEx* Entry;
     QWidget Panel;
-    TWYRCheckBox *Box = nullptr;
-    TWYREdit *Edit = nullptr;
-    QToolButton *Button = nullptr;
+    TWYRCheckBox* Box = nullptr;
+    TWYREdit* Edit = nullptr;
+    QToolButton* Button = nullptr;
 };
 
 // Steps: "click" (the user), "type:text" (the user types), "erase" (the user empties the box),
 // "compatible:0/1" and "other:text" (the entry's setters), "set:0/1" (code on the check box).
-void perform(TRow &row, const QString &step)
+void perform(TRow& row, const QString& step)
 {
     const QString arg = step.section(QLatin1Char(':'), 1);
     if (step == QLatin1String("click")) {
@@ -83,14 +83,24 @@ void perform(TRow &row, const QString &step)
     }
 }
 
-QString errorOf(const std::function<void()> &action)
+QString errorOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EVTNError &e) {
+    } catch (const EVTNError& e) {
         return ToQ(e.what());
     }
     return QString();
+}
+
+// The record's compilers from a reference file listing Delphi 1.0 and Delphi 3.0.
+void loadTwoCompilers(TVTNInfoClassEx& info, const QTemporaryDir& dir)
+{
+    TIniFile reference(FromQ(dir.filePath(QStringLiteral("wyrbuild.dat"))));
+    reference.WriteString("Component/Code", "count", "2");
+    reference.WriteString("Component/Code", "1", "d10,Delphi 1.0");
+    reference.WriteString("Component/Code", "2", "d30,Delphi 3.0");
+    info.Compilers->LoadFromIni(reference);
 }
 } // namespace
 
@@ -115,7 +125,7 @@ private slots:
 void TestWyrClassExt::cleanup()
 {
     QStringList open;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             open.append(QString::fromLatin1(w->metaObject()->className()));
     QCOMPARE(open, QStringList());
@@ -175,7 +185,7 @@ void TestWyrClassExt::rules()
     QFETCH(QString, shown);
     TScriptedPrompts prompts;
     TRow row(withButton);
-    for (const QString &step : steps)
+    for (const QString& step : steps)
         perform(row, step);
     QCOMPARE(row.Shown(), shown);
     QCOMPARE(row.Entry->Updating, false);
@@ -202,8 +212,8 @@ void TestWyrClassExt::compilerNotAssigned()
 {
     TScriptedPrompts prompts;
     QWidget panel;
-    auto *box = new TWYRCheckBox(&panel);
-    auto *edit = new TWYREdit(&panel);
+    auto* box = new TWYRCheckBox(&panel);
+    auto* edit = new TWYREdit(&panel);
     panel.show();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QTest::keyClicks(edit, QStringLiteral("a"));
@@ -251,14 +261,14 @@ void TestWyrClassExt::lifetimes()
 void TestWyrClassExt::recordClasses()
 {
     TVTNInfoClassEx info;
-    QVERIFY(dynamic_cast<TVTNAuthorListEx *>(info.Authors.get()));
-    QVERIFY(dynamic_cast<TVTNCompilerListEx *>(info.Compilers.get()));
+    QVERIFY(dynamic_cast<TVTNAuthorListEx*>(info.Authors.get()));
+    QVERIFY(dynamic_cast<TVTNCompilerListEx*>(info.Compilers.get()));
     info.Authors->Add();
     info.Authors->Insert(0);
-    QVERIFY(dynamic_cast<TVTNAuthorEx *>(&info.Authors->Items(0)));
-    QVERIFY(dynamic_cast<TVTNAuthorEx *>(&info.Authors->Items(1)));
+    QVERIFY(dynamic_cast<TVTNAuthorEx*>(&info.Authors->Items(0)));
+    QVERIFY(dynamic_cast<TVTNAuthorEx*>(&info.Authors->Items(1)));
     const auto item = info.CompilersEx().CreateItem("C++Builder 1.0", "c10");
-    const auto *compiler = dynamic_cast<TVTNCompilerEx *>(item.get());
+    const auto* compiler = dynamic_cast<TVTNCompilerEx*>(item.get());
     QVERIFY(compiler);
     QCOMPARE(compiler->CheckBox, nullptr);
     QCOMPARE(compiler->Edit, nullptr);
@@ -272,12 +282,8 @@ void TestWyrClassExt::readingTheRecordChangesThePage()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    TIniFile reference(FromQ(dir.filePath(QStringLiteral("wyrbuild.dat"))));
-    reference.WriteString("Component/Code", "count", "2");
-    reference.WriteString("Component/Code", "1", "d10,Delphi 1.0");
-    reference.WriteString("Component/Code", "2", "d30,Delphi 3.0");
     TVTNInfoClassEx info;
-    info.Compilers->LoadFromIni(reference);
+    loadTwoCompilers(info, dir);
     QCOMPARE(info.Compilers->Count(), 2);
 
     TScriptedPrompts prompts;
@@ -316,12 +322,8 @@ void TestWyrClassExt::rowsMadeOnFirstNeed()
     QFETCH(QString, first);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    TIniFile reference(FromQ(dir.filePath(QStringLiteral("wyrbuild.dat"))));
-    reference.WriteString("Component/Code", "count", "2");
-    reference.WriteString("Component/Code", "1", "d10,Delphi 1.0");
-    reference.WriteString("Component/Code", "2", "d30,Delphi 3.0");
     TVTNInfoClassEx info;
-    info.Compilers->LoadFromIni(reference);
+    loadTwoCompilers(info, dir);
     TVTNCompilerListEx& list = info.CompilersEx();
     std::vector<std::unique_ptr<TRow>> rows;
     int asked = 0;
@@ -403,7 +405,7 @@ void TestWyrClassExt::geometry()
     QCOMPARE(static_cast<int>(g.Rows.size()), rows);
     QList<int> tops;
     QList<int> gotTags;
-    for (const TCompilerRowRects &row : g.Rows) {
+    for (const TCompilerRowRects& row : g.Rows) {
         tops.append(row.CheckBox.top());
         gotTags << row.EditTag << row.ButtonTag;
         QCOMPARE(row.Button.isNull(), !database);
