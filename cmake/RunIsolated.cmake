@@ -1,5 +1,5 @@
 # Runs EXE copied into a fresh folder WORK, with FILES (a ;-list of files or folders) beside it,
-# passing it ARGS (a ;-list).
+# passing it ARGS (a ;-list). With XVFB set it runs on a server of its own that xvfb-run starts.
 # With UNPRIVILEGED set and run by root, the program runs as the user nobody instead, from a folder
 # of that user under the temporary folder, with HOME, TMPDIR and XDG_RUNTIME_DIR inside it: tests
 # of write protection then bind, as root passes any permission. Run by anyone else it runs as usual.
@@ -45,7 +45,11 @@ elseif(DEFINED ENV{XDG_RUNTIME_DIR})
     file(MAKE_DIRECTORY "$ENV{XDG_RUNTIME_DIR}")
     file(CHMOD "$ENV{XDG_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endif()
-execute_process(COMMAND ${run_as} "${WORK}/${exe_name}" ${ARGS} WORKING_DIRECTORY "${WORK}"
+set(launcher "")
+if(XVFB)
+    set(launcher xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+endif()
+execute_process(COMMAND ${run_as} ${launcher} "${WORK}/${exe_name}" ${ARGS} WORKING_DIRECTORY "${WORK}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${exe_name} failed: ${rc}")

@@ -17,13 +17,15 @@ endfunction()
 # A test that runs its binary from a fresh temporary folder of its own, with the named data files
 # copied beside it, so that ApplicationDir is that folder and nothing is written beside the build.
 #   wyr_isolated_test(NAME name TARGET target [FILES file...] [ARGS arg...] [FOLDER name] [QT]
-#                     [UNPRIVILEGED])
+#                     [UNPRIVILEGED] [XVFB])
 # FOLDER names that folder, for a program whose path holds letters and blanks of its own.
 # UNPRIVILEGED: when the suite runs as root, the binary runs as the user nobody (cases of write
 # protection, which root passes); pick those cases with ARGS (a Qt Test function name, or
 # --gtest_filter=...) and let them skip themselves as root in the ordinary run.
+# XVFB: a Qt test run on a real X server (Xvfb) with the xcb platform, for what the offscreen
+# platform does not show (the X clipboard).
 function(wyr_isolated_test)
-    cmake_parse_arguments(T "QT;UNPRIVILEGED" "NAME;TARGET;FOLDER" "FILES;ARGS" ${ARGN})
+    cmake_parse_arguments(T "QT;UNPRIVILEGED;XVFB" "NAME;TARGET;FOLDER" "FILES;ARGS" ${ARGN})
     set(work ${CMAKE_BINARY_DIR}/testrun/${T_NAME})
     if(T_FOLDER)
         set(work "${work}/${T_FOLDER}")
@@ -34,9 +36,13 @@ function(wyr_isolated_test)
             "-DFILES=${T_FILES}"
             "-DARGS=${T_ARGS}"
             -DUNPRIVILEGED=${T_UNPRIVILEGED}
+            -DXVFB=${T_XVFB}
             "-DWORK=${work}"
             -P ${PROJECT_SOURCE_DIR}/cmake/RunIsolated.cmake)
-    if(T_QT)
+    if(T_XVFB)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=xcb;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+    elseif(T_QT)
         set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
             "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
     endif()

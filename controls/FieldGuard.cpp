@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "InfoClass.h"
 #include "IniFile.h"
+#include "MessageLine.h"
 #include "Prompts.h"
 
 #include <QAccessible>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -113,10 +115,7 @@ public:
     TFieldValidator(QLineEdit* edit, TFieldRule rule)
         : QValidator(edit), m_edit(edit), m_rule(rule), m_taken(edit->text())
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-            m_taken = text;
-            HideFieldNote(m_edit);
-        });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_taken = text; });
     }
 
     State validate(QString& input, int&) const override
@@ -163,7 +162,6 @@ private:
         const QString refusal = FieldRefusal(m_rule, m_taken, text);
         if (refusal.isEmpty()) {
             m_taken = text;
-            HideFieldNote(m_memo);
             return;
         }
         // Back to what it held, with the cursor where the input began.
@@ -251,7 +249,35 @@ int FieldMaxLength(const QLineEdit* edit)
     return limit.isValid() ? limit.toInt() : edit->maxLength();
 }
 
+namespace {
+int g_noteDuration = FieldNoteDuration;
+unsigned g_noteSerial = 0;
+
+void showFloatingNote(QWidget* field, const QString& text);
+} // namespace
+
+void SetFieldNoteDuration(int ms)
+{
+    g_noteDuration = ms;
+}
+
 void ShowFieldNote(QWidget* field, const QString& text)
+{
+    if (TMessageLine* line = TMessageLine::Of(field))
+        line->ShowNote(field, text);
+    else
+        showFloatingNote(field, text);
+    // Only the latest note goes when its time is up.
+    const unsigned serial = ++g_noteSerial;
+    QTimer::singleShot(g_noteDuration, field, [field, serial]() {
+        if (serial == g_noteSerial)
+            HideFieldNote(field);
+    });
+    Prompts().Beep();
+}
+
+namespace {
+void showFloatingNote(QWidget* field, const QString& text)
 {
     QWidget* top = field->window();
     QLabel* note = noteOf(field);
@@ -286,11 +312,13 @@ void ShowFieldNote(QWidget* field, const QString& text)
     note->raise();
     QAccessibleEvent alert(note, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
-    Prompts().Beep();
 }
+} // namespace
 
 void HideFieldNote(QWidget* field)
 {
+    if (TMessageLine* line = TMessageLine::Of(field))
+        line->HideNote(field);
     QLabel* note = noteOf(field);
     if (note && note->isVisible() && note->property("field").value<QObject*>() == field)
         note->hide();

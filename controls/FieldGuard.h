@@ -42,7 +42,12 @@ int FieldMaxLength(const QLineEdit* edit);
 // fields, before the text is shown; nothing when there is nothing new.
 void ReportUnencodable(QWidget* parent);
 
-// The note beside a field: shown with a beep, hidden again when the field takes an input or
-// loses the focus. Its object name is "FieldNote".
+// Why an input was not taken: shown with a beep on the window's message line (MessageLine.h),
+// or in a note beside the field (object name "FieldNote") in a window without one. It stays
+// until the field loses the focus or FieldNoteDuration passes, so that a fast typist still
+// reads it.
 void ShowFieldNote(QWidget* field, const QString& text);
 void HideFieldNote(QWidget* field);
+constexpr int FieldNoteDuration = 5000; // ms
+// How long a note stays; tests shorten it.
+void SetFieldNoteDuration(int ms);

@@ -74,7 +74,26 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
     ActionWaitsForUser();
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
+{
+    ActionWaitsForUser();
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return TSaveAnswer::Save;
+    case QMessageBox::Discard:
+        return TSaveAnswer::Discard;
+    default:
+        return TSaveAnswer::Cancel;
+    }
 }
 
 QString OpenDialogFilter(const QString& filter)

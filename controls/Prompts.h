@@ -21,6 +21,8 @@ struct TFileDialogSpec
 // The open dialog's filters in Qt's form: the system's own, then "All files (*)".
 QString OpenDialogFilter(const QString& filter);
 
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 class TPrompts
 {
 public:
@@ -29,8 +31,11 @@ public:
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
     // Plain message with an OK button, titled with the application title.
     virtual void ShowMessage(QWidget* parent, const QString& message) = 0;
-    // "Confirm", question icon, Yes and No; true only for Yes.
+    // "Confirm", question icon, Yes and No; true only for Yes. No is the default button, so that
+    // a Return meant for something else never destroys or discards.
     virtual bool Confirm(QWidget* parent, const QString& question) = 0;
+    // Save, Discard or Cancel before work is let go; Save is the default, Esc cancels.
+    virtual TSaveAnswer AskSave(QWidget* parent, const QString& question) = 0;
     // Full name of the chosen file, or an empty string when the user cancelled.
     virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
     virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
@@ -52,6 +57,7 @@ public:
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowMessage(QWidget* parent, const QString& message) override;
     bool Confirm(QWidget* parent, const QString& question) override;
+    TSaveAnswer AskSave(QWidget* parent, const QString& question) override;
     QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     int ExecModal(QDialog& dialog) override;

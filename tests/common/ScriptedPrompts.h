@@ -27,6 +27,17 @@ public:
         ConfirmAnswers.pop_front();
         return a;
     }
+    TSaveAnswer AskSave(QWidget*, const QString& question) override
+    {
+        Questions.append(question);
+        if (SaveAnswers.empty()) {
+            Unexpected.append(QStringLiteral("save question: ") + question);
+            return TSaveAnswer::Cancel;
+        }
+        const TSaveAnswer a = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return a;
+    }
     QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, OpenSpecs); }
     QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, SaveSpecs); }
     int ExecModal(QDialog& dialog) override
@@ -45,6 +56,7 @@ public:
 
     // Answers, consumed in order.
     std::deque<bool> ConfirmAnswers;
+    std::deque<TSaveAnswer> SaveAnswers;
     std::deque<QString> FileAnswers; // an empty string stands for Cancel
     std::deque<std::function<int(QDialog&)>> DialogHandlers;
 

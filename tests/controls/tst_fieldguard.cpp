@@ -1,6 +1,7 @@
 // The guard of edit boxes and memos: what it refuses and why, and how a refused input looks to
 // the user: the field keeps its text and a note beside it names the reason.
 #include "FieldGuard.h"
+#include "MessageLine.h"
 #include "ScriptedPrompts.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private slots:
     void refusal();
     void editBoxRefusesWhatItCannotKeep();
     void memoRefusesWhatItCannotKeep();
+    void noteOnTheMessageLine();
 };
 
 void TestFieldGuard::refusal_data()
@@ -165,10 +167,11 @@ void TestFieldGuard::editBoxRefusesWhatItCannotKeep()
     QCOMPARE(edit->text(), QStringLiteral("a"));
     QVERIFY(note(&window)->text().contains(QStringLiteral("at most 120")));
 
-    // The next input taken hides the note, and so does leaving the field.
+    // The next input taken keeps the note, so that a fast typist still reads it; leaving the
+    // field hides it.
     type(edit, QStringLiteral("b"));
     QCOMPARE(edit->text(), QStringLiteral("ab"));
-    QVERIFY(!note(&window)->isVisible());
+    QVERIFY(note(&window)->isVisible());
     type(edit, QStringLiteral("🚀"));
     QVERIFY(note(&window)->isVisible());
     other->setFocus();
@@ -216,7 +219,7 @@ void TestFieldGuard::memoRefusesWhatItCannotKeep()
     QApplication::clipboard()->setText(QStringLiteral(" and more"));
     memo->paste();
     QCOMPARE(memo->toPlainText(), QStringLiteral("Line and more"));
-    QVERIFY(!note(&window)->isVisible());
+    QVERIFY(note(&window)->isVisible());
 
     // Text set from code is taken whole.
     SetGuardedText(memo, QString(1200, QLatin1Char('f')));
@@ -226,3 +229,40 @@ void TestFieldGuard::memoRefusesWhatItCannotKeep()
 
 QTEST_MAIN(TestFieldGuard)
 #include "tst_fieldguard.moc"
+
+void TestFieldGuard::noteOnTheMessageLine()
+{
+    // "Dvořák Иван" typed fast: every refusal stays readable at the foot of the window, where it
+    // covers no field, until its time is up or the field is left; then the status comes back.
+    TScriptedPrompts prompts;
+    SetFieldNoteDuration(300);
+    QWidget window;
+    window.resize(500, 300);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 300, 24);
+    GuardField(edit);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 60, 300, 24);
+    auto* line = new TMessageLine(&window);
+    line->setGeometry(0, 260, 500, 36);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    line->ShowStatus(QStringLiteral("Saved /home/ann/mycomp.wyr"));
+    edit->setFocus();
+
+    for (const QString& c : {QStringLiteral("D"), QStringLiteral("v"), QStringLiteral("o"),
+                             QStringLiteral("ř"), QStringLiteral("á"), QStringLiteral("k")})
+        type(edit, c);
+    QCOMPARE(edit->text(), QStringLiteral("Dvoák"));
+    QVERIFY(!note(&window));
+    QVERIFY2(line->text().contains(QStringLiteral("U+0159")), qPrintable(line->text()));
+    QCOMPARE(line->NoteField(), edit);
+    QTRY_COMPARE(line->text(), QStringLiteral("Saved /home/ann/mycomp.wyr"));
+
+    type(edit, QStringLiteral("И"));
+    QVERIFY(line->text().contains(QStringLiteral("U+0418")));
+    other->setFocus();
+    QCOMPARE(line->text(), QStringLiteral("Saved /home/ann/mycomp.wyr"));
+    QCOMPARE(prompts.Beeps, 2);
+    SetFieldNoteDuration(FieldNoteDuration);
+}

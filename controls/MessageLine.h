@@ -1,0 +1,37 @@
+#pragma once
+// The line at the foot of a window where it says what it has just done ("Saved …") and why an
+// input was not taken. It covers no field, and a person can read it at leisure.
+#include <QLabel>
+#include <QPointer>
+
+class TMessageLine : public QLabel
+{
+    Q_OBJECT
+public:
+    // Made as the window's child named "MessageLine"; the window places it.
+    explicit TMessageLine(QWidget* window);
+
+    // What the window did; stays until the next message.
+    void ShowStatus(const QString& text);
+    // Why an input of the field was not taken; gives way to the status again when hidden.
+    void ShowNote(QWidget* field, const QString& text);
+    void HideNote(QWidget* field);
+    QWidget* NoteField() const { return m_noteField; }
+    QString Status() const { return m_status; }
+
+    // The line of the window that holds the widget, if that window has one.
+    static TMessageLine* Of(const QWidget* widget);
+
+protected:
+    // Wraps a long path anywhere, not only at blanks.
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showText(const QString& text, bool note);
+
+    QString m_status;
+    QPointer<QWidget> m_noteField;
+};
+
+// Says on the window's message line what was done; nothing when the window has none.
+void ShowStatusMessage(const QWidget* widget, const QString& text);
