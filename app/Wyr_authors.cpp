@@ -56,7 +56,34 @@ void TFormVTNMain::StoreCurrentAuthor()
     const int current = ListNavigator1->Current();
     if (current < 0 || current >= Info->Authors->Count())
         return;
-    TVTNAuthor& a = Info->Authors->Items(current);
+    copyPageToAuthor(Info->Authors->Items(current));
+}
+
+bool TFormVTNMain::AuthorEditChanged() const
+{
+    if (!PageBuilt(1) || navigatorBrowsing())
+        return false;
+    const int current = ListNavigator1->Current();
+    if (current < 0 || current >= Info->Authors->Count())
+        return false;
+    const TVTNAuthor& stored = Info->Authors->Items(current);
+    TVTNAuthor shown;
+    shown.Assign(stored);
+    copyPageToAuthor(shown);
+    return shown.Name != stored.Name || shown.Contact != stored.Contact ||
+           shown.EMail != stored.EMail || shown.URL != stored.URL ||
+           shown.Section != stored.Section || shown.Details != stored.Details ||
+           shown.UpdateVTN != stored.UpdateVTN;
+}
+
+bool TFormVTNMain::cancelKeyMayCancel()
+{
+    return !AuthorEditChanged() ||
+           Prompts().Confirm(this, QStringLiteral("Discard the changes to this author?"));
+}
+
+void TFormVTNMain::copyPageToAuthor(TVTNAuthor& a) const
+{
     a.Name = FromQ(AuthorName->text());
     a.Contact = FromQ(AuthorContact->text());
     a.EMail = FromQ(AuthorEMail->text());
@@ -130,6 +157,8 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
         break;
     case TListNavigateBtn::APPLY:
         if (UploaderUnsaved) {
+            // Storing the uploader on a first start is no change of the description.
+            const bool pristine = m_remembered && descriptionText() == *m_remembered;
             StoreCurrentAuthor();
             Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
             Uploader->SaveToFile(UserDataFileForWriting("uploader.dat"));
@@ -137,6 +166,8 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             UploaderUnsaved = false;
             BackBtn->setEnabled(true);
             NextBtn->setEnabled(true);
+            if (pristine)
+                rememberDescription();
         } else {
             const int current = ListNavigator1->Current();
             int co = CoAuthors->IndexOf(Info->Authors->Items(current).Name);

@@ -3,6 +3,7 @@
 #include "Wyr_main.h"
 
 #include "Codec.h"
+#include "MessageLine.h"
 #include "DataModule.h"
 #include "FieldGuard.h"
 #include "InfoClass.h"
@@ -152,6 +153,8 @@ void TFormVTNMain::BtnReadVTNClick()
         importUpload(*this, dm);
         ReportUnencodable(this);
     });
+    MessageLine->ShowStatus(QStringLiteral("Imported \"") + ToQ(Info->FileName) +
+                            QStringLiteral("\" from the site database"));
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()

@@ -3,6 +3,7 @@
 
 #include "About.h"
 #include "Codec.h"
+#include "MessageLine.h"
 #include "ListNav.h"
 #include "Prompts.h"
 #include "Widgets.h"
@@ -98,6 +99,8 @@ void TFormVTNMain::ClearBtnClick()
     ListNavigator1->SetCurrent(0);
     updatePickButtons();
     ShowPage(0);
+    rememberDescription();
+    MessageLine->ShowStatus(QStringLiteral("All fields cleared."));
 }
 
 void TFormVTNMain::AboutBtnClick()

@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "FileLocations.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "PreviewDate.h"
@@ -110,6 +111,7 @@ void TFormVTNMain::readDescription(const std::function<void()>& read)
         keepNavigatorOnAuthors();
         throw;
     }
+    rememberDescription();
 }
 
 void TFormVTNMain::keepNavigatorOnAuthors()
@@ -131,6 +133,7 @@ void TFormVTNMain::BtnReadWyrFileClick()
     if (fileName.isEmpty())
         return;
     readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
+    MessageLine->ShowStatus(QStringLiteral("Opened ") + fileName);
     tellValuesOverTheBound(fileName);
 }
 
@@ -142,6 +145,7 @@ void TFormVTNMain::BtnReadInfFileClick()
     if (fileName.isEmpty())
         return;
     readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
+    MessageLine->ShowStatus(QStringLiteral("Imported ") + fileName);
     tellValuesOverTheBound(fileName);
 }
 
@@ -167,11 +171,16 @@ QString TFormVTNMain::ProposedSaveName() const
 
 void TFormVTNMain::IniSaveBtnClick()
 {
+    SaveDescription();
+}
+
+bool TFormVTNMain::SaveDescription()
+{
     const QString fileName = Prompts().SaveFileName(
         this,
         {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
     if (fileName.isEmpty())
-        return;
+        return false;
     // No erase beforehand: the save replaces the whole file in one step, so nothing of an older
     // file survives and a failed save leaves it intact.
     FormToInfo();
@@ -187,14 +196,18 @@ void TFormVTNMain::IniSaveBtnClick()
         throw;
     }
     Info->Authors->ExcludeName = excluded;
+    rememberDescription();
+    MessageLine->ShowStatus(QStringLiteral("Saved ") + fileName);
+    return true;
 }
 
 void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
-    WritePreviewPage(*Info, PreparePreviewPage(),
-                     PreviewDateText(QDate::currentDate(), QLocale::system()),
+    const std::string page = PreparePreviewPage();
+    WritePreviewPage(*Info, page, PreviewDateText(QDate::currentDate(), QLocale::system()),
                      LoadSettings().DownloadBaseUrl);
+    MessageLine->ShowStatus(QStringLiteral("Preview written to ") + PathToQ(page));
 }
 
 void TFormVTNMain::LaunchBrowserClick()
@@ -207,4 +220,5 @@ void TFormVTNMain::LaunchBrowserClick()
         return;
     }
     OpenWithShell(page);
+    MessageLine->ShowStatus(QStringLiteral("Preview handed to the browser: ") + PathToQ(page));
 }

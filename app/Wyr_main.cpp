@@ -5,7 +5,9 @@
 #include "Codec.h"
 #include "FileLocations.h"
 #include "HelpWindow.h"
+#include "InputGuard.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
@@ -23,9 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSessionManager>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 constexpr int LastPage = 6;
@@ -52,9 +58,12 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFormVTNMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    InstallInputGuard();
     m_databaseMode = SiteDatabaseMode();
     buildWindow();
     formCreate();
+    // The desktop's logout asks as the close button does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormVTNMain::commitData);
 }
 
 TFormVTNMain::~TFormVTNMain()
@@ -121,10 +130,88 @@ void TFormVTNMain::formCreate()
 void TFormVTNMain::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
+        bool close = true;
+        Guarded(this, [this, &close]() { close = mayClose(); });
+        if (!close) {
+            event->ignore();
+            return;
+        }
         m_closed = true;
         writeCoAuthorsFile();
     }
     QWidget::closeEvent(event);
+}
+
+void TFormVTNMain::commitData(QSessionManager& manager)
+{
+    if (m_closed || !manager.allowsInteraction())
+        return;
+    bool close = true;
+    Guarded(this, [this, &close]() { close = mayClose(); });
+    if (close)
+        m_discardAnswered = true;
+    else
+        manager.cancel();
+    manager.release();
+}
+
+bool TFormVTNMain::mayClose()
+{
+    if (m_discardAnswered || !DescriptionChanged())
+        return true;
+    switch (Prompts().AskSave(
+        this, QStringLiteral("Save the changes to the description before closing?"))) {
+    case TSaveAnswer::Save: {
+        // A failed or cancelled save keeps the window open, with its error shown.
+        bool saved = false;
+        Guarded(this, [this, &saved]() {
+            // The author being edited is part of what the person wants saved.
+            if (AuthorEditChanged())
+                ListNavigator1->ButtonClick(TListNavigateBtn::APPLY);
+            saved = SaveDescription();
+        });
+        return saved;
+    }
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+std::string TFormVTNMain::descriptionText()
+{
+    // The record keeps what it holds (an import's platform, say) until a save or preview takes
+    // the pages into it: only the text is wanted here.
+    TVTNInfoClass& r = *Info;
+    const auto kept = std::make_tuple(r.FileName, r.ReplaceFile, r.Version, r.Description,
+                                      r.AdditionalInfo, r.FullSource, r.Group, r.Platform,
+                                      r.Freeware, r.Note, r.Category, r.Support);
+    const std::string excluded = r.Authors->ExcludeName;
+    const auto restore = qScopeGuard([&]() {
+        std::tie(r.FileName, r.ReplaceFile, r.Version, r.Description, r.AdditionalInfo,
+                 r.FullSource, r.Group, r.Platform, r.Freeware, r.Note, r.Category, r.Support) =
+            kept;
+        r.Authors->ExcludeName = excluded;
+    });
+    FormToInfo();
+    // As a save writes it: with every author.
+    r.Authors->ExcludeName.clear();
+    return r.Text();
+}
+
+void TFormVTNMain::rememberDescription()
+{
+    m_remembered = descriptionText();
+}
+
+bool TFormVTNMain::DescriptionChanged()
+{
+    if (AuthorEditChanged())
+        return true;
+    // Nothing remembered yet: the window has not been idle since its start, so nothing was typed.
+    return m_remembered && descriptionText() != *m_remembered;
 }
 
 void TFormVTNMain::writeCoAuthorsFile()

@@ -19,7 +19,9 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class QSessionManager;
 class TListNavigator;
+class TMessageLine;
 class TVTNInfoClassEx;
 class TWyrComboBox;
 class TWyrMemo;
@@ -51,6 +53,8 @@ public:
     QStackedWidget* Notebook = nullptr;
     QPushButton* BackBtn = nullptr;
     QPushButton* NextBtn = nullptr;
+    // The line at the foot of the window: what was just done, why an input was not taken.
+    TMessageLine* MessageLine = nullptr;
     // Page 0
     QPushButton* AboutBtn = nullptr;
     QPushButton* BtnReadWyrFile = nullptr;
@@ -134,6 +138,8 @@ public:
     void BtnReadWyrFileClick();
     void BtnReadInfFileClick();
     void IniSaveBtnClick();
+    // Saves the description as the save button does; false when the user cancelled the dialog.
+    bool SaveDescription();
     void CreateHTMLClick();
     QString ProposedSaveName() const;
     void LaunchBrowserClick();
@@ -153,6 +159,12 @@ public:
     void BtnUseVTNAuthorsClick();
     void ReplaceFileBtnClick(QWidget* button);
     void CategoryBtnClick();
+
+    // Whether the pages hold a description other than the one last opened, saved or cleared
+    // (or started with), an author edit with typed changes included.
+    bool DescriptionChanged();
+    // Whether the author fields differ from the author being edited or added, as stored.
+    bool AuthorEditChanged() const;
 
     // Whether the run uses the site database (decided once by the data module).
     bool DatabaseMode() const { return m_databaseMode; }
@@ -194,9 +206,24 @@ private:
     void keepNavigatorOnAuthors();
     // Tells the user of values read from the file that a save would not keep whole.
     void tellValuesOverTheBound(const QString& fileName);
+    // The description as the pages hold it, in the file's form, for comparison.
+    std::string descriptionText();
+    // Takes the pages' description as the one last opened, saved or cleared.
+    void rememberDescription();
+    // Asks before unsaved work is closed; true when the window may close.
+    bool mayClose();
+    void commitData(QSessionManager& manager);
+    // The Esc key on the authors page: asks before typed changes are dropped.
+    bool cancelKeyMayCancel();
+    void copyPageToAuthor(TVTNAuthor& a) const;
 
     bool m_databaseMode = false;
     bool m_closed = false;
+    // Discard was answered at the desktop's logout; the close that follows asks no more.
+    bool m_discardAnswered = false;
+    // The description last opened, saved or cleared; none until the pages are all built after
+    // the start.
+    std::optional<std::string> m_remembered;
     bool m_painted = false;
     QTimer m_idleBuild;
     // The reference lists that creation read for the combo boxes, offered by a page when it is

@@ -4,6 +4,7 @@
 
 #include "FieldGuard.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Pictures.h"
 #include "Prompts.h"
 #include "Widgets.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int ClientWidth = 499;
 constexpr int ClientHeight = 451;
 constexpr int NotebookHeight = 416;
+// The message line below the buttons: two lines of its font.
+constexpr int MessageLineHeight = 38;
+constexpr int WindowHeight = ClientHeight + MessageLineHeight;
 
 QFont windowFont()
 {
@@ -91,10 +95,10 @@ void TFormVTNMain::buildWindow()
     setWindowTitle(QStringLiteral("VTN *.wyr builder"));
     setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
     setFont(windowFont());
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, WindowHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
-        move(r.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+        move(r.center() - QPoint(ClientWidth / 2, WindowHeight / 2));
     }
 
     Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
@@ -133,6 +137,11 @@ void TFormVTNMain::buildWindow()
     NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
     NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
     NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
+    auto* lineRule = new QFrame(this);
+    lineRule->setGeometry(0, ClientHeight, ClientWidth, 2);
+    lineRule->setFrameShape(QFrame::HLine);
+    MessageLine = new TMessageLine(this);
+    MessageLine->setGeometry(4, ClientHeight + 2, ClientWidth - 8, MessageLineHeight - 2);
 
     connect(NextBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::NextBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BackBtnClick));
@@ -277,6 +286,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
         ListNavigator1Clicked(b);
     };
+    ListNavigator1->OnCancelKey = [this]() { return cancelKeyMayCancel(); };
     ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
         ListNavigator1CurrentChanged(current);
     };
@@ -471,6 +481,11 @@ void TFormVTNMain::buildNextPage()
     const auto next = std::find_if_not(m_pages.begin(), m_pages.end(), built);
     if (next != m_pages.end())
         (*next)->Build();
-    if (std::all_of(m_pages.begin(), m_pages.end(), built))
+    if (std::all_of(m_pages.begin(), m_pages.end(), built)) {
         m_idleBuild.stop();
+        // What the start shows is the description a close compares with, until one is opened,
+        // saved or cleared.
+        if (!m_remembered)
+            Guarded(this, [this]() { rememberDescription(); });
+    }
 }

@@ -1,5 +1,6 @@
 // The program entry: the data module first, then the main window when the run goes on.
 #include "DataModule.h"
+#include "InputGuard.h"
 #include "Prompts.h"
 #include "Wyr_main.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
         return answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle());
+    // Before the first window, so that every text box of the run pastes safely.
+    InstallInputGuard();
     int rc = 0;
     CreateDataModule();
     if (DM && DM->ContinueRun) {

@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "VTNErrors.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -152,9 +153,22 @@ void TListNavigator::SetShortcutScope(QWidget *scope)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         // A key acts as a press of its button, and only while that button can be pressed.
         connect(shortcut, &QShortcut::activated, this, [this, index] {
+            // A key meant for an open drop-down list or menu reaches this shortcut too: it
+            // only closes that pop-up, as it would anywhere else.
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
             TListNavButton *button = Buttons(index);
-            if (button->isEnabled() && button->isVisible())
-                button->click();
+            if (!button->isEnabled() || !button->isVisible())
+                return;
+            if (index == TListNavigateBtn::CANCEL && OnCancelKey) {
+                bool goOn = false;
+                Guarded(this, [this, &goOn] { goOn = OnCancelKey(); });
+                if (!goOn || !button->isEnabled())
+                    return;
+            }
+            button->click();
         });
         m_shortcuts.push_back(shortcut);
     }

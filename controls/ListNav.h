@@ -149,6 +149,9 @@ public:
     TListNavClickEvent OnClicking;
     TListNavClickEvent OnClicked;
     TListNavCurrentChangedEvent OnCurrentChanged;
+    // Asked before the cancel key (Esc) drops an edit, which a key pressed by mistake must not do
+    // unasked; false keeps the edit. The CANCEL button itself is not asked.
+    std::function<bool()> OnCancelKey;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

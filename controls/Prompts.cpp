@@ -2,14 +2,13 @@
 
 #include "FieldGuard.h"
 #include "Paths.h"
+#include "ShellOpen.h"
 #include "VTNErrors.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
 #include <algorithm>
 #include <vector>
 
@@ -139,9 +138,7 @@ int TDesktopPrompts::ExecModal(QDialog& dialog)
 
 void TDesktopPrompts::OpenWithShell(const QString& target)
 {
-    const QUrl url =
-        target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+    OpenWithDesktop(target);
 }
 
 void TDesktopPrompts::Beep()

@@ -184,6 +184,14 @@ void TVTNInfoBaseClass::SaveToFile(const std::string& fileName) const
     });
 }
 
+std::string TVTNInfoBaseClass::Text() const
+{
+    TIniText ini;
+    writeSections(ini);
+    ini.Finish();
+    return ini.Text();
+}
+
 // Every key in the order the file holds it: each section whole, then the next.
 template <class Ini> void TVTNInfoBaseClass::writeSections(Ini& ini) const
 {

@@ -20,6 +20,8 @@ public:
     void ImportInfFile(const std::string& fileName); // does not clear first
     // Writes the whole WYR layout into the named file, replacing it in one step.
     void SaveToFile(const std::string& fileName) const;
+    // The WYR text of the record, as a save writes it: two records with the same text save alike.
+    std::string Text() const;
     void ComputeSiteDir();
 
     std::unique_ptr<TVTNAuthorList> Authors;
