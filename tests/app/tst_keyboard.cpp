@@ -2,7 +2,10 @@
 // co-author button, and a first start followed by one full description made with keys only.
 #include "AppTestSupport.h"
 
+#include "MessageLine.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -57,6 +60,10 @@ private slots:
     void coAuthorButton_data();
     void coAuthorButton();
     void firstStartAndOneDescription();
+    void escOnTheAuthorsPage_data();
+    void escOnTheAuthorsPage();
+    void closeWithUnsavedWork_data();
+    void closeWithUnsavedWork();
 };
 
 void TestKeyboard::tabOrder_data()
@@ -227,6 +234,9 @@ void TestKeyboard::firstStartAndOneDescription()
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("AuthorEMail"));
     type("ann@example.org");
+    // Next is disabled until the uploader is stored: its key types nothing either.
+    press(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w.AuthorEMail->text(), QStringLiteral("ann@example.org"));
     press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
     QVERIFY(readBeside("uploader.dat").contains("Author name=Ann Author"));
@@ -286,8 +296,155 @@ void TestKeyboard::firstStartAndOneDescription()
     for (const char* part : {"Ann Author", "mycomp.zip", "A button.", "Component/Code", "Freeware",
                              "Buttons", "1.0", "Short note.", "ann@example.org"})
         QVERIFY2(saved.contains(part), part);
+    QCOMPARE(w.MessageLine->text(), QStringLiteral("Saved ") + beside("walk.wyr"));
+    // Saved: the window closes without a question.
+    QVERIFY(w.close());
+    QVERIFY(f.Prompts->Questions.isEmpty());
     QVERIFY(f.Prompts->Errors.isEmpty());
     QVERIFY(f.Prompts->Unexpected.isEmpty());
+}
+
+namespace {
+enum class TEsc { InOpenList, Unchanged, ChangedKeep, ChangedDiscard };
+}
+Q_DECLARE_METATYPE(TEsc)
+
+void TestKeyboard::escOnTheAuthorsPage_data()
+{
+    QTest::addColumn<TEsc>("how");
+    QTest::newRow("in an open list") << TEsc::InOpenList;
+    QTest::newRow("edit without changes") << TEsc::Unchanged;
+    QTest::newRow("typed changes, kept") << TEsc::ChangedKeep;
+    QTest::newRow("typed changes, discarded") << TEsc::ChangedDiscard;
+}
+
+void TestKeyboard::escOnTheAuthorsPage()
+{
+    QFETCH(TEsc, how);
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader("Ann Author");
+    showActive(w);
+    press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(page(w), 1);
+    w.AuthorContact->setFocus();
+    type("Dvorak Ltd");
+    if (how == TEsc::Unchanged) {
+        for (int i = 0; i < 10; ++i)
+            press(Qt::Key_Backspace);
+    }
+    QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
+    const QString typed = w.AuthorContact->text();
+
+    if (how == TEsc::InOpenList) {
+        w.NotebookAuthor->setCurrentIndex(1);
+        w.AuthorGroupCB->setFocus();
+        w.AuthorGroupCB->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else {
+        if (how == TEsc::ChangedKeep)
+            f.Prompts->ConfirmAnswers.push_back(false);
+        if (how == TEsc::ChangedDiscard)
+            f.Prompts->ConfirmAnswers.push_back(true);
+        press(Qt::Key_Escape);
+    }
+
+    const bool asked = how == TEsc::ChangedKeep || how == TEsc::ChangedDiscard;
+    QCOMPARE(f.Prompts->Questions,
+             asked ? QStringList{QStringLiteral("Discard the changes to this author?")}
+                   : QStringList());
+    const bool cancelled = how == TEsc::Unchanged || how == TEsc::ChangedDiscard;
+    QCOMPARE(w.ListNavigator1->State(),
+             cancelled ? TListNavState::Browsing : TListNavState::Editing);
+    QCOMPARE(w.AuthorContact->text(), cancelled ? QString() : typed);
+    QVERIFY(f.Prompts->Unexpected.isEmpty());
+}
+
+namespace {
+enum class TClose { Unchanged, UploaderOnly, Cancel, Discard, SaveCancelled, Save, SaveAuthorEdit };
+}
+Q_DECLARE_METATYPE(TClose)
+
+void TestKeyboard::closeWithUnsavedWork_data()
+{
+    QTest::addColumn<TClose>("how");
+    QTest::newRow("nothing changed") << TClose::Unchanged;
+    QTest::newRow("first start, only the uploader stored") << TClose::UploaderOnly;
+    QTest::newRow("changed, Cancel") << TClose::Cancel;
+    QTest::newRow("changed, Discard") << TClose::Discard;
+    QTest::newRow("changed, Save, file dialog cancelled") << TClose::SaveCancelled;
+    QTest::newRow("changed, Save") << TClose::Save;
+    QTest::newRow("author being edited, Save") << TClose::SaveAuthorEdit;
+}
+
+void TestKeyboard::closeWithUnsavedWork()
+{
+    QFETCH(TClose, how);
+    TWindowFixture f;
+    if (how == TClose::UploaderOnly) {
+        f.Start();
+    } else {
+        writeBeside("uploaders.dat", crlf({"[Uploader_1]", "Author name=Bea Co", "count=0"}));
+        f.StartWithUploader("Ann Author");
+    }
+    TFormVTNMain& w = *f.Window;
+    showActive(w);
+    // The start's description is taken once every page is built.
+    QTRY_VERIFY(w.PageBuilt(6));
+    QVERIFY(!w.DescriptionChanged());
+
+    switch (how) {
+    case TClose::Unchanged:
+        break;
+    case TClose::UploaderOnly:
+        type("Ann Author");
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(readBeside("uploader.dat").contains("Ann Author"));
+        break;
+    case TClose::SaveAuthorEdit:
+        press(Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(page(w), 1);
+        w.AuthorContact->setFocus();
+        type("Ann Ltd");
+        break;
+    default:
+        w.ShowPage(2);
+        w.FName->setFocus();
+        type("mycomp.zip");
+        break;
+    }
+    const bool asks = how != TClose::Unchanged && how != TClose::UploaderOnly;
+    QCOMPARE(w.DescriptionChanged(), asks);
+    if (how == TClose::Cancel)
+        f.Prompts->SaveAnswers.push_back(TSaveAnswer::Cancel);
+    if (how == TClose::Discard)
+        f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
+    if (how == TClose::SaveCancelled || how == TClose::Save || how == TClose::SaveAuthorEdit) {
+        f.Prompts->SaveAnswers.push_back(TSaveAnswer::Save);
+        f.Prompts->FileAnswers.push_back(how == TClose::SaveCancelled ? QString()
+                                                                      : beside("closed.wyr"));
+    }
+    removeBeside("uploaders.dat");
+
+    const bool closes = how != TClose::Cancel && how != TClose::SaveCancelled;
+    QCOMPARE(w.close(), closes);
+    QCOMPARE(w.isVisible(), !closes);
+    QCOMPARE(f.Prompts->Questions,
+             asks ? QStringList{QStringLiteral("Save the changes to the description before "
+                                               "closing?")}
+                  : QStringList());
+    const QByteArray saved = readBeside("closed.wyr");
+    QCOMPARE(!saved.isEmpty(), how == TClose::Save || how == TClose::SaveAuthorEdit);
+    if (how == TClose::Save)
+        QVERIFY(saved.contains("mycomp.zip"));
+    if (how == TClose::SaveAuthorEdit)
+        QVERIFY(saved.contains("Ann Ltd"));
+    // The co-author list is written by the close itself, and only by it.
+    QCOMPARE(readBeside("uploaders.dat").contains("Bea Co"), closes && how != TClose::UploaderOnly);
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QVERIFY(f.Prompts->Unexpected.isEmpty());
+    removeBeside("closed.wyr");
 }
 
 QTEST_MAIN(TestKeyboard)
