@@ -18,6 +18,21 @@
 
 namespace {
 
+// The time stamp of the last key pressed while a pop-up was shown, and whether the key being
+// handled is that one: Qt hands one key press on as several events.
+bool g_keyInPopup = false;
+quint64 g_popupKeyTime = 0;
+
+void notePopupKey(const QKeyEvent* key)
+{
+    if (QApplication::activePopupWidget()) {
+        g_keyInPopup = true;
+        g_popupKeyTime = key->timestamp();
+    } else {
+        g_keyInPopup = g_keyInPopup && key->timestamp() == g_popupKeyTime;
+    }
+}
+
 QWidget* textBoxOf(QObject* o)
 {
     if (auto* e = qobject_cast<QLineEdit*>(o))
@@ -123,8 +138,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            notePopupKey(static_cast<QKeyEvent*>(event));
+            break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            notePopupKey(key);
             if (QWidget* box = textBoxOf(watched); box && key->matches(QKeySequence::Paste)) {
                 GuardedPaste(box);
                 return true;
@@ -183,6 +202,11 @@ void InstallInputGuard()
         return;
     guard = new TInputGuard(qApp);
     qApp->installEventFilter(guard);
+}
+
+bool KeyPressedInPopup()
+{
+    return g_keyInPopup;
 }
 
 bool GuardedPaste(QWidget* box, QClipboard::Mode mode)

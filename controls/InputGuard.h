@@ -12,6 +12,10 @@ class QWidget;
 // Watches every widget of the application; more calls change nothing.
 void InstallInputGuard();
 
+// Whether the key being handled was pressed while a pop-up (an open drop-down list, a menu) was
+// shown: such a key is the pop-up's, also when the pop-up has closed before a shortcut hears it.
+bool KeyPressedInPopup();
+
 // Inserts the clipboard's text at the box's cursor as the box takes typed text; false when the
 // clipboard holds no text or the box cannot be written.
 bool GuardedPaste(QWidget* box, QClipboard::Mode mode = QClipboard::Clipboard);

@@ -1,6 +1,7 @@
 #include "ListNav.h"
 
 #include "Codec.h"
+#include "InputGuard.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
@@ -159,6 +160,8 @@ void TListNavigator::SetShortcutScope(QWidget *scope)
                 popup->close();
                 return;
             }
+            if (KeyPressedInPopup())
+                return;
             TListNavButton *button = Buttons(index);
             if (!button->isEnabled() || !button->isVisible())
                 return;
