@@ -109,10 +109,7 @@ void TWyrMemo::SetWrittenAs(TWrittenAs writtenAs)
 
 void SetWholeText(QLineEdit* edit, const QString& text)
 {
-    // The box's own limit is kept by its guard: the widget only needs room for the whole text.
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(static_cast<int>(text.size()));
-    edit->setText(text);
+    SetGuardedText(edit, text);
 }
 
 std::vector<std::string> TWyrMemo::Lines() const

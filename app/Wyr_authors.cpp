@@ -146,6 +146,11 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     // Also when storing the uploader fails: the navigator is browsing again all the same.
     const auto picks = qScopeGuard([this] { updatePickButtons(); });
     switch (button) {
+    case TListNavigateBtn::ADD:
+        // The new author starts with his name.
+        TabSet1->setCurrentIndex(0);
+        AuthorName->setFocus(Qt::ShortcutFocusReason);
+        break;
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
         break;

@@ -174,6 +174,17 @@ void TFormVTNMain::IniSaveBtnClick()
     SaveDescription();
 }
 
+void TFormVTNMain::SaveKey()
+{
+    if (PageIndex() == 1 && !navigatorBrowsing()) {
+        TListNavButton* apply = ListNavigator1->Buttons(TListNavigateBtn::APPLY);
+        if (apply->isEnabled())
+            apply->click();
+        return;
+    }
+    SaveDescription();
+}
+
 bool TFormVTNMain::SaveDescription()
 {
     const QString fileName = Prompts().SaveFileName(

@@ -13,6 +13,7 @@
 #include "Prompts.h"
 #include "SiteAccess.h"
 #include "VTNErrors.h"
+#include "WindowPlaces.h"
 #include "IniFile.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"
@@ -138,6 +139,7 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
         }
         m_closed = true;
         writeCoAuthorsFile();
+        WriteWindowPlace("Main", geometry());
     }
     QWidget::closeEvent(event);
 }
@@ -260,6 +262,11 @@ void TFormVTNMain::CheckFilled(QWidget* control)
     if (!empty)
         return;
     control->setFocus();
+    // Which field it is, where it stays readable after the box is gone.
+    QString name = control->accessibleName();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
     Prompts().Beep();
     Prompts().ShowMessage(this, QStringLiteral("Why haven't you entered all data I expect?"));
     throw EVTNAbort();

@@ -138,6 +138,9 @@ public:
     void BtnReadWyrFileClick();
     void BtnReadInfFileClick();
     void IniSaveBtnClick();
+    // Ctrl+S: on the authors page with an author being edited it applies that edit, as the
+    // navigator's key does; everywhere else it saves the description.
+    void SaveKey();
     // Saves the description as the save button does; false when the user cancelled the dialog.
     bool SaveDescription();
     void CreateHTMLClick();
@@ -174,9 +177,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
+    // Places the anchored controls under root for the room the window has beyond its smallest
+    // size (see anchor() in Wyr_pages.cpp).
+    void applyAnchors(QWidget* root);
     // Each makes its page's controls, wires their handlers and gives them their start state
     // from what the window holds.
     void buildWelcomePage(QWidget& page);

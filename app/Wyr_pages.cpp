@@ -8,6 +8,7 @@
 #include "Pictures.h"
 #include "Prompts.h"
 #include "Widgets.h"
+#include "WindowPlaces.h"
 #include "WyrClassExt.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -38,6 +40,25 @@ QFont windowFont()
     return f;
 }
 
+// How a control follows the window when it grows beyond its smallest size: its base geometry is
+// the one it has in the smallest window.
+enum TAnchor : int {
+    Wider = 1,      // takes the width gained
+    Taller = 2,     // takes the height gained
+    ToRight = 4,    // moves right with the right edge
+    ToBottom = 8,   // moves down with the bottom edge
+    Centred = 16,   // stays centred across
+};
+const char* const AnchorProperty = "wyrAnchor";
+const char* const BaseProperty = "wyrBaseGeometry";
+
+template <class W> W* anchor(W* w, int how)
+{
+    w->setProperty(AnchorProperty, how);
+    w->setProperty(BaseProperty, w->geometry());
+    return w;
+}
+
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -54,7 +75,7 @@ QLabel* heading(QWidget* page, const QString& text, int height = 50)
     QFont f = l->font();
     f.setPixelSize(18);
     l->setFont(f);
-    return l;
+    return anchor(l, Wider);
 }
 
 template <class W> W* named(W* w, const char* name, const QString& accessible)
@@ -95,10 +116,17 @@ void TFormVTNMain::buildWindow()
     setWindowTitle(QStringLiteral("VTN *.wyr builder"));
     setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
     setFont(windowFont());
-    setFixedSize(ClientWidth, WindowHeight);
+    // Today's size is the smallest: the boxes and lists take any room gained.
+    setMinimumSize(ClientWidth, WindowHeight);
+    QSize size(ClientWidth, WindowHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
-        move(r.center() - QPoint(ClientWidth / 2, WindowHeight / 2));
+        if (const std::optional<QRect> kept = ReadWindowPlace("Main"))
+            size = kept->size().expandedTo(size).boundedTo(r.size());
+        resize(size);
+        move(r.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
     }
 
     Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
@@ -120,29 +148,45 @@ void TFormVTNMain::buildWindow()
     for (int i = 0; i < PageCount; ++i) {
         const Builder build = pages[i].Build;
         m_pages[i] = new TWizardPage(
-            QLatin1String(pages[i].Name), [this, build](QWidget& page) { (this->*build)(page); },
+            QLatin1String(pages[i].Name),
+            [this, build](QWidget& page) {
+                (this->*build)(page);
+                applyAnchors(&page);
+            },
             Notebook);
         Notebook->addWidget(m_pages[i]);
     }
     // The page shown first.
     m_pages[0]->Build();
 
+    anchor(Notebook, Wider | Taller);
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("BottomBar"));
     bar->setGeometry(0, NotebookHeight, ClientWidth, 2);
     bar->setFrameShape(QFrame::HLine);
+    anchor(bar, Wider | ToBottom);
     BackBtn = button(this, "BackBtn", QStringLiteral("&Back"), 290, NotebookHeight + 4, 95, 28);
     BackBtn->setIcon(WyrPicture(TWyrPicture::Back));
     BackBtn->setEnabled(false);
+    anchor(BackBtn, ToRight | ToBottom);
     NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
     NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
     NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
+    anchor(NextBtn, ToRight | ToBottom);
     auto* lineRule = new QFrame(this);
     lineRule->setGeometry(0, ClientHeight, ClientWidth, 2);
     lineRule->setFrameShape(QFrame::HLine);
+    anchor(lineRule, Wider | ToBottom);
     MessageLine = new TMessageLine(this);
     MessageLine->setGeometry(4, ClientHeight + 2, ClientWidth - 8, MessageLineHeight - 2);
+    anchor(MessageLine, Wider | ToBottom);
 
+    // From any page: open, and save what the person is editing (see SaveKey).
+    auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(openKey, &QShortcut::activated, this,
+            guarded(this, &TFormVTNMain::BtnReadWyrFileClick));
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveKey, &QShortcut::activated, this, guarded(this, &TFormVTNMain::SaveKey));
     connect(NextBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::NextBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BackBtnClick));
     connect(Notebook, &QStackedWidget::currentChanged, this,
@@ -162,16 +206,24 @@ void TFormVTNMain::buildWelcomePage(QWidget& onPage)
     f.setPixelSize(24);
     h->setFont(f);
     h->setObjectName(QStringLiteral("WelcomeHeading"));
-    label(page,
-          QStringLiteral("This program creates *.wyr file with VTN uploading\n"
-                         "information which is demanded for every \nVTN upload."),
-          0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter);
-    BtnReadWyrFile = button(page, "BtnReadWyrFile",
-                            QStringLiteral("Read stored *.wyr file from disk"), 100, 262, 300, 32);
-    BtnReadInfFile = button(page, "BtnReadInfFile",
-                            QStringLiteral("Read stored *.inf file from disk"), 100, 304, 300, 32);
-    BtnReadVTN =
-        button(page, "BtnReadVTN", QStringLiteral("Import from VTN database"), 100, 346, 300, 32);
+    anchor(h, Wider);
+    anchor(label(page,
+                 QStringLiteral("This program creates *.wyr file with VTN uploading\n"
+                                "information which is demanded for every \nVTN upload."),
+                 0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter),
+           Wider);
+    BtnReadWyrFile = anchor(button(page, "BtnReadWyrFile",
+                                   QStringLiteral("&Read stored *.wyr file from disk"), 100, 262,
+                                   300, 32),
+                            Centred);
+    BtnReadWyrFile->setToolTip(QStringLiteral("Open a description (Ctrl+O, from any page)"));
+    BtnReadInfFile = anchor(button(page, "BtnReadInfFile",
+                                   QStringLiteral("Read stored *.&inf file from disk"), 100, 304,
+                                   300, 32),
+                            Centred);
+    BtnReadVTN = anchor(button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"),
+                               100, 346, 300, 32),
+                        Centred);
     BtnReadVTN->setVisible(m_databaseMode);
 
     connect(AboutBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
@@ -191,6 +243,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
     NotebookAuthor->setGeometry(8, 60, 483, 270);
     NotebookAuthor->setFrameShape(QFrame::StyledPanel);
+    anchor(NotebookAuthor.get(), Wider | Taller);
 
     auto* info = new QWidget(NotebookAuthor);
     info->setObjectName(QStringLiteral("  Author Info  "));
@@ -200,6 +253,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
         edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 80,
              10, 26, 460);
     nameL->setBuddy(AuthorName);
+    anchor(AuthorName.get(), Wider);
     auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"), 10, 58, 190, 20);
     auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
                        270, 20, Qt::AlignRight | Qt::AlignVCenter);
@@ -207,14 +261,18 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     small.setBold(false);
     small.setPixelSize(13);
     firm->setFont(small);
+    anchor(firm, ToRight);
     AuthorContact =
         edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10, 78, 460);
     contactL->setBuddy(AuthorContact);
+    anchor(AuthorContact.get(), Wider);
     label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)
         ->setBuddy(AuthorEMail =
                        edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
     label(info, QStringLiteral("&URL"), 10, 162, 460, 20)
         ->setBuddy(AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
+    anchor(AuthorEMail.get(), Wider);
+    anchor(AuthorURL.get(), Wider);
     AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
                             "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
     AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
@@ -227,9 +285,11 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
         named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
     sectionL->setBuddy(AuthorGroupCB);
     AuthorGroupCB->setGeometry(90, 10, 345, 24);
+    anchor(AuthorGroupCB.get(), Wider);
     AuthorGroupBtn =
         named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
     AuthorGroupBtn->setGeometry(440, 9, 26, 26);
+    anchor(AuthorGroupBtn.get(), ToRight);
     AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
     AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
     AuthorGroupBtn->setVisible(false);
@@ -239,21 +299,25 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     AuthorInfo->SetMaxLength(1000);
     AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AuthorInfo->setGeometry(10, 62, 460, 196);
+    anchor(AuthorInfo.get(), Wider | Taller);
     NotebookAuthor->addWidget(site);
 
     TabSet1 = named(new QTabBar(page), "TabSet1", QStringLiteral("Author sub-pages"));
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setGeometry(8, 330, 483, 28);
     TabSet1->setExpanding(false);
+    anchor(TabSet1.get(), Wider | ToBottom);
 
     ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
     ListNavigator1->SetBounds(8, 368, 300, 35);
+    anchor(ListNavigator1.get(), ToBottom);
     BtnUseCoAuthor =
         named(new QToolButton(page), "BtnUseCoAuthor", QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
     BtnUseCoAuthor->setIconSize(QSize(24, 24));
     BtnUseCoAuthor->setGeometry(318, 368, 35, 35);
+    anchor(BtnUseCoAuthor.get(), ToBottom);
     BtnUseCoAuthor->setEnabled(false);
     BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
     BtnUseCoAuthor->setAccessibleDescription(
@@ -264,6 +328,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
     BtnUseVTNAuthors->setIconSize(QSize(24, 24));
     BtnUseVTNAuthors->setGeometry(358, 368, 35, 35);
+    anchor(BtnUseVTNAuthors.get(), ToBottom);
     BtnUseVTNAuthors->setVisible(m_databaseMode);
     AuthorGroupBtn->setVisible(m_databaseMode);
 
@@ -287,6 +352,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
         ListNavigator1Clicked(b);
     };
     ListNavigator1->OnCancelKey = [this]() { return cancelKeyMayCancel(); };
+    ListNavigator1->SetKeyTakenByOwner(TListNavigateBtn::APPLY);
     ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
         ListNavigator1CurrentChanged(current);
     };
@@ -294,8 +360,9 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
 
     // The start state: the first author sub-page, the author categories read at creation, and
     // the current author of the description.
-    TabSet1->addTab(NotebookAuthor->widget(0)->objectName());
-    TabSet1->addTab(NotebookAuthor->widget(1)->objectName());
+    // The sub-pages' captions, with an Alt letter each.
+    TabSet1->addTab(QStringLiteral("  Author &Info  "));
+    TabSet1->addTab(QStringLiteral("  Site In&fo  "));
     TabSet1->setCurrentIndex(0);
     TabSet1Click();
     if (m_authorCategories)
@@ -316,6 +383,8 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
         ->setBuddy(ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40,
                                       150, 92, 296));
     ReplaceFile->setProperty("tag", ReplaceFileBtnTag - 1);
+    anchor(FName.get(), Wider);
+    anchor(ReplaceFile.get(), Wider);
     ReplaceFileBtn =
         named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
     ReplaceFileBtn->setGeometry(452, 91, 28, 26);
@@ -323,19 +392,24 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
     ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
     ReplaceFileBtn->setProperty("tag", ReplaceFileBtnTag);
     ReplaceFileBtn->setVisible(m_databaseMode);
+    anchor(ReplaceFileBtn.get(), ToRight);
     auto* descriptionL = label(page, QStringLiteral("File &description:"), 10, 124, 470, 22);
     Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
     descriptionL->setBuddy(Description);
     Description->setGeometry(10, 146, 470, 168);
-    auto* groupL = label(page, QStringLiteral("&Group:"), 10, 326, 140, 24);
+    anchor(Description.get(), Wider | Taller);
+    auto* groupL = anchor(label(page, QStringLiteral("&Group:"), 10, 326, 140, 24), ToBottom);
     GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
     groupL->setBuddy(GroupCB);
     GroupCB->setGeometry(150, 326, 330, 26);
-    auto* statusL = label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24);
+    anchor(GroupCB.get(), Wider | ToBottom);
+    auto* statusL =
+        anchor(label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24), ToBottom);
     FileStatusCB =
         named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
     statusL->setBuddy(FileStatusCB);
     FileStatusCB->setGeometry(150, 362, 180, 26);
+    anchor(FileStatusCB.get(), ToBottom);
     FileStatusCB->AddEntry("Freeware");
     FileStatusCB->AddEntry("Shareware");
 
@@ -375,8 +449,10 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
     CategoryL->setBuddy(CategoryCB);
     CategoryCB->setGeometry(170, 62, 276, 26);
+    anchor(CategoryCB.get(), Wider);
     CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
     CategoryBtn->setGeometry(452, 62, 28, 26);
+    anchor(CategoryBtn.get(), ToRight);
     CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
     CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
     CategoryBtn->setVisible(m_databaseMode);
@@ -385,6 +461,7 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
     PlatformL->setBuddy(PlatformCB);
     PlatformCB->setGeometry(170, 96, 276, 26);
+    anchor(PlatformCB.get(), Wider);
     label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)
         ->setBuddy(FileVersion =
                        edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
@@ -398,12 +475,15 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     AdditionalNote->SetWrittenAs(TWrittenAs::Note);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AdditionalNote->setGeometry(10, 216, 470, 130);
+    anchor(AdditionalNote.get(), Wider | Taller);
     AdditionalNote->setToolTip(QStringLiteral("0"));
-    auto* descrFileL = label(page, QStringLiteral("&External description file:"), 10, 362, 200, 24);
+    auto* descrFileL = anchor(
+        label(page, QStringLiteral("&External description file:"), 10, 362, 200, 24), ToBottom);
     DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
                       QStringLiteral("External description file:"));
     descrFileL->setBuddy(DescrFile);
     DescrFile->setGeometry(210, 362, 270, 26);
+    anchor(DescrFile.get(), Wider | ToBottom);
     DescrFile->AddEntry("");
     DescrFile->AddEntry("HTML file ( extension htm )");
     DescrFile->AddEntry("Text file ( extension txt )");
@@ -431,6 +511,7 @@ void TFormVTNMain::buildSupportPage(QWidget& onPage)
     SupportImage->setAccessibleName(QStringLiteral("Thank you"));
     SupportImage->setPixmap(WyrPicture(TWyrPicture::Thanks).pixmap(96, 96));
     SupportImage->setGeometry(360, 56, 96, 96);
+    anchor(SupportImage.get(), ToRight);
     SupportImage->setVisible(false);
     auto* plea = label(page,
                        QStringLiteral("I manage VTN myself, and belive me it is\n"
@@ -441,6 +522,7 @@ void TFormVTNMain::buildSupportPage(QWidget& onPage)
                                       "helps keeping my interest in it. "),
                        10, 190, 479, 160, Qt::AlignCenter);
     plea->setObjectName(QStringLiteral("SupportPlea"));
+    anchor(plea, Wider | Taller);
     QPalette p = plea->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     plea->setPalette(p);
@@ -452,15 +534,22 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
 {
     QWidget* page = &onPage;
     heading(page, QStringLiteral("Create VTN upload information file"));
-    CreateHTML = button(page, "CreateHTML", QStringLiteral("Create HTML"), 125, 90, 250, 36);
+    CreateHTML = anchor(
+        button(page, "CreateHTML", QStringLiteral("Create &HTML"), 125, 90, 250, 36), Centred);
     CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
-    LaunchBrowser =
-        button(page, "LaunchBrowser", QStringLiteral("Launch WWW browser"), 125, 142, 250, 36);
+    LaunchBrowser = anchor(button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"),
+                                  125, 142, 250, 36),
+                           Centred);
     LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
-    IniSaveBtn =
-        button(page, "IniSaveBtn", QStringLiteral("Save *.wyr file to disc"), 125, 194, 250, 36);
+    IniSaveBtn = anchor(button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"),
+                               125, 194, 250, 36),
+                        Centred);
     IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
-    ClearBtn = button(page, "ClearBtn", QStringLiteral("Clear all fields"), 125, 246, 250, 36);
+    IniSaveBtn->setToolTip(QStringLiteral("Save the description (Ctrl+S, from any page; on the "
+                                          "authors page Ctrl+S first applies the author being "
+                                          "edited)"));
+    ClearBtn = anchor(
+        button(page, "ClearBtn", QStringLiteral("&Clear all fields"), 125, 246, 250, 36), Centred);
     ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
 
     connect(CreateHTML, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
@@ -468,6 +557,28 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
             guarded(this, &TFormVTNMain::LaunchBrowserClick));
     connect(IniSaveBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::IniSaveBtnClick));
     connect(ClearBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
+}
+
+void TFormVTNMain::applyAnchors(QWidget* root)
+{
+    const int dw = std::max(0, width() - ClientWidth);
+    const int dh = std::max(0, height() - WindowHeight);
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QVariant how = w->property(AnchorProperty);
+        if (!how.isValid())
+            continue;
+        const int a = how.toInt();
+        QRect r = w->property(BaseProperty).toRect();
+        r.translate((a & ToRight) ? dw : (a & Centred) ? dw / 2 : 0, (a & ToBottom) ? dh : 0);
+        r.setSize(r.size() + QSize((a & Wider) ? dw : 0, (a & Taller) ? dh : 0));
+        w->setGeometry(r);
+    }
+}
+
+void TFormVTNMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyAnchors(this);
 }
 
 bool TFormVTNMain::PageBuilt(int index) const

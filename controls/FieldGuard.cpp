@@ -120,6 +120,8 @@ public:
 
     State validate(QString& input, int&) const override
     {
+        if (m_edit->property(SettingTextProperty).toBool())
+            return Acceptable;
         const QString refusal = FieldRefusal(m_rule, m_taken, input);
         if (refusal.isEmpty())
             return Acceptable;
@@ -241,6 +243,16 @@ void SetGuardedText(QPlainTextEdit* memo, const QString& text)
     memo->setProperty(SettingTextProperty, true);
     memo->setPlainText(text);
     memo->setProperty(SettingTextProperty, false);
+}
+
+void SetGuardedText(QLineEdit* edit, const QString& text)
+{
+    // The box's own limit is kept by its guard: the widget only needs room for the whole text.
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(static_cast<int>(text.size()));
+    edit->setProperty(SettingTextProperty, true);
+    edit->setText(text);
+    edit->setProperty(SettingTextProperty, false);
 }
 
 int FieldMaxLength(const QLineEdit* edit)

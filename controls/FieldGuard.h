@@ -33,8 +33,10 @@ QString FieldRefusal(const TFieldRule& rule, const QString& before, const QStrin
 void GuardField(QLineEdit* edit, TWrittenAs writtenAs = TWrittenAs::Value);
 // Guards a memo, or gives its guard a new rule.
 void GuardField(QPlainTextEdit* memo, const TFieldRule& rule);
-// Sets a guarded memo's text from code: taken whole, whatever the rule.
+// Sets a guarded memo's or edit box's text from code: taken whole, whatever the rule, and
+// without a note or a beep, which are for the person's own input.
 void SetGuardedText(QPlainTextEdit* memo, const QString& text);
+void SetGuardedText(QLineEdit* edit, const QString& text);
 // The limit of a guarded edit box (its own maxLength when it has no guard).
 int FieldMaxLength(const QLineEdit* edit);
 

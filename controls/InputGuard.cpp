@@ -29,7 +29,8 @@ void notePopupKey(const QKeyEvent* key)
         g_keyInPopup = true;
         g_popupKeyTime = key->timestamp();
     } else {
-        g_keyInPopup = g_keyInPopup && key->timestamp() == g_popupKeyTime;
+        // Events made by a program may carry no time: those are never taken for the same key.
+        g_keyInPopup = g_keyInPopup && key->timestamp() != 0 && key->timestamp() == g_popupKeyTime;
     }
 }
 
@@ -140,6 +141,10 @@ protected:
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             notePopupKey(static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            if (!QApplication::activePopupWidget())
+                g_keyInPopup = false;
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -177,6 +177,13 @@ void TListNavigator::SetShortcutScope(QWidget *scope)
     }
 }
 
+void TListNavigator::SetKeyTakenByOwner(TListNavigateBtn button)
+{
+    const auto at = static_cast<std::size_t>(button);
+    if (at < m_shortcuts.size() && m_shortcuts[at])
+        m_shortcuts[at]->setEnabled(false);
+}
+
 TListNavigator::~TListNavigator() = default;
 
 void TListNavigator::SetList(std::unique_ptr<TListNavList> list)

@@ -129,6 +129,9 @@ public:
     void ButtonClick(TListNavigateBtn button);
 
     TListNavButton *Buttons(TListNavigateBtn button) const;
+    // Leaves a button's key to the owner, who gives it a wider meaning (the window's Ctrl+S that
+    // applies an edit or saves); the button keeps it in its hint.
+    void SetKeyTakenByOwner(TListNavigateBtn button);
 
     // The buttons' keys work while the focus is anywhere inside the scope: by default the
     // navigator's parent, the page whose fields it edits.

@@ -42,7 +42,9 @@ TFormAbout::TFormAbout(QWidget* parent)
     red.setColor(QPalette::WindowText, Qt::red);
     TitleLabel->setPalette(red);
 
-    // No "Contributors:" heading: with no contributors to name, it would head nothing.
+    ContributorsLabel = makeLabel(this, QStringLiteral("ContributorsLabel"),
+                                  QStringLiteral("\n  Contributors:"),
+                                  Qt::AlignLeft | Qt::AlignTop);
     // The maker's lines are left out; the home address is the one configured for this build.
     HomeUrlLabel = makeLabel(this, QStringLiteral("HomeUrlLabel"), ToQ(LoadSettings().SiteHomeUrl),
                              Qt::AlignCenter);
@@ -62,6 +64,7 @@ TFormAbout::TFormAbout(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TitleLabel);
+    layout->addWidget(ContributorsLabel);
     layout->addStretch(1);
     layout->addWidget(HomeUrlLabel);
     layout->addWidget(HomeLabel);

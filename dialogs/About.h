@@ -14,6 +14,7 @@ public:
     void BitBtn1Click();
 
     QLabel* TitleLabel = nullptr;
+    QLabel* ContributorsLabel = nullptr; // an empty line, then "  Contributors:"
     QLabel* HomeUrlLabel = nullptr; // the setting SiteHomeUrl
     QLabel* HomeLabel = nullptr;
     QPushButton* BitBtn1 = nullptr; // "&Close"

@@ -2,9 +2,13 @@
 #include "HelpWindow.h"
 
 #include "DialogKit.h"
+#include "WindowPlaces.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
@@ -37,6 +41,43 @@ constexpr TTopic kTopics[] = {
     {1060, "create.html"},
 };
 
+// Keeps the help window's size and place when it closes, for the next time it opens.
+class TPlaceKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                WriteWindowPlace("Help", w->geometry());
+        return false;
+    }
+};
+
+// Where the user left it last time while that is on a screen; else beside the wizard, not over
+// it, or centred on it where there is no room beside.
+void placeWindow(QWidget* window, QWidget* parent)
+{
+    if (const std::optional<QRect> kept = ReadWindowPlace("Help")) {
+        if (const QScreen* screen = QGuiApplication::screenAt(kept->center())) {
+            window->resize(kept->size().boundedTo(screen->availableGeometry().size()));
+            window->move(kept->topLeft());
+            return;
+        }
+    }
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!owner || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->size().boundedTo(area.size());
+    window->resize(size);
+    window->move(PlaceBeside(owner->frameGeometry(), size, area));
+}
+
 QWidget* makeWindow(QWidget* parent)
 {
     auto* window = new QWidget(parent, Qt::Window);
@@ -65,6 +106,8 @@ QWidget* makeWindow(QWidget* parent)
     layout->addWidget(buttons);
 
     g_browser = browser;
+    placeWindow(window, parent);
+    window->installEventFilter(new TPlaceKeeper(window));
     return window;
 }
 } // namespace

@@ -445,8 +445,8 @@ void TestWizard::tabSetShowsAuthorSubPage()
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     QCOMPARE(w.TabSet1->count(), 2);
-    QCOMPARE(w.TabSet1->tabText(0), QStringLiteral("  Author Info  "));
-    QCOMPARE(w.TabSet1->tabText(1), QStringLiteral("  Site Info  "));
+    QCOMPARE(w.TabSet1->tabText(0), QStringLiteral("  Author &Info  "));
+    QCOMPARE(w.TabSet1->tabText(1), QStringLiteral("  Site In&fo  "));
     QCOMPARE(w.NotebookAuthor->currentIndex(), 0);
     w.TabSet1->setCurrentIndex(1);
     QCOMPARE(w.NotebookAuthor->currentIndex(), 1);

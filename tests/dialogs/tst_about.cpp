@@ -84,9 +84,9 @@ void TestAbout::window()
     QCOMPARE(about.TitleLabel->text(), QStringLiteral("Vantorin WYR builder \nversion 3.00.02"));
     QVERIFY(about.TitleLabel->font().bold());
     QCOMPARE(about.TitleLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
-    // No heading without anything under it.
-    for (const QLabel* label : about.findChildren<QLabel*>())
-        QVERIFY2(!label->text().contains(QStringLiteral("Contributors")), qPrintable(label->text()));
+    // Below the title: an empty line, then the heading, plain.
+    QCOMPARE(about.ContributorsLabel->text(), QStringLiteral("\n  Contributors:"));
+    QVERIFY(about.ContributorsLabel->palette().color(QPalette::WindowText) != QColor(Qt::red));
     QCOMPARE(about.BitBtn1->text(), QStringLiteral("&Close"));
     QCOMPARE(about.BitBtn1->objectName(), QStringLiteral("BitBtn1"));
 }
@@ -97,7 +97,8 @@ void TestAbout::closeButtonCloses()
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     // Title at the top, button at the bottom right, home lines in between.
-    QVERIFY(about.TitleLabel->geometry().bottom() < about.HomeUrlLabel->geometry().top());
+    QVERIFY(about.TitleLabel->geometry().bottom() < about.ContributorsLabel->geometry().top());
+    QVERIFY(about.ContributorsLabel->geometry().bottom() < about.HomeUrlLabel->geometry().top());
     QVERIFY(about.HomeLabel->geometry().bottom() < about.BitBtn1->geometry().top());
     QVERIFY(about.BitBtn1->geometry().right() > about.width() * 3 / 4);
 

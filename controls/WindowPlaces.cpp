@@ -1,0 +1,80 @@
+#include "WindowPlaces.h"
+
+#include "FileLocations.h"
+#include "IniFile.h"
+#include "Settings.h"
+#include "VTNErrors.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+const char* const Section = "Window";
+
+std::string placeText(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+} // namespace
+
+std::optional<QRect> ReadWindowPlace(const char* key)
+{
+    try {
+        const TIniFile ini(SettingsFileName());
+        const QStringList parts =
+            QString::fromStdString(ini.ReadString(Section, key, "")).split(QLatin1Char(','));
+        if (parts.size() != 4)
+            return std::nullopt;
+        int v[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            v[i] = parts.at(i).trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        if (v[2] <= 0 || v[3] <= 0)
+            return std::nullopt;
+        return QRect(v[0], v[1], v[2], v[3]);
+    } catch (const EVTNError&) {
+        return std::nullopt;
+    }
+}
+
+void WriteWindowPlace(const char* key, const QRect& place)
+{
+    try {
+        // An installed copy's configuration folder may not be made yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(FileLocations().UserConfigDir, ignored);
+        const std::string fileName = SettingsFileName();
+        TIniFile ini(fileName);
+        const std::string text = placeText(place);
+        if (ini.ReadString(Section, key, "") == text)
+            return;
+        ini.WriteString(Section, key, text);
+        ini.UpdateFile();
+    } catch (const EVTNError&) {
+        // A read-only "settings.ini" (or folder) only means the window opens as new next time.
+    }
+}
+
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen)
+{
+    QPoint at;
+    if (owner.right() + 1 + size.width() <= screen.right() + 1)
+        at = QPoint(owner.right() + 1, owner.top());
+    else if (owner.left() - size.width() >= screen.left())
+        at = QPoint(owner.left() - size.width(), owner.top());
+    else
+        at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
+    // As much of it on the screen as fits, its top left corner first.
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    return at;
+}
