@@ -60,6 +60,8 @@ private slots:
     void coAuthorButton_data();
     void coAuthorButton();
     void firstStartAndOneDescription();
+    void commandKeys_data();
+    void commandKeys();
     void escOnTheAuthorsPage_data();
     void escOnTheAuthorsPage();
     void closeWithUnsavedWork_data();
@@ -302,6 +304,85 @@ void TestKeyboard::firstStartAndOneDescription()
     QVERIFY(f.Prompts->Questions.isEmpty());
     QVERIFY(f.Prompts->Errors.isEmpty());
     QVERIFY(f.Prompts->Unexpected.isEmpty());
+}
+
+void TestKeyboard::commandKeys_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("seen"); // what the key did, as the prompts and window show it
+    const auto alt = [](Qt::Key k) { return QKeyCombination(Qt::AltModifier, k); };
+    const auto ctrl = [](Qt::Key k) { return QKeyCombination(Qt::ControlModifier, k); };
+    QTest::newRow("Read stored *.wyr file") << 0 << alt(Qt::Key_R) << QStringLiteral("open *.wyr");
+    QTest::newRow("Read stored *.inf file") << 0 << alt(Qt::Key_I) << QStringLiteral("open *.inf");
+    QTest::newRow("About") << 0 << alt(Qt::Key_A) << QStringLiteral("dialog Information");
+    QTest::newRow("Author Info tab") << 1 << alt(Qt::Key_I) << QStringLiteral("tab 0");
+    QTest::newRow("Site Info tab") << 1 << alt(Qt::Key_F) << QStringLiteral("tab 1");
+    QTest::newRow("ADD goes to the name") << 1 << (Qt::ALT | Qt::Key_Insert)
+                                          << QStringLiteral("focus AuthorName");
+    QTest::newRow("Create HTML") << 6 << alt(Qt::Key_H) << QStringLiteral("line Preview written");
+    QTest::newRow("Save *.wyr file") << 6 << alt(Qt::Key_S) << QStringLiteral("save");
+    QTest::newRow("Clear all fields") << 6 << alt(Qt::Key_C)
+                                      << QStringLiteral("question Clear all fields ?");
+    QTest::newRow("Launch WWW browser") << 6 << alt(Qt::Key_L) << QStringLiteral("message");
+    QTest::newRow("Ctrl+O on another page") << 4 << ctrl(Qt::Key_O) << QStringLiteral("open *.wyr");
+    QTest::newRow("Ctrl+S on another page") << 2 << ctrl(Qt::Key_S) << QStringLiteral("save");
+    QTest::newRow("Ctrl+S on the authors page, not editing")
+        << 1 << ctrl(Qt::Key_S) << QStringLiteral("save");
+    QTest::newRow("Ctrl+S on the authors page, editing")
+        << 1 << ctrl(Qt::Key_S) << QStringLiteral("applied");
+}
+
+// The buttons' Alt letters and the window's keys act from the keyboard alone.
+void TestKeyboard::commandKeys()
+{
+    QFETCH(int, page);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, seen);
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    showActive(w);
+    w.ShowPage(page);
+    // The navigator's keys act within its page.
+    if (page == 1)
+        w.AuthorURL->setFocus();
+    else
+        w.NextBtn->setFocus();
+    f.Prompts->FileAnswers.push_back(QString()); // every file dialog cancelled
+    f.Prompts->ConfirmAnswers.push_back(false);
+    f.Prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    if (seen.startsWith(QStringLiteral("tab")))
+        w.TabSet1->setCurrentIndex(seen.endsWith(QLatin1Char('0')) ? 1 : 0);
+    if (seen == QStringLiteral("applied"))
+        type("/x");
+
+    // A button's Alt letter clicks it a moment later.
+    const auto did = [&]() -> QString {
+        if (!f.Prompts->OpenSpecs.isEmpty())
+            return QStringLiteral("open ") + f.Prompts->OpenSpecs.at(0).FileName;
+        if (!f.Prompts->SaveSpecs.isEmpty())
+            return QStringLiteral("save");
+        if (!f.Prompts->DialogTitles.isEmpty())
+            return QStringLiteral("dialog ") + f.Prompts->DialogTitles.at(0);
+        if (!f.Prompts->Questions.isEmpty())
+            return QStringLiteral("question ") + f.Prompts->Questions.at(0);
+        if (!f.Prompts->Messages.isEmpty() || !f.Prompts->ShellTargets.isEmpty())
+            return QStringLiteral("message");
+        if (w.MessageLine->text().startsWith(QStringLiteral("Preview written")))
+            return QStringLiteral("line Preview written");
+        if (page == 1 && w.ListNavigator1->State() == TListNavState::Adding)
+            return QStringLiteral("focus ") + focusName();
+        if (seen == QStringLiteral("applied") &&
+            w.ListNavigator1->State() == TListNavState::Browsing &&
+            w.Info->Authors->Items(0).URL == "http://me.example.org//x")
+            return QStringLiteral("applied");
+        if (page == 1 && seen.startsWith(QStringLiteral("tab")))
+            return QStringLiteral("tab %1").arg(w.NotebookAuthor->currentIndex());
+        return QString();
+    };
+    press(key.key(), key.keyboardModifiers());
+    QTRY_COMPARE(did(), seen);
+    QVERIFY(f.Prompts->Errors.isEmpty());
 }
 
 namespace {

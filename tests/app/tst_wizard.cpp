@@ -2,6 +2,8 @@
 #include "AppTestSupport.h"
 
 #include "HelpWindow.h"
+#include "MessageLine.h"
+#include "Settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -48,6 +50,7 @@ private slots:
     void helpContextFollowsPage();
     void compatibilityRows();
     void tabSetShowsAuthorSubPage();
+    void windowGivesRoomToTheBoxes();
 
 private:
     static int visibleTopLevels()
@@ -297,6 +300,10 @@ void TestWizard::requiredFieldsOnFileInfo1()
     QCOMPARE(f.Prompts->Beeps, 1);
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
              focused);
+    // The field is also named where it stays readable once the box is gone.
+    QString name = QApplication::focusWidget()->accessibleName();
+    name.chop(1); // its label's colon
+    QCOMPARE(w.MessageLine->text(), QStringLiteral("Please fill in: ") + name);
     w.close();
 }
 
@@ -450,6 +457,49 @@ void TestWizard::tabSetShowsAuthorSubPage()
     QCOMPARE(w.NotebookAuthor->currentIndex(), 0);
     w.TabSet1->setCurrentIndex(1);
     QCOMPARE(w.NotebookAuthor->currentIndex(), 1);
+}
+
+// A larger window gives its room to the multi-line boxes and widens the fields; the buttons stay
+// at the bottom right, the compatibility rows where they were, and the size is kept for the next
+// start (within the screen: the offscreen one is 800 by 600). The smallest size is today's.
+void TestWizard::windowGivesRoomToTheBoxes()
+{
+    QSize description, note, authorInfo, fname, nextFromCorner, panel;
+    {
+        TWindowFixture f;
+        TFormVTNMain& w = f.StartWithUploader();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize smallest = w.size();
+        QCOMPARE(w.minimumSize(), smallest);
+        description = w.Description->size();
+        note = w.AdditionalNote->size();
+        authorInfo = w.AuthorInfo->size();
+        fname = w.FName->size();
+        panel = w.PanelC->size();
+        const QPoint next = w.NextBtn->geometry().bottomRight();
+        nextFromCorner = QSize(smallest.width() - next.x(), smallest.height() - next.y());
+
+        w.resize(smallest + QSize(250, 100));
+        QTRY_COMPARE(w.size(), smallest + QSize(250, 100));
+        QCOMPARE(w.Description->size(), description + QSize(250, 100));
+        QCOMPARE(w.AdditionalNote->size(), note + QSize(250, 100));
+        QCOMPARE(w.AuthorInfo->size(), authorInfo + QSize(250, 100));
+        QCOMPARE(w.FName->size(), fname + QSize(250, 0));
+        QCOMPARE(w.PanelC->size(), panel);
+        const QPoint moved = w.NextBtn->geometry().bottomRight();
+        QCOMPARE(QSize(w.width() - moved.x(), w.height() - moved.y()), nextFromCorner);
+        QVERIFY(w.MessageLine->geometry().bottom() < w.height());
+        QVERIFY(w.Description->geometry().bottom() < w.GroupCB->geometry().top());
+        f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
+        QVERIFY(w.close());
+    }
+    // The next start opens at the size left, its pages built for it.
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    QCOMPARE(w.size(), w.minimumSize() + QSize(250, 100));
+    QCOMPARE(w.Description->size(), description + QSize(250, 100));
+    QCOMPARE(f.Prompts->Unexpected, QStringList());
 }
 
 QTEST_MAIN(TestWizard)
