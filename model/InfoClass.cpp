@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "VTNErrors.h"
 
+#include <cctype>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,51 @@ std::string escapeNote(const std::string& note)
         }
     }
     return value;
+}
+
+// A note that holds a backslash or a line break is written quoted, always: only a quoted note is
+// read as encoded, so that an older file's "C:\new" stays a path.
+TIniQuote noteQuote(const std::string& note)
+{
+    return note.find_first_of("\\\r\n") != std::string::npos ? TIniQuote::Always
+                                                              : TIniQuote::AsNeeded;
+}
+
+// Whether an unquoted value reads as this program's earlier encoding of a note: every backslash
+// starts "\\" or "\n", no "\n" follows a drive ("C:\new" is a path of another program), and it
+// does not start as a network name does ("\\server\new"; the earlier encoding doubled both).
+bool earlierEncoding(const std::string& v)
+{
+    if (v.size() > 2 && v[0] == '\\' && v[1] == '\\' && v[2] != '\\')
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\')
+            continue;
+        if (i + 1 >= v.size() || (v[i + 1] != '\\' && v[i + 1] != 'n'))
+            return false;
+        if (v[i + 1] == 'n' && i >= 2 && v[i - 1] == ':' && std::isalpha(static_cast<unsigned char>(v[i - 2])))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+std::string decodeEscapes(const std::string& value)
+{
+    std::string note;
+    note.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') {
+            note += '\\';
+            ++i;
+        } else if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+            note += "\r\n";
+            ++i;
+        } else {
+            note += value[i];
+        }
+    }
+    return note;
 }
 
 } // namespace
@@ -100,7 +146,7 @@ void TVTNInfoBaseClass::LoadFromFile(const std::string& fileName)
             Description.push_back(single);
         else
             ReadIniLines(ini, UploadSection, Description);
-        Note = DecodeNote(ini.ReadString(UploadSection, "Note", ""));
+        Note = DecodeNote(ini.ReadRawString(UploadSection, "Note", ""));
         AdditionalInfo = ini.ReadString(UploadSection, "Additional info", "");
         Category = ini.ReadString(UploadSection, "Category", "");
         Platform = ini.ReadString(UploadSection, "Platform", "");
@@ -206,7 +252,7 @@ template <class Ini> void TVTNInfoBaseClass::writeSections(Ini& ini) const
     }
     ini.WriteString(UploadSection, "Version", Version);
     WriteIniLines(ini, UploadSection, Description);
-    ini.WriteString(UploadSection, "Note", escapeNote(Note));
+    ini.WriteString(UploadSection, "Note", escapeNote(Note), noteQuote(Note));
     ini.WriteString(UploadSection, "Additional info", AdditionalInfo);
     ini.WriteString(UploadSection, "Category", Category);
     ini.WriteString(UploadSection, "Platform", Platform);
@@ -244,12 +290,12 @@ TVTNInfoClass::TVTNInfoClass(std::unique_ptr<TVTNAuthorList> authors,
 
 std::string EncodeNote(const std::string& note)
 {
-    return IniWrittenValue(escapeNote(note));
+    return IniWrittenValue(escapeNote(note), noteQuote(note));
 }
 
 std::size_t NoteWrittenLength(const std::string& note)
 {
-    return IniWrittenLength(escapeNote(note));
+    return IniWrittenLength(escapeNote(note), noteQuote(note));
 }
 
 std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info)
@@ -291,22 +337,14 @@ std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info)
     return found;
 }
 
-std::string DecodeNote(const std::string& value)
+std::string DecodeNote(const std::string& raw)
 {
-    std::string note;
-    note.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') {
-            note += '\\';
-            ++i;
-        } else if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
-            note += "\r\n";
-            ++i;
-        } else {
-            note += value[i];
-        }
-    }
-    return note;
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
+        return decodeEscapes(raw.substr(1, raw.size() - 2));
+    // Another program's quotes carry no encoding.
+    if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'')
+        return raw.substr(1, raw.size() - 2);
+    return earlierEncoding(raw) ? decodeEscapes(raw) : raw;
 }
 
 std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::string& what)

@@ -62,8 +62,11 @@ protected:
 };
 
 // The one-line form of a note in a WYR file, which can hold no line break: backslashes doubled,
-// each line break as "\n", quoted as every value is (IniWrittenValue). DecodeNote undoes it on
-// the value as read.
+// each line break as "\n", and then quoted whenever it holds either (else as every value is,
+// IniWrittenValue). DecodeNote takes the value as the line holds it, quotes included
+// (TIniFile::ReadRawString): a quoted value is decoded; an unquoted one, as other programs write
+// notes, keeps its bytes, unless it reads as this program's earlier unquoted encoding (every
+// backslash starting "\\" or "\n", and no "\n" right after a drive such as "C:").
 std::string EncodeNote(const std::string& note);
 std::string DecodeNote(const std::string& value);
 // The values of the record that would not read back whole once saved (longer than

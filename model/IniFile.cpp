@@ -516,6 +516,16 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return std::string(readValue(entry->value));
 }
 
+std::string TIniFile::ReadRawString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const
+{
+    const Data::Entry* entry = m_data->find(section, key);
+    if (!entry)
+        return defaultValue;
+    const std::string_view v = trimmed(entry->value);
+    return std::string(v.substr(0, std::min(v.size(), TIniFile::MaxValueLength)));
+}
+
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
                           int defaultValue) const
 {
@@ -609,16 +619,16 @@ std::size_t TIniFile::SectionKeyCount(const std::string& section) const
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value)
+                           const std::string& value, TIniQuote quote)
 {
     const std::size_t at = m_data->obtain(section);
     const Data::Section& s = m_data->sections[at];
     const std::size_t i = m_data->findKey(s, trimmedName(key));
     if (i != Data::npos) {
-        m_data->entries[s.first + i].value = m_data->keep(IniWrittenValue(value));
+        m_data->entries[s.first + i].value = m_data->keep(IniWrittenValue(value, quote));
     } else {
         const std::string_view name = m_data->keep(nameOf(key));
-        m_data->append(at, Data::Entry{name, m_data->keep(IniWrittenValue(value)), true});
+        m_data->append(at, Data::Entry{name, m_data->keep(IniWrittenValue(value, quote)), true});
     }
     m_data->modified = true;
 }
@@ -710,12 +720,12 @@ void appendName(std::string& text, std::string_view name)
 
 } // namespace
 
-void AppendIniWrittenValue(std::string& text, const std::string& value)
+void AppendIniWrittenValue(std::string& text, const std::string& value, TIniQuote quote)
 {
     // Quoted where the reader would change the one-line value: blanks at an end are dropped, and
     // so is an enclosing pair of quotes.
-    bool quoted = false;
-    if (!value.empty()) {
+    bool quoted = quote == TIniQuote::Always;
+    if (!quoted && !value.empty()) {
         const char first = writtenByte(value.front());
         const char last = writtenByte(value.back());
         quoted = isBlank(first) || isBlank(last) ||
@@ -730,11 +740,16 @@ void AppendIniWrittenValue(std::string& text, const std::string& value)
         text += '"';
 }
 
-std::string IniWrittenValue(const std::string& value)
+std::string IniWrittenValue(const std::string& value, TIniQuote quote)
 {
     std::string text;
-    AppendIniWrittenValue(text, value);
+    AppendIniWrittenValue(text, value, quote);
     return text;
+}
+
+std::size_t IniWrittenLength(const std::string& value, TIniQuote quote)
+{
+    return quote == TIniQuote::Always ? value.size() + 2 : IniWrittenLength(value);
 }
 
 std::size_t IniWrittenLength(const std::string& value)
@@ -781,7 +796,7 @@ bool IniSameName(const std::string& a, const std::string& b)
 }
 
 void TIniText::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value)
+                           const std::string& value, TIniQuote quote)
 {
     if (!m_inSection || section != m_section) {
         if (m_inSection)
@@ -794,7 +809,7 @@ void TIniText::WriteString(const std::string& section, const std::string& key,
     }
     appendName(m_text, key);
     m_text += '=';
-    AppendIniWrittenValue(m_text, value);
+    AppendIniWrittenValue(m_text, value, quote);
     m_text += "\r\n";
     if (m_sink && m_text.size() >= PieceSize) {
         m_sink->Write(m_text);

@@ -18,6 +18,10 @@
 
 class TByteSink;
 
+// Quoted where a reader would otherwise change the value, or always: a quoted value can carry a
+// meaning of its own (an encoded note) that an unquoted one written by another program has not.
+enum class TIniQuote { AsNeeded, Always };
+
 class TIniFile
 {
 public:
@@ -60,9 +64,14 @@ public:
     // A value is one line: a carriage return or line feed in it is written as a blank. The value is
     // quoted as IniWrittenValue says, so a value of IniWrittenLength up to MaxValueLength reads
     // back unchanged.
-    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     TIniQuote quote = TIniQuote::AsNeeded);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void EraseSection(const std::string& section);
+    // The value as the line holds it, blanks around it dropped but its quotes kept (at most
+    // MaxValueLength characters): for a value whose meaning depends on its quoting.
+    std::string ReadRawString(const std::string& section, const std::string& key,
+                              const std::string& defaultValue) const;
 
     // The whole file as UpdateFile writes it.
     std::string Text() const;
@@ -79,13 +88,15 @@ private:
 
 // The value as a file line holds it after "key=": line breaks become blanks, and the value is
 // enclosed in double quotes where the reader would otherwise drop its blanks or quotes.
-std::string IniWrittenValue(const std::string& value);
+std::string IniWrittenValue(const std::string& value, TIniQuote quote = TIniQuote::AsNeeded);
 // The same, appended to a text without a copy in between.
-void AppendIniWrittenValue(std::string& text, const std::string& value);
+void AppendIniWrittenValue(std::string& text, const std::string& value,
+                           TIniQuote quote = TIniQuote::AsNeeded);
 // The number of characters the value takes after "key=" once written (quotes added where the
 // reader would otherwise lose blanks or quotes, CR/LF as blanks). A value reads back whole exactly
 // when this is at most TIniFile::MaxValueLength.
 std::size_t IniWrittenLength(const std::string& value);
+std::size_t IniWrittenLength(const std::string& value, TIniQuote quote);
 
 // A list of lines stored in one section as "count" and the keys "1" to count.
 // Counts above MaxIniLineCount raise an EVTNError naming the section and the file.
@@ -121,7 +132,8 @@ public:
 
     TIniText() = default;
     explicit TIniText(TByteSink& sink) : m_sink(&sink) { m_text.reserve(PieceSize + 4096); }
-    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     TIniQuote quote = TIniQuote::AsNeeded);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     bool Empty() const { return !m_inSection; }
     // The whole text, without a sink; with one, what has not been handed over yet.

@@ -154,7 +154,7 @@ void TestFiles::typicalRun()
                                       "1=First line",
                                       "2=Second line",
                                       "3=Third line",
-                                      "Note=Line one\\nLine two",
+                                      "Note=\"Line one\\nLine two\"",
                                       "Additional info=Text file ( extension txt )",
                                       "Category=Buttons",
                                       "Platform=",

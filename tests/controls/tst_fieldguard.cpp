@@ -109,10 +109,10 @@ void TestFieldGuard::refusal_data()
                                 << QString(1001, QLatin1Char('d'))
                                 << QStringLiteral("at most 1000");
     QTest::newRow("note counted as written")
-        << note << "" << legacyNote() << QStringLiteral("would take 1159 characters");
+        << note << "" << legacyNote() << QStringLiteral("would take 1161 characters");
     QTest::newRow("note line breaks count as written")
         << note << "" << QString(1020, QLatin1Char('n')) + QStringLiteral("\n\n")
-        << QStringLiteral("would take 1024");
+        << QStringLiteral("would take 1026");
     QTest::newRow("note within the bound") << note << "" << QString(1023, QLatin1Char('n')) << "";
     QTest::newRow("search box takes any length")
         << TFieldRule{0, TWrittenAs::Nothing} << "" << QString(5000, QLatin1Char('s')) << "";

@@ -67,7 +67,7 @@ const std::string goldenWyr = crlf({
     "1=A tab sheet component",
     "2=\"  with themes  \"",
     "3=and a demo.",
-    "Note=See readme.txt\\nfor C:\\\\Delphi",
+    "Note=\"See readme.txt\\nfor C:\\\\Delphi\"",
     "Additional info=Text file ( extension txt )",
     "Category=Panels",
     "Platform=",
@@ -527,12 +527,14 @@ TEST_P(NoteTest, EncodesAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Notes, NoteTest,
     ::testing::Values(NoteCase{"Plain", "plain note", "plain note"}, NoteCase{"Empty", "", ""},
-                      NoteCase{"CrLf", "one\r\ntwo", "one\\ntwo"},
-                      NoteCase{"LoneLf", "one\ntwo", "one\\ntwo"},
-                      NoteCase{"LoneCr", "one\rtwo", "one\\ntwo"},
-                      NoteCase{"BlankLines", "a\r\n\r\n\r\nb", "a\\n\\n\\nb"},
-                      NoteCase{"TrailingBreak", "a\r\n", "a\\n"},
-                      NoteCase{"Backslashes", "C:\\new\\n", "C:\\\\new\\\\n"},
+                      NoteCase{"CrLf", "one\r\ntwo", "\"one\\ntwo\""},
+                      NoteCase{"LoneLf", "one\ntwo", "\"one\\ntwo\""},
+                      NoteCase{"LoneCr", "one\rtwo", "\"one\\ntwo\""},
+                      NoteCase{"BlankLines", "a\r\n\r\n\r\nb", "\"a\\n\\n\\nb\""},
+                      NoteCase{"TrailingBreak", "a\r\n", "\"a\\n\""},
+                      NoteCase{"Backslashes", "C:\\new\\n", "\"C:\\\\new\\\\n\""},
+                      NoteCase{"Unc", "\\\\server\\share", "\"\\\\\\\\server\\\\share\""},
+                      NoteCase{"BackslashAndBlank", " a\\b", "\" a\\\\b\""},
                       NoteCase{"LeadingBlanks", "  indented", "\"  indented\""},
                       NoteCase{"TrailingTab", "tab\t", "\"tab\t\""},
                       NoteCase{"Quoted", "\"quoted\"", "\"\"quoted\"\""},
@@ -542,24 +544,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A note counts as written: each backslash twice, each line break as two characters, and the
-// quotes a blank or quote at its ends needs. It reads back whole exactly up to the bound.
+// quotes that a backslash, a line break, or a blank or quote at its ends needs. It reads back whole exactly up to the bound.
 TEST_F(InfoTest, NoteReadsBackWholeExactlyUpToTheBound)
 {
     const std::size_t max = TIniFile::MaxValueLength;
     std::string slashes; // 136 backslashes in 1,023 characters
     for (std::size_t i = 0; slashes.size() < max; ++i)
         slashes += i % 6 == 0 && i < 6 * 136 ? '\\' : 'a';
-    const std::string lines = std::string(max / 2, 'b') + "\r\n" + std::string(max / 2 - 1, 'c');
+    const std::string lines =
+        std::string(max / 2 - 1, 'b') + "\r\n" + std::string(max / 2 - 2, 'c');
     const std::vector<std::pair<std::string, std::size_t>> notes = {
         {std::string(max, 'n'), max},
         {std::string(max + 1, 'n'), max + 1},
-        {slashes, max + 136},
-        {slashes.substr(0, max - 136), max},
+        {slashes, max + 138},
+        {slashes.substr(0, max - 138), max},
         {lines, max},
         {lines + "d", max + 1},
         {" " + std::string(max - 3, 'q'), max},
         {" " + std::string(max - 2, 'q'), max + 1},
-        {"\r\n" + std::string(max - 2, 'q'), max},
+        {"\r\n" + std::string(max - 4, 'q'), max},
         {"\\" + std::string(max - 5, 'q') + " ", max},
     };
     for (const auto& [note, length] : notes) {
@@ -602,12 +605,50 @@ TEST_F(InfoTest, ValuesOverTheBoundAreNamed)
     EXPECT_TRUE(ValuesOverTheBound(info).empty());
 }
 
-TEST(NoteDecodeTest, OlderValuesReadUnchanged)
+// Notes as the line holds them, written by other programs (paths, UNC names, "\n" as text) or by
+// this one, earlier (unquoted) and now (quoted).
+TEST(NoteDecodeTest, OlderNotesKeepTheirBytes)
 {
-    EXPECT_EQ(DecodeNote("C:\\temp\\x"), "C:\\temp\\x");
-    EXPECT_EQ(DecodeNote("end\\"), "end\\");
-    EXPECT_EQ(DecodeNote("a\\\\nb"), "a\\nb");
-    EXPECT_EQ(DecodeNote("a\\nb"), "a\r\nb");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Other programs: a path is a path.
+        {"see C:\\new\\tools", "see C:\\new\\tools"},
+        {"see C:\\new", "see C:\\new"},
+        {"D:\\notes", "D:\\notes"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\\\server\\new", "\\\\server\\new"},
+        {"C:\\temp\\x", "C:\\temp\\x"},
+        {"end\\", "end\\"},
+        {"'quoted \\n'", "quoted \\n"},
+        // This program, earlier: unquoted, every backslash an escape.
+        {"a\\nb", "a\r\nb"},
+        {"a\\\\nb", "a\\nb"},
+        {"C:\\\\new\\nnext line", "C:\\new\r\nnext line"},
+        {"\\\\\\\\server\\\\share", "\\\\server\\share"},
+        // This program, now: quoted, always decoded.
+        {"\"see C:\\\\new\"", "see C:\\new"},
+        {"\"C:\\nnot a path\"", "C:\r\nnot a path"},
+        {"\" padded\\n\"", " padded\r\n"},
+        {"\"\"", ""},
+    };
+    for (const auto& [raw, note] : cases)
+        EXPECT_EQ(DecodeNote(raw), note) << raw;
+}
+
+// An older file's note opens as the other program wrote it, and is saved so that it stays so.
+TEST_F(InfoTest, OlderNoteSurvivesOpenAndSave)
+{
+    for (const std::string line : {"Note=see C:\\new\\tools", "Note=\\\\server\\new",
+                                   "Note=use \\n for a break in C:\\notes"}) {
+        SCOPED_TRACE(line);
+        writeFile(path("old.wyr"), crlf({"[VTN upload]", line.c_str(), "Group=Component/Code"}));
+        TVTNInfoClass info;
+        info.LoadFromFile(path("old.wyr"));
+        EXPECT_EQ(info.Note, line.substr(5));
+        info.SaveToFile(path("again.wyr"));
+        TVTNInfoClass back;
+        back.LoadFromFile(path("again.wyr"));
+        EXPECT_EQ(back.Note, info.Note);
+    }
 }
 
 } // namespace
@@ -690,7 +731,11 @@ protected:
         info.Compilers->WriteAllToWyr(ini);
         ini.WriteString(upload, "Version", info.Version);
         WriteIniLines(ini, upload, info.Description);
-        ini.WriteString(upload, "Note", GetParam().noteEscaped);
+        // Quoted whenever it holds an escape, so that only this program's notes are decoded.
+        ini.WriteString(upload, "Note", GetParam().noteEscaped,
+                        info.Note.find_first_of("\\\r\n") != std::string::npos
+                            ? TIniQuote::Always
+                            : TIniQuote::AsNeeded);
         ini.WriteString(upload, "Additional info", info.AdditionalInfo);
         ini.WriteString(upload, "Category", info.Category);
         ini.WriteString(upload, "Platform", info.Platform);
