@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <utility>
+
 bool TFormVTNMain::navigatorBrowsing() const
 {
     return ListNavigator1->State() == TListNavState::Browsing;
@@ -173,6 +175,11 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             NextBtn->setEnabled(true);
             if (pristine)
                 rememberDescription();
+            // A description named at the start opens now that the uploader is known.
+            if (!m_pendingOpen.isEmpty()) {
+                const QString pending = std::exchange(m_pendingOpen, QString());
+                openNamedFile(pending);
+            }
         } else {
             const int current = ListNavigator1->Current();
             int co = CoAuthors->IndexOf(Info->Authors->Items(current).Name);

@@ -145,6 +145,8 @@ void importUpload(TFormVTNMain& w, TDM& dm)
 
 void TFormVTNMain::BtnReadVTNClick()
 {
+    if (!mayReplaceDescription())
+        return;
     TDM& dm = dataModule();
     TSelectVTNFileDlg& dialog = selectFileDialog(*this);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)

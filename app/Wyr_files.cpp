@@ -125,8 +125,53 @@ void TFormVTNMain::keepNavigatorOnAuthors()
     updatePickButtons();
 }
 
+bool TFormVTNMain::mayReplaceDescription()
+{
+    if (!DescriptionChanged())
+        return true;
+    switch (Prompts().AskSave(
+        this, QStringLiteral("Save the changes to the description before opening another?"))) {
+    case TSaveAnswer::Save:
+        if (AuthorEditChanged())
+            ListNavigator1->ButtonClick(TListNavigateBtn::APPLY);
+        return SaveDescription();
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TFormVTNMain::OpenDescriptionFile(const QString& fileName)
+{
+    if (UploaderUnsaved && Uploader->Name.empty()) {
+        m_pendingOpen = fileName;
+        MessageLine->ShowStatus(QStringLiteral("Store your uploader data first; then ") +
+                                fileName + QStringLiteral(" opens."));
+        return;
+    }
+    openNamedFile(fileName);
+}
+
+void TFormVTNMain::openNamedFile(const QString& fileName)
+{
+    if (!mayReplaceDescription())
+        return;
+    if (fileName.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) {
+        readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
+        MessageLine->ShowStatus(QStringLiteral("Imported ") + fileName);
+    } else {
+        readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
+        MessageLine->ShowStatus(QStringLiteral("Opened ") + fileName);
+    }
+    tellValuesOverTheBound(fileName);
+}
+
 void TFormVTNMain::BtnReadWyrFileClick()
 {
+    if (!mayReplaceDescription())
+        return;
     const QString fileName = Prompts().OpenFileName(
         this, {QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
                QStringLiteral("wyr")});
@@ -139,6 +184,8 @@ void TFormVTNMain::BtnReadWyrFileClick()
 
 void TFormVTNMain::BtnReadInfFileClick()
 {
+    if (!mayReplaceDescription())
+        return;
     const QString fileName = Prompts().OpenFileName(
         this, {QStringLiteral("*.inf"), QStringLiteral("Orrel Builder file (*.inf)|*.inf"),
                QStringLiteral("wyr")});

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +41,18 @@ constexpr int LastPage = 6;
 // From the first paint to the building of the pages not shown yet.
 constexpr int IdleBuildDelayMs = 50;
 const char* const ComponentGroup = "Component/Code";
+
+// The one local ".wyr" or ".inf" file a drag carries, or an empty text.
+QString droppedDescription(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().at(0).isLocalFile())
+        return QString();
+    const QString file = data->urls().at(0).toLocalFile();
+    return file.endsWith(QStringLiteral(".wyr"), Qt::CaseInsensitive) ||
+                   file.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)
+               ? file
+               : QString();
+}
 
 // The entries of a list section of the reference data file; a section without any aborts.
 std::vector<std::string> referenceList(const std::string& section)
@@ -60,6 +74,7 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TFormVTNMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     InstallInputGuard();
+    setAcceptDrops(true);
     m_databaseMode = SiteDatabaseMode();
     buildWindow();
     formCreate();
@@ -340,6 +355,25 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
         // idle turn of the event loop.
         m_painted = true;
         QTimer::singleShot(IdleBuildDelayMs, &m_idleBuild, qOverload<>(&QTimer::start));
+    }
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        // A description dropped anywhere on the window opens, also over a field that would
+        // otherwise take the file's name as text.
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = w && w->window() == this ? droppedDescription(drop->mimeData())
+                                                      : QString();
+        if (!file.isEmpty()) {
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop) {
+                // Not inside the drop: the open may ask a question.
+                QTimer::singleShot(0, this, [this, file]() {
+                    Guarded(this, [this, &file]() { OpenDescriptionFile(file); });
+                });
+            }
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);

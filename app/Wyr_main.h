@@ -137,6 +137,10 @@ public:
     void SyncAfterLoad();
     void BtnReadWyrFileClick();
     void BtnReadInfFileClick();
+    // Opens the named description (".inf": imports it) as the open commands do, once the start's
+    // questions are answered: while the uploader is still to be stored, after that. For a file
+    // named on the command line and one dropped on the window.
+    void OpenDescriptionFile(const QString& fileName);
     void IniSaveBtnClick();
     // Ctrl+S: on the authors page with an author being edited it applies that edit, as the
     // navigator's key does; everywhere else it saves the description.
@@ -219,6 +223,11 @@ private:
     void rememberDescription();
     // Asks before unsaved work is closed; true when the window may close.
     bool mayClose();
+    // Asks before a description replaces the pages' unsaved one; true when it may.
+    bool mayReplaceDescription();
+    void openNamedFile(const QString& fileName);
+    // The file named for opening before the uploader was stored.
+    QString m_pendingOpen;
     void commitData(QSessionManager& manager);
     // The Esc key on the authors page: asks before typed changes are dropped.
     bool cancelKeyMayCancel();

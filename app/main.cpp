@@ -5,15 +5,18 @@
 #include "Wyr_main.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 const char* const Usage =
-    "usage: WyrBuilder [--help | --version]\n"
+    "usage: WyrBuilder [--help | --version | FILE.wyr]\n"
     "The VTN wyr file builder: a wizard for the description file (.wyr) of an upload to the\n"
-    "Vantorin. Started without arguments it opens its window.\n"
+    "Vantorin. Started without arguments it opens its window; with a file (.wyr, or an older\n"
+    ".inf) it opens that description once the start's questions are answered.\n"
     "\n"
     "Files: a portable copy (its folder holds wyrbuild.dat and can be written) keeps\n"
     "everything beside the program. An installed copy reads wyrbuild.dat from its data folder\n"
@@ -52,6 +55,13 @@ int main(int argc, char* argv[])
     if (DM && DM->ContinueRun) {
         TFormVTNMain window;
         window.show();
+        // A description named on the command line (the file manager's "open with").
+        if (argc >= 2 && argv[1][0] != '-') {
+            const QString fileName = QFile::decodeName(QByteArray(argv[1]));
+            QTimer::singleShot(0, &window, [&window, fileName]() {
+                Guarded(&window, [&window, &fileName]() { window.OpenDescriptionFile(fileName); });
+            });
+        }
         rc = QApplication::exec();
     }
     DestroyDataModule();

@@ -22,6 +22,7 @@ pkgs=(
     # The package test: cpack's dependency list (dpkg-shlibdeps) and the desktop files' checkers.
     dpkg-dev
     desktop-file-utils
+    shared-mime-info
     appstream
     # The site database tests' own PostgreSQL server.
     postgresql

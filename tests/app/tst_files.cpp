@@ -1,6 +1,7 @@
 // Open, save, import, preview and the field rules, and one typical run from the first start.
 #include "AppTestSupport.h"
 
+#include "MessageLine.h"
 #include "PreviewDate.h"
 #include "Settings.h"
 
@@ -8,6 +9,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QToolButton>
 
@@ -85,6 +89,8 @@ private slots:
     void launchBrowserHandsOverThePage();
     void filesNamedWithLetters_data();
     void filesNamedWithLetters();
+    void openNamedFile_data();
+    void openNamedFile();
     void previewDate_data();
     void previewDate();
 };
@@ -392,6 +398,8 @@ void TestFiles::longValuesSurviveOpenAndSave()
     QVERIFY(f.Prompts->Errors.isEmpty());
     // Longer than the boxes let the user type, and still kept whole.
     QCOMPARE(w.ReplaceFile->text().toLatin1(), replaced);
+    // Nothing the person typed was refused: no beep, no note.
+    QCOMPARE(f.Prompts->Beeps, 0);
     click(w, TListNavigateBtn::LAST);
     QCOMPARE(w.AuthorURL->text().toLatin1(), url);
     w.AuthorEMail->setText(QStringLiteral("ann@example.org"));
@@ -858,6 +866,76 @@ void TestFiles::previewDate()
     QFETCH(QLocale, locale);
     QFETCH(QByteArray, date);
     QCOMPARE(QByteArray::fromStdString(PreviewDateText(QDate(2026, 1, 5), locale)), date);
+}
+
+namespace {
+enum class TNamed { CommandLine, FirstStart, Dropped, DroppedOverUnsaved };
+}
+Q_DECLARE_METATYPE(TNamed)
+
+void TestFiles::openNamedFile_data()
+{
+    QTest::addColumn<TNamed>("how");
+    QTest::newRow("on the command line") << TNamed::CommandLine;
+    QTest::newRow("on the command line of a first start") << TNamed::FirstStart;
+    QTest::newRow("dropped on a field") << TNamed::Dropped;
+    QTest::newRow("dropped over unsaved work, Cancel") << TNamed::DroppedOverUnsaved;
+}
+
+// A description named from outside (the file manager, a drop) opens as the open command opens
+// it, after the start's questions, and never over unsaved work unasked.
+void TestFiles::openNamedFile()
+{
+    QFETCH(TNamed, how);
+    const QString dir = beside("named dír");
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/my cömp.wyr");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(wyrFile("Component/Code", {"Ann Lee"}));
+    out.close();
+    if (how != TNamed::FirstStart)
+        writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.PageBuilt(6));
+
+    if (how == TNamed::CommandLine || how == TNamed::FirstStart) {
+        w.OpenDescriptionFile(file);
+    } else {
+        if (how == TNamed::DroppedOverUnsaved) {
+            w.FName->setText(QStringLiteral("typed.zip"));
+            f.Prompts->SaveAnswers.push_back(TSaveAnswer::Cancel);
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        data.setText(file);
+        QWidget* target = w.Notebook->currentWidget();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QTest::qWait(20);
+    }
+    if (how == TNamed::FirstStart) {
+        // Not over the uploader's own page: it opens once the uploader is stored.
+        QCOMPARE(w.FName->text(), QString());
+        QVERIFY(w.MessageLine->text().contains(file));
+        w.AuthorName->setText(QStringLiteral("John Smith"));
+        click(w, TListNavigateBtn::APPLY);
+    }
+    const bool opened = how != TNamed::DroppedOverUnsaved;
+    QCOMPARE(w.FName->text(), opened ? QStringLiteral("other.zip") : QStringLiteral("typed.zip"));
+    if (opened)
+        QCOMPARE(w.MessageLine->text(), QStringLiteral("Opened ") + file);
+    QCOMPARE(f.Prompts->Errors, QStringList());
+    QCOMPARE(f.Prompts->Unexpected, QStringList());
+    QDir(dir).removeRecursively();
 }
 
 QTEST_MAIN(TestFiles)

@@ -31,6 +31,7 @@ foreach(path
         ./usr/share/wyrbuilder/wyrbuild.dat ./usr/share/wyrbuilder/gifs/link.gif
         ./usr/share/wyrbuilder/sample/vtn.db
         ./usr/share/applications/example.vantorin.WyrBuilder.desktop
+        ./usr/share/mime/packages/example.vantorin.WyrBuilder.xml
         ./usr/share/metainfo/example.vantorin.WyrBuilder.metainfo.xml
         ./usr/share/icons/hicolor/scalable/apps/example.vantorin.WyrBuilder.svg
         ./usr/share/icons/hicolor/48x48/apps/example.vantorin.WyrBuilder.png
@@ -47,6 +48,21 @@ find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
     wyr_run(out "${DESKTOP_FILE_VALIDATE}"
         "${root}/usr/share/applications/example.vantorin.WyrBuilder.desktop")
+endif()
+# The file type: the database made from it knows "*.wyr", and the desktop's own query finds it.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+    wyr_run(out "${UPDATE_MIME_DATABASE}" "${root}/usr/share/mime")
+    file(READ "${root}/usr/share/mime/globs2" globs)
+    wyr_expect("${globs}" ":application/x-vantorin-wyr:*.wyr" "the mime database's globs")
+    find_program(XDG_MIME xdg-mime)
+    if(XDG_MIME)
+        file(WRITE "${WORK}/probe dir/my cömp.wyr" "[VTN upload]\r\nFile Name=x.zip\r\n")
+        wyr_run(type ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${root}/usr/share
+            XDG_DATA_HOME=${WORK}/no-home XDG_CURRENT_DESKTOP=X-Generic
+            "${XDG_MIME}" query filetype "${WORK}/probe dir/my cömp.wyr")
+        wyr_expect("${type}" "application/x-vantorin-wyr" "xdg-mime query filetype")
+    endif()
 endif()
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
