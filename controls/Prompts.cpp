@@ -108,7 +108,7 @@ QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& sp
     ActionWaitsForUser();
     QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(spec.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setFileMode(spec.MayNotExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
     dlg.setDefaultSuffix(spec.DefaultExt);
     dlg.selectFile(ProposedName(spec));

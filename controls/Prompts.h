@@ -16,6 +16,9 @@ struct TFileDialogSpec
     QString FileName;   // proposed name, such as "*.wyr" or "mycomp.wyr"
     QString Filter;     // in the "Text (*.ext)|*.ext" form of the system
     QString DefaultExt; // "wyr", "sql"
+    // The open dialog also takes the name of a file that does not exist yet; the caller offers
+    // to create it.
+    bool MayNotExist = false;
 };
 
 // The open dialog's filters in Qt's form: the system's own, then "All files (*)".

@@ -38,7 +38,7 @@ struct TTopic
 constexpr TTopic kTopics[] = {
     {1000, "welcome.html"},       {1010, "uploader.html"},  {1020, "fileinfo1.html"},
     {1030, "compatibility.html"}, {1040, "fileinfo3.html"}, {1050, "support.html"},
-    {1060, "create.html"},
+    {1060, "create.html"},        {SelectFileHelpContext, "selectfile.html"},
 };
 
 // Keeps the help window's size and place when it closes, for the next time it opens.

@@ -5,6 +5,9 @@
 class QTextBrowser;
 class QWidget;
 
+// The select-file dialog's own topic (F1 there).
+constexpr int SelectFileHelpContext = 1070;
+
 // Opens the help window, or raises the one already open, at the topic of the context number
 // (1000 + 10 x page index, 1000 to 1060). Another number shows the contents. With a parent the
 // window closes together with it.

@@ -6,11 +6,15 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "DialogKit.h"
+#include "HelpWindow.h"
 #include "Paths.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,13 +41,17 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     DBGrid1->SetReadOnly(true);
     DBGrid1->setGeometry(8, 8, 459, 200);
 
-    SQLLabel = new QLabel(QStringLiteral("Enter SQL"), this);
+    SQLLabel = new QLabel(QStringLiteral("&Enter SQL"), this);
     SQLLabel->setGeometry(8, 214, 200, 18);
     SQLEdit = new QPlainTextEdit(this);
     SQLEdit->setObjectName(QStringLiteral("SQLEdit"));
     SQLEdit->setAccessibleName(QStringLiteral("Enter SQL"));
     SQLEdit->setGeometry(8, 234, 459, 112);
     SQLLabel->setBuddy(SQLEdit);
+    // Tab moves on; Ctrl+Tab puts a tab into the query (see eventFilter).
+    SQLEdit->setTabChangesFocus(true);
+    SQLEdit->installEventFilter(this);
+    SQLEdit->setToolTip(QStringLiteral("Ctrl+Return runs the query; Ctrl+Tab inserts a tab"));
 
     auto makeButton = [this](const char* name, const QString& caption, int x, int w) {
         auto* b = new QPushButton(caption, this);
@@ -68,6 +76,20 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
 
     OpenDialog1 = {QStringLiteral("*.sql"), QueryFilter, QStringLiteral("sql")};
     SaveDialog1 = OpenDialog1;
+    OpenDialog1.MayNotExist = true;
+
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* run = new QShortcut(key, this);
+        connect(run, &QShortcut::activated, this, [this]() {
+            if (RunSQLBtn->isEnabled())
+                RunSQLBtn->click();
+        });
+    }
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this]() { ShowHelp(this, SelectFileHelpContext); });
+    // The query is what the dialog is opened for.
+    SQLEdit->setFocus();
 
     connect(LoadSQLBtn, &QPushButton::clicked, this,
             [this]() { Guarded(this, [this]() { LoadSQLBtnClick(); }); });
@@ -93,7 +115,38 @@ void TSelectVTNFileDlg::LoadSQLBtnClick()
     const QString fileName = Prompts().OpenFileName(this, OpenDialog1);
     if (fileName.isEmpty())
         return;
+    if (!QFileInfo::exists(fileName)) {
+        // A new query file: made empty, and the query typed so far stays to be saved into it.
+        if (!Prompts().Confirm(this, QStringLiteral("The file %1 does not exist. Create it?")
+                                         .arg(fileName)))
+            return;
+        QFile created(fileName);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw EVTNError("Cannot create file " + PathFromQ(fileName));
+        created.close();
+        if (!SQLEdit->toPlainText().isEmpty())
+            return;
+    }
     LoadSQLFromFile(PathFromQ(fileName));
+}
+
+bool TSelectVTNFileDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SQLEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            SQLEdit->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+        // The box would take Ctrl+Return as a line break.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            if (RunSQLBtn->isEnabled())
+                RunSQLBtn->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSelectVTNFileDlg::SaveSQLBtnClick()

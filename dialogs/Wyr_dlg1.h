@@ -23,6 +23,7 @@ public:
     ~TSelectVTNFileDlg() override;
 
     void LoadSQLBtnClick();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveSQLBtnClick();
     void RunSQLBtnClick();
     void CloseOKBtnClick();

@@ -3,6 +3,7 @@
 // Run on an SQLite file, and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE),
 // where the cases of an SQLite file's own locks and triggers skip.
 #include "AppTestSupport.h"
+#include "HelpWindow.h"
 
 #include "DBNavigator.h"
 #include "DataModule.h"
@@ -531,6 +532,49 @@ private slots:
 
     // A site author and file text outside the code page: named once, field by field, before the
     // pages show it; a second import of the same upload says nothing new.
+    // The keyboard in the select-file dialog: the cursor starts in the query, Tab leaves it and
+    // Ctrl+Tab types a tab, Ctrl+Return runs it, F1 opens the dialog's own help; loading a query
+    // file that does not exist offers to create it and keeps the query typed.
+    void queryDialogKeys()
+    {
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(QApplication::focusWidget(), dlg.SQLEdit);
+        QTest::keyClicks(dlg.SQLEdit, QStringLiteral("SELECT FileID,"));
+        QTest::keyClick(dlg.SQLEdit, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClicks(dlg.SQLEdit, QStringLiteral("FileName, VTNDir FROM FILES"));
+        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
+        QTest::keyClick(dlg.SQLEdit, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(prompts->Errors, QStringList());
+        QVERIFY(dlg.CloseOKBtn->isEnabled());
+        QTest::keyClick(dlg.SQLEdit, Qt::Key_F1);
+        QCOMPARE(LastHelpContext(), SelectFileHelpContext);
+        CloseHelp();
+        dlg.activateWindow();
+        dlg.SQLEdit->setFocus();
+        QTest::keyClick(dlg.SQLEdit, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != dlg.SQLEdit);
+        QTest::keyClick(&dlg, Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dlg.SQLEdit);
+
+        const QString missing = beside("new query.sql");
+        QFile::remove(missing);
+        prompts->FileAnswers.push_back(missing);
+        prompts->ConfirmAnswers.push_back(true);
+        Guarded(&dlg, [&]() { dlg.LoadSQLBtnClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(prompts->Questions.last(),
+                 QStringLiteral("The file %1 does not exist. Create it?").arg(missing));
+        QVERIFY(QFile::exists(missing));
+        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
+        QFile::remove(missing);
+        dlg.close();
+    }
+
     void importReportsWhatTheCodePageCannotHold()
     {
         start(QString::fromUtf8(
