@@ -55,11 +55,14 @@ if(UPDATE_MIME_DATABASE)
     wyr_run(out "${UPDATE_MIME_DATABASE}" "${root}/usr/share/mime")
     file(READ "${root}/usr/share/mime/globs2" globs)
     wyr_expect("${globs}" ":application/x-vantorin-wyr:*.wyr" "the mime database's globs")
+    # xdg-mime asks the shared database through gio on such a desktop (its generic way asks
+    # file(1), which knows only the contents).
     find_program(XDG_MIME xdg-mime)
-    if(XDG_MIME)
+    find_program(GIO gio)
+    if(XDG_MIME AND GIO)
         file(WRITE "${WORK}/probe dir/my cömp.wyr" "[VTN upload]\r\nFile Name=x.zip\r\n")
-        wyr_run(type ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${root}/usr/share
-            XDG_DATA_HOME=${WORK}/no-home XDG_CURRENT_DESKTOP=X-Generic
+        wyr_run(type ${CMAKE_COMMAND} -E env "XDG_DATA_DIRS=${root}/usr/share:/usr/share"
+            XDG_DATA_HOME=${WORK}/no-home XDG_CURRENT_DESKTOP=GNOME
             "${XDG_MIME}" query filetype "${WORK}/probe dir/my cömp.wyr")
         wyr_expect("${type}" "application/x-vantorin-wyr" "xdg-mime query filetype")
     endif()
