@@ -104,15 +104,33 @@ TFileLocations FileLocations()
     return DecideFileLocations(ApplicationDir(), SystemProbe());
 }
 
+std::string UserFilePath(const TFileLocations& where, const std::string& programDir,
+                         const std::string& name, bool forWriting, const TLocationProbe& probe)
+{
+    const std::string program = withSlash(programDir);
+    const std::string own = where.UserDataDir + name;
+    if (where.Portable || where.DataDir != program)
+        return own;
+    const std::string beside = program + name;
+    if (!probe.IsFile(beside))
+        return own;
+    if (probe.CanWrite(beside))
+        return beside;
+    return forWriting || probe.IsFile(own) ? own : beside;
+}
+
 std::string UserDataFile(const std::string& name)
 {
-    return FileLocations().UserDataDir + name;
+    return UserFilePath(FileLocations(), ApplicationDir(), name, false, SystemProbe());
 }
 
 std::string UserDataFileForWriting(const std::string& name)
 {
-    const std::string dir = FileLocations().UserDataDir;
-    return makeFolderFor(dir, dir + name);
+    const TFileLocations where = FileLocations();
+    const std::string file = UserFilePath(where, ApplicationDir(), name, true, SystemProbe());
+    if (file != where.UserDataDir + name)
+        return file;
+    return makeFolderFor(where.UserDataDir, file);
 }
 
 std::string PreparePreviewPage()

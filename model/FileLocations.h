@@ -52,7 +52,16 @@ TFileLocations FileLocations();
 std::string UserDataFolder(const TLocationProbe& probe);
 std::string UserConfigFolder(const TLocationProbe& probe);
 
-// A user file's full name: "uploader.dat", "uploaders.dat", "check.htm" in the user data folder.
+// Where a user file is read (forWriting false) or written. Normally in where.UserDataDir; but a
+// copy whose own folder holds the data and cannot be written (a read-only medium, a shared
+// folder) may still hold the user's files beside the program, as an earlier portable use left
+// them: such a file is read there and, while it can be written, written there too. A copy in the
+// per-user folder wins for reading only while the one beside the program cannot be written.
+std::string UserFilePath(const TFileLocations& where, const std::string& programDir,
+                         const std::string& name, bool forWriting, const TLocationProbe& probe);
+
+// A user file's full name: "uploader.dat", "uploaders.dat", "check.htm" in the user data folder
+// (UserFilePath).
 std::string UserDataFile(const std::string& name);
 // The same, creating the folder first when it is missing: for writing.
 // Throws EVTNError("Unable to write to " + the file's full name) when the folder cannot be made.

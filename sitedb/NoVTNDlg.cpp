@@ -5,6 +5,8 @@
 #include "Prompts.h"
 #include "Settings.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The download button's picture: a green arrow down onto a tray.
@@ -90,7 +94,13 @@ TNoVTNDlg::TNoVTNDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(440, 230);
+    // Wide enough for the whole caption in the window manager's title bar: a bold variant of the
+    // desktop font, and room for the bar's icon and buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160;
+    const int width = std::max(440, captionWidth);
+    setFixedSize(width, std::max(230, layout->heightForWidth(width)));
 }
 
 void TNoVTNDlg::DownloadBtnClick()

@@ -97,6 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
             "NoDataInAReadOnlyFolder", {}, {}, Home, {"/opt/w/bin/", false, UserData, UserConfig}}),
     [](const ::testing::TestParamInfo<TLocationCase>& info) { return info.param.Name; });
 
+
+// A copy on a read-only folder that still holds the user's files beside it, as an earlier
+// portable use left them: they are read and written there while they can be written.
+TEST(UserFilePathTest, ReadOnlyCopyKeepsTheFilesBesideIt)
+{
+    const std::string bin = "/media/cd/w/";
+    const TFileLocations readOnly{bin, false, UserData, UserConfig};
+    struct Row
+    {
+        const char* Name;
+        std::set<std::string> Files, Writable;
+        std::string Read, Written;
+    };
+    const std::string beside = bin + "uploader.dat";
+    const std::string own = UserData + "uploader.dat";
+    const Row rows[] = {
+        {"writable beside", {beside, own}, {beside}, beside, beside},
+        {"read-only beside, none of the user's", {beside}, {}, beside, own},
+        {"read-only beside, the user's own copy", {beside, own}, {}, own, own},
+        {"none beside", {own}, {bin}, own, own},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Name);
+        TLocationCase c{r.Name, r.Files, r.Writable, Home, {}};
+        EXPECT_EQ(UserFilePath(readOnly, bin, "uploader.dat", false, fakeProbe(c)), r.Read);
+        EXPECT_EQ(UserFilePath(readOnly, bin, "uploader.dat", true, fakeProbe(c)), r.Written);
+    }
+    // A portable copy and an installed one are not affected.
+    TLocationCase c{"installed", {"/usr/bin/uploader.dat"}, {"/usr/bin/uploader.dat"}, Home, {}};
+    const TFileLocations installed{"/usr/share/wyrbuilder/", false, UserData, UserConfig};
+    EXPECT_EQ(UserFilePath(installed, "/usr/bin/", "uploader.dat", true, fakeProbe(c)), own);
+}
+
 class PreviewFolderTest : public TempDirTest
 {
 };
