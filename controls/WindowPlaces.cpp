@@ -72,7 +72,8 @@ QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen)
     else if (owner.left() - size.width() >= screen.left())
         at = QPoint(owner.left() - size.width(), owner.top());
     else
-        at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
+        at = QPoint(owner.x() + (owner.width() - size.width()) / 2,
+                    owner.y() + (owner.height() - size.height()) / 2);
     // As much of it on the screen as fits, its top left corner first.
     at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
     at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));

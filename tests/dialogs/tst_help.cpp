@@ -1,6 +1,10 @@
 // Tests of the help window.
 #include "DialogTests.h"
 #include "HelpWindow.h"
+#include "WindowPlaces.h"
+
+#include "Paths.h"
+#include "Settings.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -53,6 +57,9 @@ private slots:
     void topicOfContext_data();
     void topicOfContext();
     void oneWindowRaisedAgain();
+    void placedBeside_data();
+    void placedBeside();
+    void keepsItsPlace();
     void closesWithItsParent();
     void closedByButtonOrEsc_data();
     void closedByButtonOrEsc();
@@ -119,6 +126,48 @@ void TestHelp::oneWindowRaisedAgain()
     ShowHelp(nullptr, 1060);
     QVERIFY(HelpWindow());
     QCOMPARE(HelpBrowser()->source(), QUrl(QStringLiteral("qrc:/help/create.html")));
+}
+
+void TestHelp::placedBeside_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QPoint>("at");
+    // A screen of 1280 by 1024, a help window of 560 by 520.
+    QTest::newRow("room on the right") << QRect(100, 100, 499, 489) << QPoint(599, 100);
+    QTest::newRow("room on the left only") << QRect(700, 100, 499, 489) << QPoint(140, 100);
+    QTest::newRow("no room beside: centred on it")
+        << QRect(300, 200, 700, 600) << QPoint(370, 240);
+    QTest::newRow("kept on the screen") << QRect(100, 800, 499, 489) << QPoint(599, 504);
+}
+
+void TestHelp::placedBeside()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QPoint, at);
+    QCOMPARE(PlaceBeside(owner, QSize(560, 520), QRect(0, 0, 1280, 1024)), at);
+}
+
+// Beside the window it helps with, not over it; then where the user left it.
+void TestHelp::keepsItsPlace()
+{
+    QFile::remove(PathToQ(SettingsFileName()));
+    auto* owner = new QWidget;
+    owner->setObjectName(QStringLiteral("MainWindowStandIn"));
+    owner->setGeometry(10, 10, 200, 150); // the offscreen screen is 800 by 600
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner));
+    ShowHelp(owner, 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpWindow()));
+    QVERIFY(!HelpWindow()->frameGeometry().intersects(owner->frameGeometry()));
+    const QRect moved(120, 90, 400, 300);
+    HelpWindow()->setGeometry(moved);
+    CloseHelp();
+    QCOMPARE(ReadWindowPlace("Help"), std::optional<QRect>(moved));
+    ShowHelp(owner, 1010);
+    QCOMPARE(HelpWindow()->geometry(), moved);
+    CloseHelp();
+    delete owner;
+    QFile::remove(PathToQ(SettingsFileName()));
 }
 
 void TestHelp::closesWithItsParent()
