@@ -99,7 +99,10 @@ TNoVTNDlg::TNoVTNDlg(QWidget* parent) : QDialog(parent)
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160;
-    const int width = std::max(440, captionWidth);
+    int width = std::max(440, captionWidth);
+    // Never wider than the screen: there the window manager shortens the caption itself.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() - 20);
     setFixedSize(width, std::max(230, layout->heightForWidth(width)));
 }
 
