@@ -62,6 +62,22 @@ QString textOf(QWidget* box)
     return qobject_cast<QTextEdit*>(box)->toPlainText();
 }
 
+// A window holding one box, shown, the box with the focus.
+struct TBoxWindow
+{
+    QWidget Window;
+    QWidget* Box;
+    explicit TBoxWindow(TBox kind) : Box(makeBox(kind, &Window)) { Window.resize(400, 200); }
+    bool Show()
+    {
+        Window.show();
+        if (!QTest::qWaitForWindowExposed(&Window))
+            return false;
+        Box->setFocus();
+        return true;
+    }
+};
+
 // Lets go of the clipboard: on X no program owns it any more.
 void emptyClipboard()
 {
@@ -108,12 +124,9 @@ void TestInputGuard::pasteOfNothingLeavesTheBox()
     TScriptedPrompts prompts;
     emptyClipboard();
     {
-        QWidget window;
-        window.resize(400, 200);
-        QWidget* box = makeBox(kind, &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        box->setFocus();
+        TBoxWindow w(kind);
+        QVERIFY(w.Show());
+        QWidget* box = w.Box;
         // Without the guard this ends the program on xcb.
         QTest::keyClick(box, key, modifiers);
         QCOMPARE(textOf(box), QStringLiteral("keep"));
@@ -140,18 +153,15 @@ void TestInputGuard::pasteGoesThroughTheChecks()
 {
     QFETCH(TBox, kind);
     TScriptedPrompts prompts;
-    QWidget window;
-    window.resize(400, 200);
-    QWidget* box = makeBox(kind, &window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    box->setFocus();
+    TBoxWindow w(kind);
+    QVERIFY(w.Show());
+    QWidget* box = w.Box;
 
     // Outside the code page: refused whole, as typing it would be.
     QApplication::clipboard()->setText(QStringLiteral(" Dvořák"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(textOf(box), QStringLiteral("keep"));
-    auto* note = window.findChild<QLabel*>(QStringLiteral("FieldNote"));
+    auto* note = w.Window.findChild<QLabel*>(QStringLiteral("FieldNote"));
     QVERIFY(note && note->text().contains(QStringLiteral("U+0159")));
     QCOMPARE(prompts.Beeps, 1);
 
