@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,12 +97,79 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// SipHash-1-3 of the folded name under a key drawn once per process: a file cannot be written
+// whose names all land on one chain of the index, as it could for a fixed hash (a crafted 5 MB
+// file made reading quadratic).
+struct SipKey
+{
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+
+SipKey processKey()
+{
+    std::random_device device;
+    auto word = [&device] {
+        return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+    };
+    const std::uint64_t k0 = word();
+    return SipKey{k0, word()};
+}
+
+inline std::uint64_t rotl(std::uint64_t x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
+
+struct SipState
+{
+    std::uint64_t v0, v1, v2, v3;
+    void round()
+    {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    }
+    void absorb(std::uint64_t m)
+    {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+};
+
 std::uint32_t hashName(std::string_view name)
 {
-    std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ folded(c)) * 16777619u;
-    return h;
+    static const SipKey key = processKey();
+    SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+               key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+    std::uint64_t m = 0;
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        m |= static_cast<std::uint64_t>(folded(name[i])) << (8 * (i % 8));
+        if (i % 8 == 7) {
+            s.absorb(m);
+            m = 0;
+        }
+    }
+    s.absorb(m | (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
+    s.v2 ^= 0xff;
+    s.round();
+    s.round();
+    s.round();
+    const std::uint64_t h = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 std::string oneLine(std::string_view text)
@@ -778,6 +846,14 @@ void WriteIniLines(TIniFile& ini, const std::string& section, const std::vector<
 bool IniSameName(const std::string& a, const std::string& b)
 {
     return sameName(trimmedName(a), trimmedName(b));
+}
+
+std::string IniNameKey(const std::string& name)
+{
+    std::string key(trimmedName(name));
+    for (char& c : key)
+        c = static_cast<char>(folded(c));
+    return key;
 }
 
 void TIniText::WriteString(const std::string& section, const std::string& key,

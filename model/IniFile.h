@@ -105,6 +105,8 @@ void WriteIniLines(TIniFile& ini, const std::string& section,
 // Whether two section or key names are one name to TIniFile: letter case, the blanks around them
 // and line breaks (written as blanks) aside.
 bool IniSameName(const std::string& a, const std::string& b);
+// The name in the one form that IniSameName compares: equal keys for one name.
+std::string IniNameKey(const std::string& name);
 
 // The text of a whole INI file built in one pass, by the rules of TIniFile's writes and Text():
 // names without the blanks around them and line breaks as blanks, values as IniWrittenValue, a
