@@ -189,6 +189,15 @@ void truncateFile(const QString& path, qint64 size)
     QVERIFY(f.resize(size));
 }
 
+// Bytes of a file overwritten in place: a table's header as another program might leave it.
+void patchFile(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -409,6 +418,43 @@ private slots:
                           QByteArray("PlatformID;PlatformName\r\n").repeated(400));
         }) << QStringLiteral("FILESPLT.DB is not a Paradox table")
                                             << QString();
+        // Headers that pxlib trusts: checked against the format before pxlib opens the table.
+        // The field list of a table of this version starts at 0x78, two bytes (type, length)
+        // a field; FILESGRP's second field is a 40-byte text.
+        const auto header = [](const char* table, qint64 at, QByteArray bytes) {
+            return TSpoil([=](const QString& f, auto* before) {
+                if (!before)
+                    patchFile(f + QLatin1Char('/') + QLatin1String(table), at, bytes);
+            });
+        };
+        const QString damaged = QStringLiteral(" is not a Paradox table: its header is damaged (");
+        QTest::newRow("40-byte currency field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x05", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 5 is 40 bytes long)" << QString();
+        QTest::newRow("40-byte number field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x06", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 6 is 40 bytes long)" << QString();
+        QTest::newRow("40-byte timestamp field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x15", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 21 is 40 bytes long)" << QString();
+        QTest::newRow("memo field of 5 bytes") // URL 15 bytes longer: the records stay filled
+            << header("AUTHORS.DB", 0x80, QByteArray("\x01\x5F\x04\x04\x0C\x05", 6))
+            << "AUTHORS.DB" + damaged + "field 7 of type 12 is 5 bytes long)" << QString();
+        const QString encrypted = QStringLiteral(" is encrypted (protected by a password)");
+        QTest::newRow("encrypted")
+            << header("FILESPLT.DB", 0x5C, QByteArray("\x01\x00\x00\x00", 4))
+            << "FILESPLT.DB" + encrypted << QString();
+        QTest::newRow("encrypted, older mark")
+            << header("FILESPLT.DB", 0x25, QByteArray("\x34\x12\x00\x00", 4))
+            << "FILESPLT.DB" + encrypted << QString();
+        QTest::newRow("32767 fields") << header("FILESPLT.DB", 0x21, QByteArray("\xFF\x7F", 2))
+                                      << "FILESPLT.DB" + damaged + "32767 fields)" << QString();
+        QTest::newRow("65535 fields") << header("FILESPLT.DB", 0x21, QByteArray("\xFF\xFF", 2))
+                                      << "FILESPLT.DB" + damaged + "65535 fields)" << QString();
+        QTest::newRow("unknown file version")
+            << header("FILESPLT.DB", 0x39, QByteArray("\x2A", 1))
+            << "FILESPLT.DB is not a Paradox table of a known version (version byte 42)"
+            << QString();
         QTest::newRow("duplicate key")
             << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
                    if (t)
@@ -468,6 +514,44 @@ private slots:
             QVERIFY2(ToQ(e.what()).startsWith(error), e.what());
         }
         QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // The reading runs in a process of its own within a time limit: a reader that runs past it
+    // is stopped and the import refused, leaving nothing at the target.
+    void readerTimeLimit()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("slow"));
+        QDir().mkpath(out);
+        TParadoxLimits limits;
+        limits.TimeLimitMs = 1;
+        try {
+            ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db"), limits);
+            QFAIL("imported");
+        } catch (const EVTNError& e) {
+            QVERIFY2(ToQ(e.what()).contains(QStringLiteral(
+                         " cannot be read: reading it took longer than 0.001 seconds")),
+                     e.what());
+        }
+        QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // Work files of an import that was killed are removed by the next import to that target;
+    // those of an import still running are left alone.
+    void staleWorkFilesRemoved()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("stale"));
+        QDir().mkpath(out);
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const QString dead = QString::number(gone.processId());
+        QVERIFY(gone.waitForFinished());
+        const QString stale = QStringLiteral(".vtn.db.") + dead + QStringLiteral(".aB3xYz");
+        const QString running = QStringLiteral(".vtn.db.1.Qr5tUv");
+        for (const QString& name : {stale, stale + QStringLiteral("-journal"), running})
+            writeFile(out + QLatin1Char('/') + name, "half a site");
+        QVERIFY(ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db")).Complete());
+        QCOMPARE(filesIn(out), (QStringList{running, QStringLiteral("vtn.db")}));
     }
 
     // An existing site database is never replaced; an empty file may be filled.
