@@ -15,8 +15,11 @@ void EraseFile(const std::string& fileName);
 // - A symbolic link is followed: the file it leads to is replaced, the link stays.
 // - The replaced file's permission bits are kept, and its owner and group where the saving user
 //   may set them.
-// - Where the folder takes no new file but the file is writable, the file is written in place.
-// - Something that exists and is no regular file (a pipe, a device) is written into, not replaced.
+// - Where the folder takes no new file but the file is writable, the file is written in place:
+//   its new size is reserved first, and a copy of its old bytes is kept in
+//   $XDG_STATE_HOME/wyrbuilder until the new bytes are on the disk (the error names the copy).
+// - Something that exists and is no regular file (a pipe, a device) is written into, not replaced;
+//   a pipe that no program reads is refused ("no program is reading from it").
 // - A temporary file left by a save of the same file that was killed is removed.
 // Throws EVTNError("Unable to write to " + fileName) and removes the temporary file on failure.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes);
