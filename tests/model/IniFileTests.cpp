@@ -398,7 +398,12 @@ TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
     using std::filesystem::perms;
     std::filesystem::permissions(dir(), perms::owner_read | perms::owner_exec | perms::others_read |
                                             perms::others_exec);
-    const int result = runUnprivileged([this] {
+    // The save in place keeps a copy of the old bytes in the user's state folder meanwhile.
+    std::string state = (std::filesystem::temp_directory_path() / "wyrstate.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(state.data()), nullptr);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    const int result = runUnprivileged([this, &state] {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         try {
             TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
             ini.WriteString("New", "y", "2");
@@ -416,6 +421,8 @@ TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
         return 2;
     });
     std::filesystem::permissions(dir(), perms::owner_all);
+    std::error_code error;
+    std::filesystem::remove_all(state, error);
     EXPECT_EQ(result, 0) << "1: the file was not written, 2: a file was made in the folder";
     EXPECT_EQ(readFile(path("t.ini")), crlf({"[New]", "y=2"}));
     EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
