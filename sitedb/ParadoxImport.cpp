@@ -235,6 +235,7 @@ public:
                                               : QStringLiteral(" is not a Paradox table")));
         file.seek(0);
         checkHeader(file.read(headerSize));
+        checkBlockList(file, headerSize, size);
         file.close();
         m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
         if (!m_doc)
@@ -300,6 +301,34 @@ private:
         if (recordSize != word(0x00))
             raise(m_name + QStringLiteral(" is not a Paradox table: its fields do not fill its "
                                           "records"));
+    }
+
+    // pxlib follows the data blocks' chain of "next" numbers when it opens a table; a chain that
+    // comes back to a block, or leaves the file, made it loop or read beyond the end.
+    void checkBlockList(QFile& file, qint64 headerSize, qint64 size)
+    {
+        file.seek(0);
+        const QByteArray h = file.read(0x12);
+        auto word = [&](int at) { return int(quint8(h[at])) | (int(quint8(h[at + 1])) << 8); };
+        const qint64 blockSize = qint64(quint8(h[0x05])) * 0x400;
+        const int blocks = word(0x0C);
+        if (headerSize + qint64(blocks) * blockSize > size)
+            raise(m_name + QStringLiteral(" is cut short: it holds ") + QString::number(size) +
+                  QStringLiteral(" bytes, its header calls for ") +
+                  QString::number(headerSize + qint64(blocks) * blockSize));
+        std::vector<bool> seen(std::size_t(blocks) + 1, false);
+        for (int b = word(0x0E); b != 0;) {
+            if (b > blocks || seen[std::size_t(b)])
+                raise(m_name + QStringLiteral(" is not a Paradox table: its list of blocks is "
+                                              "damaged (block ") +
+                      QString::number(b) + QLatin1Char(')'));
+            seen[std::size_t(b)] = true;
+            file.seek(headerSize + qint64(b - 1) * blockSize);
+            const QByteArray next = file.read(2);
+            if (next.size() != 2)
+                raise(m_name + QStringLiteral(" cannot be read"));
+            b = int(quint8(next[0])) | (int(quint8(next[1])) << 8);
+        }
     }
 
     // The length each field type has in a record. A memo or blob field holds its 10-byte
