@@ -302,6 +302,13 @@ struct TIniFile::Data
     std::vector<Section> sections;
     NameIndex index; // section names -> first section
     bool modified = false;
+    // What reading could not give whole, in the order found, each once.
+    std::vector<std::string> losses;
+    void noteLoss(std::string loss)
+    {
+        if (std::find(losses.begin(), losses.end(), loss) == losses.end())
+            losses.push_back(std::move(loss));
+    }
     std::size_t entryCount = 0; // keys and sections read
 
     std::string_view keep(std::string value)
@@ -562,7 +569,7 @@ namespace {
 // A value as read: without the blanks around it and one enclosing pair of quotes. The bound
 // counts the value as written, quotes included, so that what the writer can say fits
 // (IniWrittenLength) is exactly what comes back whole.
-std::string_view readValue(std::string_view raw)
+std::string_view readValue(std::string_view raw, bool* cut = nullptr)
 {
     std::string_view v = trimmed(raw);
     std::size_t keep = TIniFile::MaxValueLength;
@@ -570,6 +577,8 @@ std::string_view readValue(std::string_view raw)
         v = v.substr(1, v.size() - 2);
         keep -= 2;
     }
+    if (cut)
+        *cut = v.size() > keep;
     return v.substr(0, std::min(v.size(), keep));
 }
 
@@ -581,7 +590,22 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const Data::Entry* entry = m_data->find(section, key);
     if (!entry)
         return defaultValue;
-    return std::string(readValue(entry->value));
+    bool cut = false;
+    const std::string_view value = readValue(entry->value, &cut);
+    if (cut)
+        m_data->noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
+                         std::to_string(MaxValueLength) + " characters, cut when read");
+    return std::string(value);
+}
+
+std::vector<std::string> TIniFile::ReadLosses() const
+{
+    return m_data->losses;
+}
+
+void TIniFile::NoteReadLoss(const std::string& loss) const
+{
+    m_data->noteLoss(loss);
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -820,6 +844,14 @@ std::size_t IniWrittenLength(const std::string& value)
 int ReadIniCount(const TIniFile& ini, const std::string& section)
 {
     const int count = ini.ReadInteger(section, "count", 0);
+    // A count that is no number (or beyond any) reads as 0 and a negative one gives no lines:
+    // the section's lines are dropped, and said so.
+    if (count < 0 || (count == 0 && ini.ReadInteger(section, "count", 1) == 1)) {
+        const std::string text = ini.ReadString(section, "count", "");
+        if (!text.empty())
+            ini.NoteReadLoss("[" + section + "] count=" + text.substr(0, 40) +
+                             ": not a number of lines, so the section's lines were not read");
+    }
     if (count <= MaxMissingIniLines)
         return count;
     const auto keys = static_cast<long long>(ini.SectionKeyCount(section));

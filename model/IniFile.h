@@ -56,6 +56,10 @@ public:
     std::vector<std::string> SectionKeys(const std::string& section) const;
     // The number of SectionKeys, counted without copying them.
     std::size_t SectionKeyCount(const std::string& section) const;
+    // What the reads so far could not give whole, one line each, such as "[VTN upload] Note:
+    // longer than 1023 characters, cut when read"; readers add theirs with NoteReadLoss.
+    std::vector<std::string> ReadLosses() const;
+    void NoteReadLoss(const std::string& loss) const;
 
     // A value is one line: a carriage return or line feed in it is written as a blank. The value is
     // quoted as IniWrittenValue says, so a value of IniWrittenLength up to MaxValueLength reads

@@ -522,6 +522,7 @@ struct LinesCase
     const char* name;
     std::string section;
     std::vector<std::string> expected;
+    bool lost = false; // lines the file holds were dropped, and the reader says so
 };
 
 class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterface<LinesCase>
@@ -534,11 +535,17 @@ TEST_P(ReadIniLinesTest, ReadsCountAndNumberedKeys)
               crlf({"[Three]",   "count=3", "1=a",       "2= b ", "3=c",        "[Hex]",
                     "count=0x2", "1=x",     "2=y",       "3=z",   "[Short]",    "count=3",
                     "1=only",    "[Zero]",  "count=0",   "1=x",   "[Negative]", "count=-2",
-                    "1=x",       "[Junk]",  "count=two", "1=x",   "[NoCount]",  "1=x"}));
+                    "1=x",       "[Junk]",  "count=two", "1=x",   "[NoCount]",  "1=x",
+                    "[Huge]", "count=99999999999", "1=x", "[Blank]", "count=", "1=x"}));
     TIniFile ini(path("t.ini"));
     std::vector<std::string> lines{"stale"};
     ReadIniLines(ini, GetParam().section, lines);
     EXPECT_EQ(lines, GetParam().expected);
+    const std::vector<std::string> losses = ini.ReadLosses();
+    ASSERT_EQ(losses.size(), GetParam().lost ? 1u : 0u);
+    if (GetParam().lost) {
+        EXPECT_EQ(losses[0].rfind("[" + GetParam().section + "] count=", 0), 0u) << losses[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesTest,
@@ -546,11 +553,47 @@ INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesTest,
                                            LinesCase{"Hex", "Hex", {"x", "y"}},
                                            LinesCase{"MissingKeysEmpty", "Short", {"only", "", ""}},
                                            LinesCase{"Zero", "Zero", {}},
-                                           LinesCase{"Negative", "Negative", {}},
-                                           LinesCase{"NotANumber", "Junk", {}},
+                                           LinesCase{"Negative", "Negative", {}, true},
+                                           LinesCase{"NotANumber", "Junk", {}, true},
+                                           LinesCase{"BeyondAnyNumber", "Huge", {}, true},
+                                           LinesCase{"BlankCount", "Blank", {}},
                                            LinesCase{"NoCount", "NoCount", {}},
                                            LinesCase{"NoSection", "Missing", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value longer than the bound is cut when read, and the reader names it; one that fits is not.
+struct CutCase
+{
+    const char* name;
+    std::string value;
+    bool cut;
+};
+
+class IniCutTest : public TempDirTest, public ::testing::WithParamInterface<CutCase>
+{
+};
+
+TEST_P(IniCutTest, NamesWhatItCuts)
+{
+    writeFile(path("t.ini"), "[S]\r\nKey=" + GetParam().value + "\r\n");
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.ReadString("S", "key", "").size(),
+              std::min<std::size_t>(GetParam().value.size() - (GetParam().value[0] == '"' ? 2 : 0),
+                                    GetParam().value[0] == '"' ? 1021 : 1023));
+    const std::vector<std::string> expected =
+        GetParam().cut ? std::vector<std::string>{"[S] key: longer than 1023 characters, cut when "
+                                                  "read"}
+                       : std::vector<std::string>{};
+    EXPECT_EQ(ini.ReadLosses(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniCutTest,
+    ::testing::Values(CutCase{"AtTheBound", std::string(1023, 'a'), false},
+                      CutCase{"OneOver", std::string(1024, 'a'), true},
+                      CutCase{"QuotedAtTheBound", '"' + std::string(1021, 'a') + '"', false},
+                      CutCase{"QuotedOneOver", '"' + std::string(1022, 'a') + '"', true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, AbsurdCountIsAClearError)
 {
