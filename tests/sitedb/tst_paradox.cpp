@@ -603,6 +603,20 @@ private slots:
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
+
+        // pxlib prints its own complaints (here: a header that counts 5 records where the
+        // blocks hold 2): none of its lines reaches the user, only the import's report.
+        const QString counted = m_dir.filePath(QStringLiteral("cmdcount"));
+        QVERIFY(writeSite(counted, siteTables()));
+        patchFile(counted + QStringLiteral("/FILESPLT.DB"), 6, QByteArray("\x05", 1));
+        p.start(QStringLiteral(WYR_MAKESITEDB),
+                {QStringLiteral("--from-paradox"), counted, out + QStringLiteral("/counted.db")});
+        QVERIFY(p.waitForFinished());
+        const QByteArray errors = p.readAllStandardError();
+        const QByteArray lines = p.readAllStandardOutput();
+        QVERIFY2(!errors.contains("Number of records") && !lines.contains("Number of records"),
+                 (errors + lines).constData());
+        QVERIFY2(p.exitCode() == 1, (errors + lines).constData());
     }
 
     // On a server the whole import is one transaction too, the tables included: on the test
