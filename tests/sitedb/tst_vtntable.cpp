@@ -932,6 +932,23 @@ private slots:
         t.Table.Post();
     }
 
+    // A .wyr file keeps a compiler's state under its name, letter case aside: the site database
+    // takes no second compiler of the same name.
+    void compilerNamesAreUnique()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("compilers.db")), true);
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = OpenSiteTarget(file, name, false);
+            QSqlQuery q(db);
+            QVERIFY(!q.exec(QStringLiteral("INSERT INTO VTNCOMP (CompilerID, Compilername, "
+                                           "SortOrder) VALUES ('x10', 'DELPHI 1.0', 99)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO VTNCOMP (CompilerID, Compilername, "
+                                          "SortOrder) VALUES ('x11', 'Delphi 1.1', 99)")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
     // An index's collation is a name read from the file: one that reads as SQL text (here a
     // collation another program registered as "NOCASE DESC") is never pasted in as SQL.
     void collationNameIsNoSql()
