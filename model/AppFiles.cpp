@@ -16,6 +16,7 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -326,6 +327,30 @@ std::string gathered(const std::function<void(TByteSink&)>& produce)
     return std::move(sink.Text);
 }
 
+// The replaced file's extended attributes (an ACL, a label a desktop or backup tool put there)
+// go to the file that takes its place; one the user may not set is no reason to fail the save.
+void copyExtendedAttributes(const std::string& from, int to)
+{
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0)
+        return;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (read >= 0)
+            (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+    }
+}
+
 // Errors of mkstemp that say the folder takes no new file while the file itself may be writable.
 bool folderRefusesNewFiles(int error)
 {
@@ -396,6 +421,7 @@ void WriteFileAtomically(const std::string& fileName,
             (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
         // After fchown, which clears the set-user and set-group bits.
         ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        copyExtendedAttributes(target, fd);
     } else {
         ok = ::fchmod(fd, defaultFileMode()) == 0;
     }

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,19 @@ TEST_F(AppFilesTest, WriteFileAtomicallyKeepsOwnerAndGroup)
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(path("a.txt")), "new");
+}
+
+// The replaced file's extended attributes go to the new file.
+TEST_F(AppFilesTest, WriteFileAtomicallyKeepsExtendedAttributes)
+{
+    writeFile(path("a.txt"), "old");
+    if (::setxattr(path("a.txt").c_str(), "user.origin", "camera", 6, 0) != 0)
+        GTEST_SKIP() << "the file system takes no extended attributes";
+    WriteFileAtomically(path("a.txt"), "new");
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(path("a.txt").c_str(), "user.origin", value, sizeof value), 6);
+    EXPECT_EQ(std::string(value), "camera");
     EXPECT_EQ(readFile(path("a.txt")), "new");
 }
 
