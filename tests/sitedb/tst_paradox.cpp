@@ -455,6 +455,17 @@ private slots:
             << header("FILESPLT.DB", 0x39, QByteArray("\x2A", 1))
             << "FILESPLT.DB is not a Paradox table of a known version (version byte 42)"
             << QString();
+        // pxlib writes a time outside of one day past its buffer when it makes text of it.
+        QTest::newRow("negative time")
+            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
+                   if (!t)
+                       return;
+                   TPxTable& p = (*t)[QStringLiteral("FILESPLT.DB")];
+                   p.Fields.push_back({"Checked", pxfTime, 4});
+                   p.Records = {{num(1), txt("Linux"), num(3600000)},
+                                {num(2), txt("Win"), num(-5000)}};
+               })
+            << QStringLiteral("FILESPLT.DB: record 2: Checked holds no time of day") << QString();
         QTest::newRow("duplicate key")
             << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
                    if (t)

@@ -1078,6 +1078,20 @@ private slots:
         QVERIFY(!query.Cut());
     }
 
+    // The server starts the query's connection with every transaction read-only, before any
+    // statement of the query's own.
+    void queryConnectionReadsOnly()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        TVTNDatabase db(QStringLiteral("query"));
+        db.Open(m_sample);
+        TVTNQuery query(db);
+        query.SQL = QStringLiteral("SELECT current_setting('default_transaction_read_only') AS x");
+        query.Open();
+        QCOMPARE(query.AsString("x"), std::string("on"));
+    }
+
     // The grid shows the very rows the query read, not the rows of a second run: a query whose
     // rows differ on every run shows the values the data set holds.
     void gridShowsTheQueryRows()
