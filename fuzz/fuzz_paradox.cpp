@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         RemoveFuzzFile("T.MB");
     try {
-        const int records = ReadParadoxTable(QString::fromStdString(FuzzFolder()),
-                                             QStringLiteral("T.DB"));
+        const int records =
+            ReadParadoxTable(QString::fromStdString(FuzzFolder()), QStringLiteral("T.DB"));
         FUZZ_CHECK(records >= 0);
     } catch (const EVTNError&) {
     }

@@ -206,8 +206,8 @@ std::string keepCopy(int fd, const std::string& target, const struct stat& st)
     struct tm local = {};
     if (::localtime_r(&st.st_mtime, &local))
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = folder + "/" + std::filesystem::path(target).filename().string() +
-                             "." + stamp;
+    const std::string base =
+        folder + "/" + std::filesystem::path(target).filename().string() + "." + stamp;
     std::string copy;
     int out = -1;
     for (int n = 0; n < 100 && out < 0; ++n) {
@@ -270,11 +270,11 @@ void writeRegularInPlace(const std::string& fileName, const std::string& target,
     if (st.st_size > 0 && copy.empty()) {
         (void)::ftruncate(fd, st.st_size);
         ::close(fd);
-        throw EVTNError("Unable to write to " + fileName +
-                        ": no copy of its content could be kept in the folder " +
-                        (stateFolder().empty() ? std::string("~/.local/state/wyrbuilder")
-                                               : stateFolder()) +
-                        " while it is written over; the file was left as it was");
+        throw EVTNError(
+            "Unable to write to " + fileName +
+            ": no copy of its content could be kept in the folder " +
+            (stateFolder().empty() ? std::string("~/.local/state/wyrbuilder") : stateFolder()) +
+            " while it is written over; the file was left as it was");
     }
     bool ok = true;
     for (off_t at = 0; ok && at < size;) {

@@ -270,8 +270,9 @@ private:
         // holds a second part and the fields follow it.
         const int version = byte(0x39);
         if (version < 3 || version > 12)
-            raise(m_name + QStringLiteral(" is not a Paradox table of a known version (version "
-                                          "byte ") +
+            raise(m_name +
+                  QStringLiteral(" is not a Paradox table of a known version (version "
+                                 "byte ") +
                   QString::number(version) + QLatin1Char(')'));
         const bool extended = version >= 5;
         const quint32 encryption1 = dword(0x25);
@@ -293,9 +294,8 @@ private:
             const int length = byte(infoAt + 2 * i + 1);
             if (!fieldFits(type, length))
                 raise(m_name + damaged + QStringLiteral("field ") + QString::number(i + 1) +
-                      QStringLiteral(" of type ") + QString::number(type) +
-                      QStringLiteral(" is ") + QString::number(length) +
-                      QStringLiteral(" bytes long)"));
+                      QStringLiteral(" of type ") + QString::number(type) + QStringLiteral(" is ") +
+                      QString::number(length) + QStringLiteral(" bytes long)"));
             recordSize += length;
         }
         if (recordSize != word(0x00))
@@ -319,8 +319,9 @@ private:
         std::vector<bool> seen(std::size_t(blocks) + 1, false);
         for (int b = word(0x0E); b != 0;) {
             if (b > blocks || seen[std::size_t(b)])
-                raise(m_name + QStringLiteral(" is not a Paradox table: its list of blocks is "
-                                              "damaged (block ") +
+                raise(m_name +
+                      QStringLiteral(" is not a Paradox table: its list of blocks is "
+                                     "damaged (block ") +
                       QString::number(b) + QLatin1Char(')'));
             seen[std::size_t(b)] = true;
             file.seek(headerSize + qint64(b - 1) * blockSize);
@@ -963,9 +964,9 @@ public:
             raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
         removeStale(info.absoluteDir(), info.fileName());
         // The process's number in the name tells a later import whether its maker still runs.
-        m_temp.setFileTemplate(info.absoluteDir().filePath(
-            QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-            QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
+        m_temp.setFileTemplate(
+            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                                        QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
         if (!m_temp.open())
             raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
                   m_temp.errorString());

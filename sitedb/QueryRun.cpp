@@ -138,8 +138,8 @@ TQueryResult runServer(QSqlDatabase db, const QString& sql, const TQueryLimits& 
             control(Conn, "SELECT pg_advisory_unlock_all()");
         }
     } end{conn};
-    const QByteArray timeout = "SET LOCAL statement_timeout = " +
-                               QByteArray::number(qMax(1, limits.TimeLimitMs));
+    const QByteArray timeout =
+        "SET LOCAL statement_timeout = " + QByteArray::number(qMax(1, limits.TimeLimitMs));
     if (!control(conn, timeout.constData(), &failure))
         raise(failure);
 
@@ -156,8 +156,7 @@ TQueryResult runServer(QSqlDatabase db, const QString& sql, const TQueryLimits& 
     bool timedOut = false;
     while (PGresult* r = PQgetResult(conn)) {
         const ExecStatusType status = PQresultStatus(r);
-        if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) &&
-            result.Columns.isEmpty())
+        if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && result.Columns.isEmpty())
             for (int i = 0; i < PQnfields(r); ++i)
                 result.Columns << QString::fromUtf8(PQfname(r, i));
         if (status == PGRES_SINGLE_TUPLE && !cancelled) {

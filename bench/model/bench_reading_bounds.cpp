@@ -2,8 +2,9 @@
 // for an ordinary description, for the most that the count bound lets a file ask for (every count
 // its keys plus the allowed missing lines), and for a short file that asks for 51 counts of a
 // million lines; and a file of many names read, with random names against names made to share
-// the hash of a reader whose hash is fixed (rows "names:random" and "names:flooding"). Time per input byte is the benchmark's time over the file's size; memory per
-// input byte is the peak of the bytes allocated during one read and write, over the file's size.
+// the hash of a reader whose hash is fixed (rows "names:random" and "names:flooding"). Time per
+// input byte is the benchmark's time over the file's size; memory per input byte is the peak of the
+// bytes allocated during one read and write, over the file's size.
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "VTNErrors.h"
@@ -18,8 +19,8 @@
 #include <new>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {

@@ -420,9 +420,9 @@ private slots:
         dlg.RunSQLBtn->click();
         QCOMPARE(DM->QueryFile.RowCount(), 10);
         QCOMPARE(dlg.DBGrid1->model()->rowCount(), 10);
-        QCOMPARE(prompts->Messages, QStringList(QStringLiteral(
-                                        "The query gives more than 10 rows: only the first 10 "
-                                        "are shown")));
+        QCOMPARE(prompts->Messages,
+                 QStringList(QStringLiteral("The query gives more than 10 rows: only the first 10 "
+                                            "are shown")));
         QVERIFY(dlg.CloseOKBtn->isEnabled());
     }
 

@@ -202,8 +202,7 @@ TEST_F(AppFilesTest, SaveInPlaceKeepsTheOldBytesUntilDone)
         try {
             WriteFileAtomically(file, std::string(100000, 'n'));
         } catch (const EVTNError& e) {
-            return std::string(e.what()).find("; the file was left as it was") !=
-                           std::string::npos
+            return std::string(e.what()).find("; the file was left as it was") != std::string::npos
                        ? 1
                        : 2;
         }

@@ -531,12 +531,21 @@ class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterfac
 
 TEST_P(ReadIniLinesTest, ReadsCountAndNumberedKeys)
 {
-    writeFile(path("t.ini"),
-              crlf({"[Three]",   "count=3", "1=a",       "2= b ", "3=c",        "[Hex]",
-                    "count=0x2", "1=x",     "2=y",       "3=z",   "[Short]",    "count=3",
-                    "1=only",    "[Zero]",  "count=0",   "1=x",   "[Negative]", "count=-2",
-                    "1=x",       "[Junk]",  "count=two", "1=x",   "[NoCount]",  "1=x",
-                    "[Huge]", "count=99999999999", "1=x", "[Blank]", "count=", "1=x"}));
+    writeFile(path("t.ini"), crlf({"[Three]",    "count=3",
+                                   "1=a",        "2= b ",
+                                   "3=c",        "[Hex]",
+                                   "count=0x2",  "1=x",
+                                   "2=y",        "3=z",
+                                   "[Short]",    "count=3",
+                                   "1=only",     "[Zero]",
+                                   "count=0",    "1=x",
+                                   "[Negative]", "count=-2",
+                                   "1=x",        "[Junk]",
+                                   "count=two",  "1=x",
+                                   "[NoCount]",  "1=x",
+                                   "[Huge]",     "count=99999999999",
+                                   "1=x",        "[Blank]",
+                                   "count=",     "1=x"}));
     TIniFile ini(path("t.ini"));
     std::vector<std::string> lines{"stale"};
     ReadIniLines(ini, GetParam().section, lines);

@@ -441,9 +441,8 @@ private slots:
             << header("AUTHORS.DB", 0x80, QByteArray("\x01\x5F\x04\x04\x0C\x05", 6))
             << "AUTHORS.DB" + damaged + "field 7 of type 12 is 5 bytes long)" << QString();
         const QString encrypted = QStringLiteral(" is encrypted (protected by a password)");
-        QTest::newRow("encrypted")
-            << header("FILESPLT.DB", 0x5C, QByteArray("\x01\x00\x00\x00", 4))
-            << "FILESPLT.DB" + encrypted << QString();
+        QTest::newRow("encrypted") << header("FILESPLT.DB", 0x5C, QByteArray("\x01\x00\x00\x00", 4))
+                                   << "FILESPLT.DB" + encrypted << QString();
         QTest::newRow("encrypted, older mark")
             << header("FILESPLT.DB", 0x25, QByteArray("\x34\x12\x00\x00", 4))
             << "FILESPLT.DB" + encrypted << QString();
@@ -456,16 +455,15 @@ private slots:
             << "FILESPLT.DB is not a Paradox table of a known version (version byte 42)"
             << QString();
         // pxlib writes a time outside of one day past its buffer when it makes text of it.
-        QTest::newRow("negative time")
-            << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
-                   if (!t)
-                       return;
-                   TPxTable& p = (*t)[QStringLiteral("FILESPLT.DB")];
-                   p.Fields.push_back({"Checked", pxfTime, 4});
-                   p.Records = {{num(1), txt("Linux"), num(3600000)},
-                                {num(2), txt("Win"), num(-5000)}};
-               })
-            << QStringLiteral("FILESPLT.DB: record 2: Checked holds no time of day") << QString();
+        QTest::newRow("negative time") << TSpoil([](const QString&,
+                                                    std::map<QString, TPxTable>* t) {
+            if (!t)
+                return;
+            TPxTable& p = (*t)[QStringLiteral("FILESPLT.DB")];
+            p.Fields.push_back({"Checked", pxfTime, 4});
+            p.Records = {{num(1), txt("Linux"), num(3600000)}, {num(2), txt("Win"), num(-5000)}};
+        }) << QStringLiteral("FILESPLT.DB: record 2: Checked holds no time of day")
+                                       << QString();
         QTest::newRow("duplicate key")
             << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
                    if (t)

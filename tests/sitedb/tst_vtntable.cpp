@@ -954,8 +954,8 @@ private slots:
     void collationNameIsNoSql()
     {
         SKIP_ON_SERVER("collations by name are SQLite's");
-        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("collation.db")),
-                                              false, authorRows());
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("collation.db")), false, authorRows());
         sqlite3* handle = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &handle), SQLITE_OK);
         const auto binary = [](void*, int n1, const void* a, int n2, const void* b) {
@@ -991,8 +991,8 @@ private slots:
         QTest::addColumn<QString>("error"); // a part of the refusal, when the engines agree on it
         const bool server = TestOnServer();
         const QString reads = QStringLiteral("can run here (SELECT, WITH or VALUES), not ");
-        const QString endless = QStringLiteral(
-            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ");
+        const QString endless =
+            QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ");
         QTest::newRow("dollar tag beyond ASCII")
             << QStringLiteral("SELECT $€$a$€$ AS x; COMMIT; START TRANSACTION READ WRITE; DELETE "
                               "FROM FILESAUT; INSERT INTO SITESCAT (Description) VALUES ('x'); "
@@ -1004,8 +1004,8 @@ private slots:
             << "SELECT $x$ AS x; DELETE FROM FILESAUT" << false << QString();
         QTest::newRow("comment hides a semicolon")
             << "SELECT 1 AS x /* ; DELETE FROM FILESAUT; */" << true << QString();
-        QTest::newRow("nested comment") << "SELECT 1 AS x /* /* */ ; DELETE FROM FILESAUT; */"
-                                        << server << QString();
+        QTest::newRow("nested comment")
+            << "SELECT 1 AS x /* /* */ ; DELETE FROM FILESAUT; */" << server << QString();
         QTest::newRow("line comment ends before a semicolon")
             << "SELECT 1 AS x -- ;\n; DELETE FROM FILESAUT" << false << "Only one statement";
         QTest::newRow("E text ends at an escaped backslash")
@@ -1013,8 +1013,7 @@ private slots:
         QTest::newRow("E text holds an escaped quote")
             << "SELECT E'\\'; DELETE FROM FILESAUT; --' AS x" << server << QString();
         QTest::newRow("writable CTE")
-            << "WITH d AS (DELETE FROM FILESAUT RETURNING *) SELECT * FROM d" << false
-            << QString();
+            << "WITH d AS (DELETE FROM FILESAUT RETURNING *) SELECT * FROM d" << false << QString();
         QTest::newRow("set read write") << "SET TRANSACTION READ WRITE" << false << reads + "SET";
         QTest::newRow("set_config in a read")
             << "SELECT set_config('transaction_read_only', 'off', false) AS x" << false
@@ -1022,8 +1021,8 @@ private slots:
         QTest::newRow("copy") << "COPY FILESAUT TO STDOUT" << false << reads + "COPY";
         QTest::newRow("do") << "DO $$BEGIN DELETE FROM FILESAUT; END$$" << false << reads + "DO";
         QTest::newRow("do with commit")
-            << "DO $$BEGIN COMMIT; SET TRANSACTION READ WRITE; DELETE FROM FILESAUT; END$$"
-            << false << reads + "DO";
+            << "DO $$BEGIN COMMIT; SET TRANSACTION READ WRITE; DELETE FROM FILESAUT; END$$" << false
+            << reads + "DO";
         QTest::newRow("call") << "CALL wipe()" << false << reads + "CALL";
         QTest::newRow("listen") << "LISTEN site" << false << reads + "LISTEN";
         QTest::newRow("notify") << "NOTIFY site, 'x'" << false << reads + "NOTIFY";
@@ -1031,8 +1030,8 @@ private slots:
                                << (server ? "ran longer than 1 seconds" : "no such function");
         QTest::newRow("runaway recursion")
             << endless + "SELECT count(*) AS x FROM r" << false << "ran longer than 1 seconds";
-        QTest::newRow("endless rows are cut") << endless + "SELECT n AS x FROM r" << true
-                                              << QString();
+        QTest::newRow("endless rows are cut")
+            << endless + "SELECT n AS x FROM r" << true << QString();
     }
     void craftedQueries()
     {
@@ -1041,8 +1040,8 @@ private slots:
         QFETCH(QString, error);
         const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("crafted.db")), true);
         const auto count = [&](const char* table) {
-            return QueryValue(file, QStringLiteral("SELECT count(*) FROM ") +
-                                        QString::fromLatin1(table))
+            return QueryValue(file,
+                              QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table))
                 .toInt();
         };
         const int authors = count("FILESAUT");
