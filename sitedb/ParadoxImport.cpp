@@ -431,6 +431,7 @@ public:
             m_name = displayName;
             fail(QStringLiteral(" cannot be read"));
         }
+        m_memoSize = size;
     }
 
     const std::vector<TField>& Fields() const { return m_fields; }
@@ -443,6 +444,8 @@ public:
     {
         badText = -1;
         m_messages.clear();
+        if (m_hasBlobs)
+            checkMemoReferences(record);
         TPxValues px;
         px.Doc = m_doc;
         px.Count = int(m_fields.size());
@@ -509,6 +512,43 @@ public:
     }
 
 private:
+    // A memo or blob field ends with 10 bytes that say where its text lies in the memo file: the
+    // block's offset (its low byte the text's index in a shared block, 255 for a block of its
+    // own) and the text's length, both little-endian. pxlib reads there without looking at the
+    // memo file's size, and works on what a read beyond its end left in its buffer.
+    void checkMemoReferences(int record)
+    {
+        std::vector<char> raw(std::size_t(m_doc->px_head->px_recordsize));
+        if (!PX_get_record(m_doc, record, raw.data()))
+            fail(QStringLiteral(": record ") + QString::number(record + 1) +
+                 QStringLiteral(" cannot be read"));
+        std::size_t at = 0;
+        for (const TField& f : m_fields) {
+            const std::size_t length = std::size_t(f.Length);
+            if (isBlobType(f.Type)) {
+                const auto* tail =
+                    reinterpret_cast<const unsigned char*>(raw.data() + at + length - 10);
+                auto le32 = [](const unsigned char* b) {
+                    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 |
+                           quint32(b[3]) << 24;
+                };
+                const quint32 offset = le32(tail);
+                const quint32 size = le32(tail + 4);
+                const qint64 block = qint64(offset & 0xFFFFFF00u);
+                // Text no longer than the field's leading part is kept in the record itself.
+                const bool inMemoFile = size > length - 10;
+                const bool fits =
+                    block >= 0x1000 && block + 0x1000 <= m_memoSize &&
+                    ((offset & 0xFF) != 0xFF || block + 9 + qint64(size) <= m_memoSize);
+                if (inMemoFile && !fits)
+                    fail(QStringLiteral(": record ") + QString::number(record + 1) +
+                         QStringLiteral(" cannot be read: its ") + f.Name +
+                         QStringLiteral(" lies beyond the end of the memo file"));
+            }
+            at += length;
+        }
+    }
+
     static constexpr long MaxParadoxDay = 3652059;
     [[noreturn]] void badValue(int record, std::size_t field, const QString& what)
     {
@@ -537,6 +577,7 @@ private:
     bool m_opened = false;
     std::vector<TField> m_fields;
     bool m_hasBlobs = false;
+    qint64 m_memoSize = 0;
     std::unique_ptr<TTableText> m_text;
 };
 

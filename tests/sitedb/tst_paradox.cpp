@@ -402,11 +402,14 @@ private slots:
                 truncateFile(f + QStringLiteral("/AUTHORS.MB"), 4096 + 100);
         }) << QStringLiteral("AUTHORS.MB is cut short or is no memo file (4196 bytes)")
                                              << QString();
-        QTest::newRow("memo file without its blocks") << TSpoil([](const QString& f, auto* before) {
-            if (!before)
-                truncateFile(f + QStringLiteral("/FILES.MB"), 4096);
-        }) << QStringLiteral("FILES.DB: record 1 cannot be read: ")
-                                                      << QString();
+        QTest::newRow("memo file without its blocks")
+            << TSpoil([](const QString& f, auto* before) {
+                   if (!before)
+                       truncateFile(f + QStringLiteral("/FILES.MB"), 4096);
+               })
+            << QStringLiteral("FILES.DB: record 1 cannot be read: its Description lies beyond "
+                              "the end of the memo file")
+            << QString();
         QTest::newRow("not a table, small") << TSpoil([](const QString& f, auto* before) {
             if (!before)
                 writeFile(f + QStringLiteral("/FILESPLT.DB"), "Linux\r\nWindows\r\n");
