@@ -200,6 +200,10 @@ void TFormVTNMain::tellValuesOverTheBound(const QString& fileName)
 {
     // Kept whole on the pages, but a save would refuse it: said now, while the user can still
     // decide how to shorten it, not first when saving.
+    const std::string lost = ReadLossesText(*Info, PathFromQ(fileName));
+    if (!lost.empty())
+        Prompts().ShowMessage(this, MessageToQ(lost + ".\r\nThe pages show what was read; a save "
+                                                      "writes only that."));
     const std::string over = ValuesOverTheBoundText(*Info, PathFromQ(fileName));
     if (!over.empty())
         Prompts().ShowMessage(this, MessageToQ(over + ".\r\nThe text is kept as the file holds it; "

@@ -219,6 +219,8 @@ void TSelectVTNFileDlg::RunSQLBtnClick()
     q.Open();
     CloseOKBtn->setEnabled(q.HasField("FileName") && q.HasField("VTNDir"));
     DBGrid1->SyncFromDataSet();
+    if (q.Cut())
+        Prompts().ShowMessage(this, q.CutText());
 }
 
 void TSelectVTNFileDlg::CloseOKBtnClick()

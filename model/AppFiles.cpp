@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,9 +97,21 @@ std::string linkTarget(const std::string& fileName)
 const char* const TemporaryMark = ".saving-";
 constexpr std::size_t TemporaryRandom = 6; // the "XXXXXX" of mkstemp
 
+// The part of the target's name a temporary carries: short enough that the temporary's name is
+// legal whenever the target's is (a name may hold 255 bytes).
+constexpr std::size_t TemporaryNameBytes = 32;
+
+std::string temporaryPrefix(const std::string& name)
+{
+    return "." + name.substr(0, TemporaryNameBytes) + TemporaryMark;
+}
+
 bool isTemporaryOf(const std::string& entry, const std::string& name)
 {
-    const std::string prefix = "." + name + TemporaryMark;
+    // Earlier saves named the temporary after the whole name.
+    const std::string whole = "." + name + TemporaryMark;
+    const std::string prefix =
+        entry.compare(0, whole.size(), whole) == 0 ? whole : temporaryPrefix(name);
     if (entry.size() != prefix.size() + TemporaryRandom || entry.compare(0, prefix.size(), prefix))
         return false;
     for (std::size_t i = prefix.size(); i < entry.size(); ++i)
@@ -134,24 +150,151 @@ void removeStaleTemporaries(const std::filesystem::path& target)
     }
 }
 
-// Writes over the file itself: for what is no regular file (a pipe, a device) and where no
-// temporary file can be made beside it. With `create` a missing file is made.
-void writeInPlace(const std::string& fileName, const std::string& target, const std::string& bytes,
-                  bool create)
+// Writes into what is there and is no regular file (a pipe, a device). A pipe that no program
+// reads would make open() wait forever: it is opened without waiting, and given a moment for a
+// reader that is just starting.
+void writeIntoDevice(const std::string& fileName, const std::string& bytes)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0);
-    const int fd = ::open(target.c_str(), flags, defaultFileMode());
+    int fd = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fd = ::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO)
+            break;
+        ::usleep(50000);
+    }
+    if (fd < 0 && errno == ENXIO)
+        throw EVTNError("Unable to write to " + fileName + ": no program is reading from it");
     if (fd < 0)
         unableToWrite(fileName);
-    struct stat st = {};
-    bool ok = ::fstat(fd, &st) == 0 && writeAll(fd, bytes);
-    if (ok && S_ISREG(st.st_mode)) {
-        // Cut after writing, so the file is never shorter than what was written so far.
-        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-    }
+    // The reader is there: from now on writing waits for it as it reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     if (!ok)
         unableToWrite(fileName);
+}
+
+// The per-user folder for copies of files that are being written over:
+// $XDG_STATE_HOME/wyrbuilder, by default ~/.local/state/wyrbuilder.
+std::string stateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state && *state == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home)
+            return std::string();
+        base = std::string(home) + "/.local/state";
+    }
+    const std::string folder = base + "/wyrbuilder";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ::chmod(folder.c_str(), 0700);
+    return std::filesystem::is_directory(folder, error) ? folder : std::string();
+}
+
+// A copy of the file's bytes in the state folder, named after the file and its time of last
+// change, synced to disk; empty when it cannot be made.
+std::string keepCopy(int fd, const std::string& target, const struct stat& st)
+{
+    const std::string folder = stateFolder();
+    if (folder.empty())
+        return std::string();
+    char stamp[32] = "";
+    struct tm local = {};
+    if (::localtime_r(&st.st_mtime, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base =
+        folder + "/" + std::filesystem::path(target).filename().string() + "." + stamp;
+    std::string copy;
+    int out = -1;
+    for (int n = 0; n < 100 && out < 0; ++n) {
+        copy = n == 0 ? base : base + "-" + std::to_string(n);
+        out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            return std::string();
+    }
+    if (out < 0)
+        return std::string();
+    bool ok = true;
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        at += n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (!ok) {
+        ::unlink(copy.c_str());
+        return std::string();
+    }
+    return copy;
+}
+
+// Writes over a regular file whose folder takes no temporary file. It is never worse than the
+// replacing save can be: the new size is reserved first (a full disk leaves the file as it was),
+// and the old bytes are copied to the state folder and kept there until the new bytes are on the
+// disk; a failure says where that copy is.
+void writeRegularInPlace(const std::string& fileName, const std::string& target,
+                         const std::string& bytes)
+{
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        unableToWrite(fileName);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        unableToWrite(fileName);
+    }
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > st.st_size) {
+        const int error = ::posix_fallocate(fd, st.st_size, size - st.st_size);
+        if (error != 0) {
+            // Whatever the reservation added is given back; the old bytes were not touched.
+            (void)::ftruncate(fd, st.st_size);
+            ::close(fd);
+            throw EVTNError("Unable to write to " + fileName + ": " + std::strerror(error) +
+                            "; the file was left as it was");
+        }
+    }
+    const std::string copy = st.st_size > 0 ? keepCopy(fd, target, st) : std::string();
+    if (st.st_size > 0 && copy.empty()) {
+        (void)::ftruncate(fd, st.st_size);
+        ::close(fd);
+        throw EVTNError(
+            "Unable to write to " + fileName +
+            ": no copy of its content could be kept in the folder " +
+            (stateFolder().empty() ? std::string("~/.local/state/wyrbuilder") : stateFolder()) +
+            " while it is written over; the file was left as it was");
+    }
+    bool ok = true;
+    for (off_t at = 0; ok && at < size;) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + at, static_cast<std::size_t>(size - at), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        at += n > 0 ? n : 0;
+    }
+    // Cut after writing, so the file is never shorter than what was written so far.
+    ok = ok && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        if (!copy.empty())
+            throw EVTNError("Unable to write to " + fileName + "; its earlier content is kept in " +
+                            copy);
+        unableToWrite(fileName);
+    }
+    if (!copy.empty())
+        ::unlink(copy.c_str());
 }
 
 // Hands the pieces straight to the file; the first failed write ends the writing, and the rest
@@ -184,6 +327,30 @@ std::string gathered(const std::function<void(TByteSink&)>& produce)
     return std::move(sink.Text);
 }
 
+// The replaced file's extended attributes (an ACL, a label a desktop or backup tool put there)
+// go to the file that takes its place; one the user may not set is no reason to fail the save.
+void copyExtendedAttributes(const std::string& from, int to)
+{
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0)
+        return;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (read >= 0)
+            (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+    }
+}
+
 // Errors of mkstemp that say the folder takes no new file while the file itself may be writable.
 bool folderRefusesNewFiles(int error)
 {
@@ -206,7 +373,7 @@ void WriteFileAtomically(const std::string& fileName,
     if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
             unableToWrite(fileName);
-        writeInPlace(fileName, fileName, gathered(produce), false);
+        writeIntoDevice(fileName, gathered(produce));
         return;
     }
 
@@ -216,8 +383,8 @@ void WriteFileAtomically(const std::string& fileName,
     removeStaleTemporaries(targetPath);
 
     const std::filesystem::path folder = targetPath.parent_path();
-    const std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
-                                targetPath.filename().string() + TemporaryMark +
+    const std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") +
+                                temporaryPrefix(targetPath.filename().string()) +
                                 std::string(TemporaryRandom, 'X');
     std::vector<char> tempName;
     int fd = -1;
@@ -229,7 +396,7 @@ void WriteFileAtomically(const std::string& fileName,
         fd = ::mkostemp(tempName.data(), O_CLOEXEC);
         if (fd < 0) {
             if (folderRefusesNewFiles(errno) && exists) {
-                writeInPlace(fileName, target, gathered(produce), false);
+                writeRegularInPlace(fileName, target, gathered(produce));
                 return;
             }
             unableToWrite(fileName);
@@ -254,6 +421,7 @@ void WriteFileAtomically(const std::string& fileName,
             (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
         // After fchown, which clears the set-user and set-group bits.
         ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        copyExtendedAttributes(target, fd);
     } else {
         ok = ::fchmod(fd, defaultFileMode()) == 0;
     }

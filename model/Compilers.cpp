@@ -5,6 +5,8 @@
 #include "SiteTable.h"
 #include "VTNErrors.h"
 
+#include <set>
+
 namespace {
 
 const char* const UploadSection = "VTN upload";
@@ -120,6 +122,7 @@ void TVTNCompilerBaseList::LoadFromIni(const TIniFile& ini)
         else
             Append(CreateItem(value.substr(comma + 1), value.substr(0, comma)));
     }
+    checkUniqueNames("section [" + std::string(CompilerSection) + "] of " + ini.FileName());
 }
 
 void TVTNCompilerBaseList::LoadFromTable(TSiteTable& compilers)
@@ -129,6 +132,18 @@ void TVTNCompilerBaseList::LoadFromTable(TSiteTable& compilers)
     compilers.SetIndexName("byOrder");
     for (compilers.First(); !compilers.Eof(); compilers.Next())
         Append(CreateItem(compilers.AsString("Compilername"), compilers.AsString("CompilerID")));
+    checkUniqueNames(compilers.TableName());
+}
+
+// A compiler's state is kept in a .wyr file under its name: two compilers of one name (as the
+// file's keys compare names) would share one key, and one of them would lose its state.
+void TVTNCompilerBaseList::checkUniqueNames(const std::string& source) const
+{
+    std::set<std::string> seen;
+    for (const auto& item : m_items)
+        if (!seen.insert(IniNameKey(item->Name)).second)
+            throw EVTNError("The compiler name \"" + item->Name + "\" is given twice in " + source +
+                            "; a .wyr file could not tell the two compilers apart");
 }
 
 void TVTNCompilerBaseList::ClearAll()

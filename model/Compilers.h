@@ -77,6 +77,8 @@ public:
 
 protected:
     void Append(std::unique_ptr<TVTNCompilerBase> item);
+    // Throws EVTNError naming the source when two compilers have one name.
+    void checkUniqueNames(const std::string& source) const;
 
 private:
     std::vector<std::unique_ptr<TVTNCompilerBase>> m_items;

@@ -132,6 +132,7 @@ void TVTNInfoBaseClass::Clear()
 
 void TVTNInfoBaseClass::LoadFromFile(const std::string& fileName)
 {
+    ReadLosses.clear();
     {
         TIniFile ini(fileName);
         Authors->LoadFromIni(ini);
@@ -152,12 +153,14 @@ void TVTNInfoBaseClass::LoadFromFile(const std::string& fileName)
         Platform = ini.ReadString(UploadSection, "Platform", "");
         Group = ini.ReadString(UploadSection, "Group", "");
         Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
+        ReadLosses = ini.ReadLosses();
     }
     ComputeSiteDir();
 }
 
 void TVTNInfoBaseClass::ImportInfFile(const std::string& fileName)
 {
+    ReadLosses.clear();
     {
         TIniFile ini(fileName);
         Authors->LoadFromIni(ini);
@@ -175,8 +178,19 @@ void TVTNInfoBaseClass::ImportInfFile(const std::string& fileName)
         Category = ini.ReadString(UploadSection, "Category", "");
         Platform = ini.ReadString(UploadSection, "Platform", "");
         Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
+        ReadLosses = ini.ReadLosses();
     }
     ComputeSiteDir();
+}
+
+std::string ReadLossesText(const TVTNInfoBaseClass& info, const std::string& what)
+{
+    if (info.ReadLosses.empty())
+        return std::string();
+    std::string text = what + ": not read whole: ";
+    for (std::size_t i = 0; i < info.ReadLosses.size(); ++i)
+        text += (i ? "; " : "") + info.ReadLosses[i];
+    return text;
 }
 
 namespace {

@@ -41,6 +41,9 @@ public:
     std::string Group;
     std::string Platform;
     std::string SiteDir;
+    // What the last LoadFromFile or ImportInfFile could not read whole (TIniFile::ReadLosses):
+    // values cut at the bound, lines dropped for a count that is no number.
+    std::vector<std::string> ReadLosses;
 
 private:
     template <class Ini> void writeSections(Ini& ini) const;
@@ -80,6 +83,9 @@ std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::str
 // Raises EVTNError with that text when a value would not read back whole, so that no save writes
 // what a reopen would cut.
 void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what);
+
+// "<what>: not read whole: <loss>; <loss>", or "" when the last read lost nothing.
+std::string ReadLossesText(const TVTNInfoBaseClass& info, const std::string& what);
 
 // The number of characters the note takes after "Note=" once written; it reads back whole exactly
 // when this is at most TIniFile::MaxValueLength.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,12 +97,79 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// SipHash-1-3 of the folded name under a key drawn once per process: a file cannot be written
+// whose names all land on one chain of the index, as it could for a fixed hash (a crafted 5 MB
+// file made reading quadratic).
+struct SipKey
+{
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+
+SipKey processKey()
+{
+    std::random_device device;
+    auto word = [&device] {
+        return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+    };
+    const std::uint64_t k0 = word();
+    return SipKey{k0, word()};
+}
+
+inline std::uint64_t rotl(std::uint64_t x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
+
+struct SipState
+{
+    std::uint64_t v0, v1, v2, v3;
+    void round()
+    {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    }
+    void absorb(std::uint64_t m)
+    {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+};
+
 std::uint32_t hashName(std::string_view name)
 {
-    std::uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ folded(c)) * 16777619u;
-    return h;
+    static const SipKey key = processKey();
+    SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+               key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+    std::uint64_t m = 0;
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        m |= static_cast<std::uint64_t>(folded(name[i])) << (8 * (i % 8));
+        if (i % 8 == 7) {
+            s.absorb(m);
+            m = 0;
+        }
+    }
+    s.absorb(m | (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
+    s.v2 ^= 0xff;
+    s.round();
+    s.round();
+    s.round();
+    const std::uint64_t h = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 std::string oneLine(std::string_view text)
@@ -234,6 +302,13 @@ struct TIniFile::Data
     std::vector<Section> sections;
     NameIndex index; // section names -> first section
     bool modified = false;
+    // What reading could not give whole, in the order found, each once.
+    std::vector<std::string> losses;
+    void noteLoss(std::string loss)
+    {
+        if (std::find(losses.begin(), losses.end(), loss) == losses.end())
+            losses.push_back(std::move(loss));
+    }
     std::size_t entryCount = 0; // keys and sections read
 
     std::string_view keep(std::string value)
@@ -494,7 +569,7 @@ namespace {
 // A value as read: without the blanks around it and one enclosing pair of quotes. The bound
 // counts the value as written, quotes included, so that what the writer can say fits
 // (IniWrittenLength) is exactly what comes back whole.
-std::string_view readValue(std::string_view raw)
+std::string_view readValue(std::string_view raw, bool* cut = nullptr)
 {
     std::string_view v = trimmed(raw);
     std::size_t keep = TIniFile::MaxValueLength;
@@ -502,6 +577,8 @@ std::string_view readValue(std::string_view raw)
         v = v.substr(1, v.size() - 2);
         keep -= 2;
     }
+    if (cut)
+        *cut = v.size() > keep;
     return v.substr(0, std::min(v.size(), keep));
 }
 
@@ -513,7 +590,22 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     const Data::Entry* entry = m_data->find(section, key);
     if (!entry)
         return defaultValue;
-    return std::string(readValue(entry->value));
+    bool cut = false;
+    const std::string_view value = readValue(entry->value, &cut);
+    if (cut)
+        m_data->noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
+                         std::to_string(MaxValueLength) + " characters, cut when read");
+    return std::string(value);
+}
+
+std::vector<std::string> TIniFile::ReadLosses() const
+{
+    return m_data->losses;
+}
+
+void TIniFile::NoteReadLoss(const std::string& loss) const
+{
+    m_data->noteLoss(loss);
 }
 
 std::string TIniFile::ReadRawString(const std::string& section, const std::string& key,
@@ -767,6 +859,14 @@ std::size_t IniWrittenLength(const std::string& value)
 int ReadIniCount(const TIniFile& ini, const std::string& section)
 {
     const int count = ini.ReadInteger(section, "count", 0);
+    // A count that is no number (or beyond any) reads as 0 and a negative one gives no lines:
+    // the section's lines are dropped, and said so.
+    if (count < 0 || (count == 0 && ini.ReadInteger(section, "count", 1) == 1)) {
+        const std::string text = ini.ReadString(section, "count", "");
+        if (!text.empty())
+            ini.NoteReadLoss("[" + section + "] count=" + text.substr(0, 40) +
+                             ": not a number of lines, so the section's lines were not read");
+    }
     if (count <= MaxMissingIniLines)
         return count;
     const auto keys = static_cast<long long>(ini.SectionKeyCount(section));
@@ -793,6 +893,14 @@ void WriteIniLines(TIniFile& ini, const std::string& section, const std::vector<
 bool IniSameName(const std::string& a, const std::string& b)
 {
     return sameName(trimmedName(a), trimmedName(b));
+}
+
+std::string IniNameKey(const std::string& name)
+{
+    std::string key(trimmedName(name));
+    for (char& c : key)
+        c = static_cast<char>(folded(c));
+    return key;
 }
 
 void TIniText::WriteString(const std::string& section, const std::string& key,

@@ -60,6 +60,10 @@ public:
     std::vector<std::string> SectionKeys(const std::string& section) const;
     // The number of SectionKeys, counted without copying them.
     std::size_t SectionKeyCount(const std::string& section) const;
+    // What the reads so far could not give whole, one line each, such as "[VTN upload] Note:
+    // longer than 1023 characters, cut when read"; readers add theirs with NoteReadLoss.
+    std::vector<std::string> ReadLosses() const;
+    void NoteReadLoss(const std::string& loss) const;
 
     // A value is one line: a carriage return or line feed in it is written as a blank. The value is
     // quoted as IniWrittenValue says, so a value of IniWrittenLength up to MaxValueLength reads
@@ -116,6 +120,8 @@ void WriteIniLines(TIniFile& ini, const std::string& section,
 // Whether two section or key names are one name to TIniFile: letter case, the blanks around them
 // and line breaks (written as blanks) aside.
 bool IniSameName(const std::string& a, const std::string& b);
+// The name in the one form that IniSameName compares: equal keys for one name.
+std::string IniNameKey(const std::string& name);
 
 // The text of a whole INI file built in one pass, by the rules of TIniFile's writes and Text():
 // names without the blanks around them and line breaks as blanks, values as IniWrittenValue, a

@@ -27,6 +27,9 @@ pkgs=(
     # The site database tests' own PostgreSQL server.
     postgresql
     libqt6sql6-psql
+    # The maintainer's query speaks to each engine's client library directly.
+    libpq-dev
+    libsqlite3-dev
     # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
     clang
     libclang-rt-14-dev

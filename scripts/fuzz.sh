@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-1000000}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ini wyr inf reference authors settings sqlscript)
+[ ${#targets[@]} -eq 0 ] && targets=(ini wyr inf reference authors settings sqlscript paradox)
 
 . scripts/sanitizer-options.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -21,14 +21,17 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 summary=()
 for t in "${targets[@]}"; do
-    dict=fuzz/wyr.dict
-    [ "$t" = sqlscript ] && dict=fuzz/sql.dict
+    dict=(-dict=fuzz/wyr.dict)
+    max_len=8192
+    [ "$t" = sqlscript ] && dict=(-dict=fuzz/sql.dict)
+    # A table with one block of records and its memo file with one block of text are 12 kB.
+    [ "$t" = paradox ] && { dict=(); max_len=32768; }
     mkdir -p "build-fuzz/corpus/$t"
     log="build-fuzz/logs/$t.log"
     start=$(date +%s)
     # -max_len: files of a few kilobytes say everything these formats can; -rss_limit_mb and
     # -timeout: a reader that grows beyond its input, or hangs, is a finding too.
-    if ! build-fuzz/bin/fuzz_"$t" -runs="$runs" -dict="$dict" -max_len=8192 -timeout=10 \
+    if ! build-fuzz/bin/fuzz_"$t" -runs="$runs" "${dict[@]}" -max_len="$max_len" -timeout=10 \
             -rss_limit_mb=2048 -print_final_stats=1 -max_total_time="${WYR_FUZZ_SECONDS:-0}" \
             -artifact_prefix="build-fuzz/artifacts/$t-" \
             "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then

@@ -1,5 +1,14 @@
 #include "ParadoxImport.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WYR_HAS_ASAN 1
+#endif
+#endif
+#ifndef WYR_HAS_ASAN
+#define WYR_HAS_ASAN 0
+#endif
+
 #include "Codec.h"
 #include "SiteSql.h"
 #include "SiteTarget.h"
@@ -23,7 +32,17 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <QDataStream>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
@@ -214,6 +233,9 @@ public:
                                                     QStringLiteral(" bytes, its header alone ") +
                                                     QString::number(headerSize)
                                               : QStringLiteral(" is not a Paradox table")));
+        file.seek(0);
+        checkHeader(file.read(headerSize));
+        checkBlockList(file, headerSize, size);
         file.close();
         m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
         if (!m_doc)
@@ -231,6 +253,119 @@ public:
     TParadoxTable& operator=(const TParadoxTable&) = delete;
 
 private:
+    // pxlib trusts the header: a field longer than its type (a 40-byte number), an encryption
+    // mark, a file version it does not know or a huge field count make it overflow its stack or
+    // loop. Every field of the header that pxlib acts on is checked against the format first.
+    void checkHeader(const QByteArray& h)
+    {
+        auto byte = [&](int at) { return int(quint8(h[at])); };
+        auto word = [&](int at) { return byte(at) | (byte(at + 1) << 8); };
+        auto dword = [&](int at) { return quint32(word(at)) | (quint32(word(at + 2)) << 16); };
+        const QString damaged = QStringLiteral(" is not a Paradox table: its header is damaged (");
+        static const std::unordered_set<int> blockSizes{1, 2, 3, 4, 8, 16, 32};
+        if (!blockSizes.count(byte(0x05)))
+            raise(m_name + damaged + QStringLiteral("block size ") + QString::number(byte(0x05)) +
+                  QStringLiteral(" kB)"));
+        // 3 and 4 are Paradox 3.x, 5 to 12 the versions 4 to 7; from version 4 on the header
+        // holds a second part and the fields follow it.
+        const int version = byte(0x39);
+        if (version < 3 || version > 12)
+            raise(m_name +
+                  QStringLiteral(" is not a Paradox table of a known version (version "
+                                 "byte ") +
+                  QString::number(version) + QLatin1Char(')'));
+        const bool extended = version >= 5;
+        const quint32 encryption1 = dword(0x25);
+        const quint32 encryption2 = extended ? dword(0x5C) : 0;
+        if ((extended ? encryption1 != 0 && encryption1 != 0xFF00FF00u : encryption1 != 0) ||
+            encryption2 != 0)
+            raise(m_name + QStringLiteral(" is encrypted (protected by a password); the import "
+                                          "reads only tables without a password"));
+        const int fields = word(0x21);
+        const int infoAt = extended ? 0x78 : 0x58;
+        if (fields < 1 || fields > 255 || infoAt + 2 * fields > h.size())
+            raise(m_name + damaged + QString::number(fields) + QStringLiteral(" fields)"));
+        if (word(0x23) > fields)
+            raise(m_name + damaged + QString::number(word(0x23)) +
+                  QStringLiteral(" key fields of ") + QString::number(fields) + QLatin1Char(')'));
+        int recordSize = 0;
+        for (int i = 0; i < fields; ++i) {
+            const int type = byte(infoAt + 2 * i);
+            const int length = byte(infoAt + 2 * i + 1);
+            if (!fieldFits(type, length))
+                raise(m_name + damaged + QStringLiteral("field ") + QString::number(i + 1) +
+                      QStringLiteral(" of type ") + QString::number(type) + QStringLiteral(" is ") +
+                      QString::number(length) + QStringLiteral(" bytes long)"));
+            recordSize += length;
+        }
+        if (recordSize != word(0x00))
+            raise(m_name + QStringLiteral(" is not a Paradox table: its fields do not fill its "
+                                          "records"));
+    }
+
+    // pxlib follows the data blocks' chain of "next" numbers when it opens a table; a chain that
+    // comes back to a block, or leaves the file, made it loop or read beyond the end.
+    void checkBlockList(QFile& file, qint64 headerSize, qint64 size)
+    {
+        file.seek(0);
+        const QByteArray h = file.read(0x12);
+        auto word = [&](int at) { return int(quint8(h[at])) | (int(quint8(h[at + 1])) << 8); };
+        const qint64 blockSize = qint64(quint8(h[0x05])) * 0x400;
+        const int blocks = word(0x0C);
+        if (headerSize + qint64(blocks) * blockSize > size)
+            raise(m_name + QStringLiteral(" is cut short: it holds ") + QString::number(size) +
+                  QStringLiteral(" bytes, its header calls for ") +
+                  QString::number(headerSize + qint64(blocks) * blockSize));
+        std::vector<bool> seen(std::size_t(blocks) + 1, false);
+        for (int b = word(0x0E); b != 0;) {
+            if (b > blocks || seen[std::size_t(b)])
+                raise(m_name +
+                      QStringLiteral(" is not a Paradox table: its list of blocks is "
+                                     "damaged (block ") +
+                      QString::number(b) + QLatin1Char(')'));
+            seen[std::size_t(b)] = true;
+            file.seek(headerSize + qint64(b - 1) * blockSize);
+            const QByteArray next = file.read(2);
+            if (next.size() != 2)
+                raise(m_name + QStringLiteral(" cannot be read"));
+            b = int(quint8(next[0])) | (int(quint8(next[1])) << 8);
+        }
+    }
+
+    // The length each field type has in a record. A memo or blob field holds its 10-byte
+    // reference to the memo file after its leading text.
+    static bool fieldFits(int type, int length)
+    {
+        switch (type) {
+        case pxfAlpha:
+        case pxfBytes:
+            return length >= 1 && length <= 255;
+        case pxfShort:
+            return length == 2;
+        case pxfDate:
+        case pxfLong:
+        case pxfTime:
+        case pxfAutoInc:
+            return length == 4;
+        case pxfCurrency:
+        case pxfNumber:
+        case pxfTimestamp:
+            return length == 8;
+        case pxfLogical:
+            return length == 1;
+        case pxfBCD:
+            return length == 17;
+        case pxfMemoBLOb:
+        case pxfBLOb:
+        case pxfFmtMemoBLOb:
+        case pxfOLE:
+        case pxfGraphic:
+            return length >= 10 && length <= 250;
+        default:
+            return false;
+        }
+    }
+
     void release()
     {
         if (!m_doc)
@@ -296,6 +431,7 @@ public:
             m_name = displayName;
             fail(QStringLiteral(" cannot be read"));
         }
+        m_memoSize = size;
     }
 
     const std::vector<TField>& Fields() const { return m_fields; }
@@ -308,6 +444,8 @@ public:
     {
         badText = -1;
         m_messages.clear();
+        if (m_hasBlobs)
+            checkMemoReferences(record);
         TPxValues px;
         px.Doc = m_doc;
         px.Count = int(m_fields.size());
@@ -340,13 +478,22 @@ public:
             case pxfCurrency:
                 values[i] = QVariant(v->value.dval);
                 break;
+            // pxlib writes a date or time outside of the calendar's range past its buffer: days
+            // from 1 January of year 1 to 31 December 9999, milliseconds of one day.
             case pxfDate:
+                if (v->value.lval < 1 || v->value.lval > MaxParadoxDay)
+                    badValue(record, i, QStringLiteral("no date"));
                 values[i] = dateText(PX_date2string(m_doc, v->value.lval, "Y-m-d"));
                 break;
             case pxfTime:
+                if (v->value.lval < 0 || v->value.lval >= 86400000)
+                    badValue(record, i, QStringLiteral("no time of day"));
                 values[i] = dateText(PX_time2string(m_doc, v->value.lval, "H:i:s"));
                 break;
             case pxfTimestamp:
+                if (!(v->value.dval >= 86400000.0 &&
+                      v->value.dval < (MaxParadoxDay + 1) * 86400000.0))
+                    badValue(record, i, QStringLiteral("no date and time"));
                 values[i] = dateText(PX_timestamp2string(m_doc, v->value.dval, "Y-m-d H:i:s"));
                 break;
             default:
@@ -365,6 +512,49 @@ public:
     }
 
 private:
+    // A memo or blob field ends with 10 bytes that say where its text lies in the memo file: the
+    // block's offset (its low byte the text's index in a shared block, 255 for a block of its
+    // own) and the text's length, both little-endian. pxlib reads there without looking at the
+    // memo file's size, and works on what a read beyond its end left in its buffer.
+    void checkMemoReferences(int record)
+    {
+        std::vector<char> raw(std::size_t(m_doc->px_head->px_recordsize));
+        if (!PX_get_record(m_doc, record, raw.data()))
+            fail(QStringLiteral(": record ") + QString::number(record + 1) +
+                 QStringLiteral(" cannot be read"));
+        std::size_t at = 0;
+        for (const TField& f : m_fields) {
+            const std::size_t length = std::size_t(f.Length);
+            if (isBlobType(f.Type)) {
+                const auto* tail =
+                    reinterpret_cast<const unsigned char*>(raw.data() + at + length - 10);
+                auto le32 = [](const unsigned char* b) {
+                    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 |
+                           quint32(b[3]) << 24;
+                };
+                const quint32 offset = le32(tail);
+                const quint32 size = le32(tail + 4);
+                const qint64 block = qint64(offset & 0xFFFFFF00u);
+                // Text no longer than the field's leading part is kept in the record itself.
+                const bool inMemoFile = size > length - 10;
+                const bool fits =
+                    block >= 0x1000 && block + 0x1000 <= m_memoSize &&
+                    ((offset & 0xFF) != 0xFF || block + 9 + qint64(size) <= m_memoSize);
+                if (inMemoFile && !fits)
+                    fail(QStringLiteral(": record ") + QString::number(record + 1) +
+                         QStringLiteral(" cannot be read: its ") + f.Name +
+                         QStringLiteral(" lies beyond the end of the memo file"));
+            }
+            at += length;
+        }
+    }
+
+    static constexpr long MaxParadoxDay = 3652059;
+    [[noreturn]] void badValue(int record, std::size_t field, const QString& what)
+    {
+        fail(QStringLiteral(": record ") + QString::number(record + 1) + QStringLiteral(": ") +
+             m_fields[field].Name + QStringLiteral(" holds ") + what);
+    }
     [[noreturn]] void fail(const QString& what)
     {
         QString message = m_name + what;
@@ -387,8 +577,254 @@ private:
     bool m_opened = false;
     std::vector<TField> m_fields;
     bool m_hasBlobs = false;
+    qint64 m_memoSize = 0;
     std::unique_ptr<TTableText> m_text;
 };
+
+// A table as the reader gave it: its fields and every record's values (null, qint64, bool,
+// double, QString or QByteArray), with the field index of text the code page cannot hold.
+struct TParadoxData
+{
+    QString Name;
+    std::vector<TParadoxTable::TField> FieldList;
+    int Page = 1252;
+    std::vector<std::vector<QVariant>> Records;
+    std::vector<int> BadText;
+
+    const std::vector<TParadoxTable::TField>& Fields() const { return FieldList; }
+    int RecordCount() const { return int(Records.size()); }
+    int CodePage() const { return Page; }
+    void Read(int record, std::vector<QVariant>& values, int& badText) const
+    {
+        values = Records[std::size_t(record)];
+        badText = BadText[std::size_t(record)];
+    }
+};
+
+QDataStream& operator<<(QDataStream& out, const TParadoxData& d)
+{
+    out << d.Name << qint32(d.Page) << quint32(d.FieldList.size());
+    for (const auto& f : d.FieldList)
+        out << f.Name << qint32(f.Type) << qint32(f.Length);
+    out << quint32(d.Records.size());
+    for (std::size_t r = 0; r < d.Records.size(); ++r) {
+        out << qint32(d.BadText[r]);
+        for (const QVariant& v : d.Records[r])
+            out << v;
+    }
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, TParadoxData& d)
+{
+    qint32 page = 0;
+    quint32 fields = 0;
+    in >> d.Name >> page >> fields;
+    d.Page = page;
+    for (quint32 i = 0; i < fields && in.status() == QDataStream::Ok; ++i) {
+        TParadoxTable::TField f;
+        qint32 type = 0, length = 0;
+        in >> f.Name >> type >> length;
+        f.Type = type;
+        f.Length = length;
+        d.FieldList.push_back(f);
+    }
+    quint32 records = 0;
+    in >> records;
+    for (quint32 r = 0; r < records && in.status() == QDataStream::Ok; ++r) {
+        qint32 bad = -1;
+        in >> bad;
+        std::vector<QVariant> values(d.FieldList.size());
+        for (QVariant& v : values)
+            in >> v;
+        d.BadText.push_back(bad);
+        d.Records.push_back(std::move(values));
+    }
+    return in;
+}
+
+// One table of the folder with its memo file, read whole in this process.
+TParadoxData readTable(const QDir& dir, const QString& name)
+{
+    const std::optional<QString> path = findFile(dir, name);
+    if (!path)
+        raise(name + QStringLiteral(" is missing in ") + dir.path());
+    TParadoxTable table(*path, name);
+    if (table.HasBlobs()) {
+        const QString memoName = sqlTable(name) + QStringLiteral(".MB");
+        const std::optional<QString> memo = findFile(dir, memoName);
+        if (!memo)
+            raise(memoName + QStringLiteral(", the memo file of ") + name +
+                  QStringLiteral(", is missing in ") + dir.path());
+        table.SetMemoFile(*memo, memoName);
+    }
+    TParadoxData data;
+    data.Name = name;
+    data.FieldList = table.Fields();
+    data.Page = table.CodePage();
+    const int count = table.RecordCount();
+    for (int r = 0; r < count; ++r) {
+        std::vector<QVariant> values;
+        int bad = -1;
+        table.Read(r, values, bad);
+        data.Records.push_back(std::move(values));
+        data.BadText.push_back(bad);
+    }
+    return data;
+}
+
+// The reader's messages to the importing process: a table begun, a table read, an error.
+enum TReaderMessage : quint8 { Begun = 1, Read = 2, Failed = 3 };
+
+void sendMessage(int fd, TReaderMessage kind, const std::function<void(QDataStream&)>& body)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint8(kind);
+        body(out);
+    }
+    const quint32 size = quint32(bytes.size());
+    QByteArray frame(reinterpret_cast<const char*>(&size), sizeof size);
+    frame += bytes;
+    for (qsizetype done = 0; done < frame.size();) {
+        const ssize_t n = ::write(fd, frame.constData() + done, std::size_t(frame.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ::_exit(2);
+        done += n;
+    }
+}
+
+// The reading process: pxlib runs here, where a fault it has left becomes the end of this
+// process, not of the import. Its own output lines go nowhere; its errors arrive through the
+// handler and are sent as the table's refusal.
+[[noreturn]] void readerMain(const QDir& dir, int fd, const TParadoxLimits& limits)
+{
+    const int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+    }
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlim_t seconds = rlim_t(limits.TimeLimitMs / 1000 + 1);
+    const rlimit cpu{seconds, seconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__) && !WYR_HAS_ASAN
+    // AddressSanitizer reserves terabytes of address space up front: no limit under it.
+    const rlimit memory{rlim_t(limits.MemoryBytes), rlim_t(limits.MemoryBytes)};
+    ::setrlimit(RLIMIT_AS, &memory);
+#endif
+    try {
+        for (const QString& name : ParadoxSiteTables()) {
+            sendMessage(fd, Begun, [&](QDataStream& out) { out << name; });
+            const TParadoxData data = readTable(dir, name);
+            sendMessage(fd, Read, [&](QDataStream& out) { out << data; });
+        }
+    } catch (const EVTNError& e) {
+        sendMessage(fd, Failed, [&](QDataStream& out) { out << ToQ(e.what()); });
+    } catch (const std::bad_alloc&) {
+        sendMessage(fd, Failed, [&](QDataStream& out) {
+            out << QStringLiteral("reading needs more than %1 MB of memory")
+                       .arg(limits.MemoryBytes >> 20);
+        });
+    }
+    ::_exit(0);
+}
+
+// Reads the site's tables in a process of its own with a time and a memory limit.
+std::vector<TParadoxData> readGuarded(const QDir& dir, const TParadoxLimits& limits)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        raise(QStringLiteral("Couldn't start reading the Paradox tables: ") +
+              QString::fromLocal8Bit(std::strerror(errno)));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        raise(QStringLiteral("Couldn't start reading the Paradox tables: ") +
+              QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        readerMain(dir, fds[1], limits);
+    }
+    ::close(fds[1]);
+    QByteArray received;
+    bool timedOut = false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.TimeLimitMs);
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            continue;
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        received.append(buffer, n);
+    }
+    ::close(fds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    std::vector<TParadoxData> tables;
+    QString current;
+    QString failure;
+    for (qsizetype at = 0; at + qsizetype(sizeof(quint32)) <= received.size();) {
+        quint32 size = 0;
+        std::memcpy(&size, received.constData() + at, sizeof size);
+        at += sizeof size;
+        if (qsizetype(size) > received.size() - at)
+            break; // the reader stopped in the middle of a message
+        QDataStream in(received.mid(at, size));
+        at += size;
+        quint8 kind = 0;
+        in >> kind;
+        if (kind == Begun) {
+            in >> current;
+        } else if (kind == Read) {
+            TParadoxData data;
+            in >> data;
+            if (in.status() == QDataStream::Ok)
+                tables.push_back(std::move(data));
+        } else if (kind == Failed) {
+            in >> failure;
+        }
+    }
+    if (!failure.isEmpty())
+        raise(failure);
+    const QString table = current.isEmpty() ? QStringLiteral("The Paradox tables") : current;
+    if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
+        raise(table + QStringLiteral(" cannot be read: reading it took longer than ") +
+              QString::number(limits.TimeLimitMs / 1000.0, 'g', 3) +
+              QStringLiteral(" seconds, so it was stopped"));
+    if (WIFSIGNALED(status))
+        raise(table + QStringLiteral(" cannot be read: the Paradox reader failed on it (signal ") +
+              QString::number(WTERMSIG(status)) + QStringLiteral("), so the table is damaged"));
+    if (tables.size() != ParadoxSiteTables().size())
+        raise(table + QStringLiteral(" cannot be read: the Paradox reader stopped on it"));
+    return tables;
+}
 
 // What a column of the site database takes.
 enum class TKind { Integer, Boolean, Real, Text, Bytes };
@@ -567,14 +1003,33 @@ public:
                                           "database and leaves an existing one alone"));
         if (!info.absoluteDir().exists())
             raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
-        m_temp.setFileTemplate(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
-                                                           QStringLiteral(".XXXXXX")));
+        removeStale(info.absoluteDir(), info.fileName());
+        // The process's number in the name tells a later import whether its maker still runs.
+        m_temp.setFileTemplate(
+            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                                        QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
         if (!m_temp.open())
             raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
                   m_temp.errorString());
         m_temp.close();
     }
     ~TTargetFile() { QFile::remove(m_temp.fileName() + QStringLiteral("-journal")); }
+    // Work files of imports to the same target whose process is gone (killed, or the machine
+    // stopped): nothing else would ever remove them.
+    static void removeStale(const QDir& dir, const QString& fileName)
+    {
+        const QRegularExpression pattern(QStringLiteral("^\\.") +
+                                         QRegularExpression::escape(fileName) +
+                                         QStringLiteral("\\.(\\d+)\\.[A-Za-z0-9]{6}(-journal)?$"));
+        for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QRegularExpressionMatch m = pattern.match(e);
+            if (!m.hasMatch())
+                continue;
+            const pid_t owner = pid_t(m.captured(1).toLongLong());
+            if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+                QFile::remove(dir.filePath(e));
+        }
+    }
     QString WorkFile() const { return m_temp.fileName(); }
     void Commit()
     {
@@ -603,7 +1058,7 @@ class TImport
 public:
     TImport(QSqlDatabase& db, TParadoxImportReport& report) : m_db(db), m_report(report) {}
 
-    void Table(const QString& fileName, TParadoxTable& px)
+    void Table(const QString& fileName, const TParadoxData& px)
     {
         TParadoxTableReport& out = m_report.Tables.emplace_back();
         out.Table = fileName;
@@ -695,7 +1150,7 @@ public:
     bool Refused() const { return m_refused; }
 
 private:
-    void addMissingColumns(const QString& table, TParadoxTable& px)
+    void addMissingColumns(const QString& table, const TParadoxData& px)
     {
         const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
         bool added = false;
@@ -759,7 +1214,7 @@ private:
         return false;
     }
 
-    std::vector<TColumn> targetColumns(const QString& table, TParadoxTable& px,
+    std::vector<TColumn> targetColumns(const QString& table, const TParadoxData& px,
                                        const QString& fileName)
     {
         const QSqlRecord record = m_db.record(catalogName(table));
@@ -864,28 +1319,15 @@ QStringList TParadoxImportReport::Lines() const
     return lines;
 }
 
-TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target)
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
+                                       const TParadoxLimits& limits)
 {
     const QDir dir(folder);
     if (!dir.exists())
         raise(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist"));
 
-    // Every table is opened and checked before anything is made.
-    std::vector<std::unique_ptr<TParadoxTable>> tables;
-    for (const QString& name : ParadoxSiteTables()) {
-        const std::optional<QString> path = findFile(dir, name);
-        if (!path)
-            raise(name + QStringLiteral(" is missing in ") + folder);
-        auto& table = tables.emplace_back(std::make_unique<TParadoxTable>(*path, name));
-        if (table->HasBlobs()) {
-            const QString memoName = sqlTable(name) + QStringLiteral(".MB");
-            const std::optional<QString> memo = findFile(dir, memoName);
-            if (!memo)
-                raise(memoName + QStringLiteral(", the memo file of ") + name +
-                      QStringLiteral(", is missing in ") + folder);
-            table->SetMemoFile(*memo, memoName);
-        }
-    }
+    // Every table is read and checked before anything is made.
+    const std::vector<TParadoxData> tables = readGuarded(dir, limits);
 
     TParadoxImportReport report;
     const bool server = IsServerAddress(target);
@@ -916,7 +1358,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
             CreateSiteSchema(db);
             TImport import(db, report);
             for (std::size_t i = 0; i < tables.size(); ++i)
-                import.Table(ParadoxSiteTables()[i], *tables[i]);
+                import.Table(ParadoxSiteTables()[i], tables[i]);
             if (import.Refused()) {
                 exec(db, QStringLiteral("ROLLBACK"));
                 for (TParadoxTableReport& t : report.Tables)
@@ -938,4 +1380,9 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
     if (complete && file)
         file->Commit();
     return report;
+}
+
+int ReadParadoxTable(const QString& folder, const QString& fileName)
+{
+    return readTable(QDir(folder), fileName).RecordCount();
 }

@@ -42,4 +42,17 @@ struct TParadoxImportReport
 // When any record is refused nothing is written, and the report says which and why.
 // Throws EVTNError for a missing table, a file that is no readable Paradox table (or is cut
 // short), a refused target or a database failure; nothing is written then either.
-TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target);
+//
+// The tables are read by pxlib in a process of its own, within the limits: a table that makes
+// the reader fail or run past them is refused with an error naming it.
+struct TParadoxLimits
+{
+    int TimeLimitMs = 120000;
+    long long MemoryBytes = 2LL << 30;
+};
+TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
+                                       const TParadoxLimits& limits = TParadoxLimits());
+
+// Reads one table of the folder (and its memo file) in this process, as the import's reader
+// does, and gives its number of records; throws EVTNError. For the fuzz target.
+int ReadParadoxTable(const QString& folder, const QString& fileName);

@@ -117,3 +117,22 @@ void ConfigureServerConnection(QSqlDatabase& db, const TSiteTarget& target)
     db.setDatabaseName(target.Database);
     db.setConnectOptions(target.Options);
 }
+
+QString ReadOnlyServerOptions(const QString& options)
+{
+    // libpq's "options" item passes settings to the server at connection start; one already in
+    // the address is kept.
+    QStringList items = options.isEmpty() ? QStringList() : options.split(QLatin1Char(';'));
+    QString serverOptions = QStringLiteral("-c default_transaction_read_only=on");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].startsWith(QLatin1String("options="))) {
+            serverOptions = items[i].mid(8) + QLatin1Char(' ') + serverOptions;
+            items.removeAt(i--);
+        }
+    }
+    // A conninfo value in single quotes takes backslash escapes.
+    serverOptions.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    serverOptions.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    items << QStringLiteral("options='") + serverOptions + QLatin1Char('\'');
+    return items.join(QLatin1Char(';'));
+}

@@ -34,3 +34,6 @@ QString DriverName(TSiteEngine engine);
 
 // Sets host, port, user, database and options of a connection made for the target's engine.
 void ConfigureServerConnection(QSqlDatabase& db, const TSiteTarget& target);
+
+// The driver options of a connection on which every transaction reads only.
+QString ReadOnlyServerOptions(const QString& options);

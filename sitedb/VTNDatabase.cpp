@@ -333,17 +333,12 @@ QSqlDatabase TVTNDatabase::QueryDatabase()
         return db;
     if (m_target.Engine == TSiteEngine::PostgreSQL) {
         ConfigureServerConnection(db, m_target);
+        // Every transaction of this connection reads only, from its first statement on: the
+        // server sets it as the connection starts, before anything typed could run.
+        db.setConnectOptions(ReadOnlyServerOptions(m_target.Options));
         if (!db.open())
             raise(QStringLiteral("Couldn't open the site database for the query: ") +
                   engineText(db.lastError()));
-        QSqlQuery readOnly(db);
-        if (!readOnly.exec(
-                QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) {
-            const QString text = engineText(readOnly.lastError());
-            readOnly = QSqlQuery();
-            db.close();
-            raise(QStringLiteral("Couldn't open the site database for the query: ") + text);
-        }
         return db;
     }
     db.setDatabaseName(

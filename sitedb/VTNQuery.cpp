@@ -1,16 +1,17 @@
 #include "VTNQuery.h"
 
+#include "QueryRun.h"
 #include "SiteSql.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace sitesql;
 
 namespace {
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c.unicode() >= 0x80;
 }
 
 // Where a quoted text, quoted name or comment that starts at i ends (the index after it), or -1
@@ -65,9 +66,11 @@ qsizetype skipQuoted(const QString& sql, qsizetype i)
         return n;
     }
     if (c == QLatin1Char('$') && (i == 0 || !isWordChar(sql[i - 1]))) {
-        // A dollar-quoted text: $$...$$ or $tag$...$tag$.
+        // A dollar-quoted text: $$...$$ or $tag$...$tag$. A server's tag may hold any letter
+        // beyond ASCII, as its names may.
         qsizetype k = i + 1;
-        while (k < n && (sql[k].isLetterOrNumber() || sql[k] == QLatin1Char('_')))
+        while (k < n && (sql[k].isLetterOrNumber() || sql[k] == QLatin1Char('_') ||
+                         sql[k].unicode() >= 0x80))
             ++k;
         if (k < n && sql[k] == QLatin1Char('$') && !(k > i + 1 && sql[i + 1].isDigit())) {
             const QString tag = sql.mid(i, k - i + 1);
@@ -139,6 +142,8 @@ void TVTNQuery::Open()
     Close();
     if (!m_database.Connected())
         raise(QStringLiteral("QueryFile: the site database is not open"));
+    // The check only gives a plain reason for what the engine would refuse anyway: the safety is
+    // the engine's (RunSiteQuery).
     const QString refused = refusal(SQL);
     if (!refused.isEmpty())
         raise(refused);
@@ -146,53 +151,16 @@ void TVTNQuery::Open()
     // connection that writes categories keeps its state, and no lock outlives the reading.
     m_database.EnsureConnected();
     QSqlDatabase db = m_database.QueryDatabase();
-    const bool server = m_database.Engine() == TSiteEngine::PostgreSQL;
-    // On a server the query runs in a read-only transaction that ends right after it, so that
-    // nothing it sets or locks outlives it.
-    struct TReadOnlyRun
-    {
-        QSqlDatabase Db;
-        bool On;
-        ~TReadOnlyRun()
-        {
-            if (On) {
-                QSqlQuery(QStringLiteral("ROLLBACK"), Db);
-                QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), Db);
-            }
-        }
-    } run{db, server};
-    if (server) {
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN READ ONLY"))) {
-            // The query's connection to the server may have been lost: connect it again once.
-            db.close();
-            db = m_database.QueryDatabase();
-            run.Db = db;
-            if (!QSqlQuery(db).exec(QStringLiteral("BEGIN READ ONLY")))
-                raise(m_database.FailureText(begin.lastError()));
-        }
+    const TSiteEngine engine = m_database.Engine();
+    if (engine == TSiteEngine::PostgreSQL && !QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) {
+        // The query's connection to the server may have been lost: connect it again once.
+        db.close();
+        db = m_database.QueryDatabase();
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    std::vector<QVector<QVariant>> rows;
-    QStringList columns;
-    if (!query.exec(SQL))
-        raise(m_database.FailureText(query.lastError()));
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        columns << record.fieldName(i);
-    while (query.next()) {
-        QVector<QVariant> row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row.push_back(query.value(i));
-        rows.push_back(std::move(row));
-    }
-    if (query.lastError().isValid())
-        raise(engineText(query.lastError()));
-    query.finish();
-    m_rows = std::move(rows);
-    m_columns = columns;
+    TQueryResult result = RunSiteQuery(db, engine, SQL, Limits);
+    m_rows = std::move(result.Rows);
+    m_columns = result.Columns;
+    m_cut = result.Cut;
     m_active = true;
     First();
     const auto listeners = m_listeners;
@@ -200,11 +168,18 @@ void TVTNQuery::Open()
         l.second();
 }
 
+QString TVTNQuery::CutText() const
+{
+    return QStringLiteral("The query gives more than %1 rows: only the first %1 are shown")
+        .arg(Limits.RowLimit);
+}
+
 void TVTNQuery::Close()
 {
     if (!m_active)
         return;
     m_rows.clear();
+    m_cut = false;
     m_active = false;
     m_hasRow = false;
     m_rowIndex = -1;

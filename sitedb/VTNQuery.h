@@ -1,5 +1,6 @@
 #pragma once
 // The maintainer's query of the select-file dialog, read like a table.
+#include "QueryRun.h"
 #include "SiteTable.h"
 #include "VTNDatabase.h"
 
@@ -13,8 +14,8 @@
 #include <vector>
 
 // The maintainer's query: its text runs as typed and its result is read like a table. Only one
-// statement that reads is run, on a read-only connection of its own. The result is read whole
-// when the query opens.
+// statement that reads is run, on a read-only connection of its own, within Limits. The result
+// is read when the query opens, up to the row bound.
 class TVTNQuery : public TSiteTable
 {
 public:
@@ -24,6 +25,7 @@ public:
     TVTNQuery& operator=(const TVTNQuery&) = delete;
 
     QString SQL;
+    TQueryLimits Limits;
 
     std::string TableName() const override { return "QueryFile"; }
     TVTNDatabase& Database() const { return m_database; }
@@ -48,6 +50,9 @@ public:
     bool AsBoolean(const std::string& field) const override;
     int RecNo() const { return m_rowIndex; } // 0-based index of the current row
     // The result as read when the query opened: what the grid shows is what the import takes.
+    // Whether the query gave more rows than Limits.RowLimit, and the message saying so.
+    bool Cut() const { return m_cut; }
+    QString CutText() const;
     int RowCount() const { return m_active ? static_cast<int>(m_rows.size()) : 0; }
     const QVector<QVariant>& RowValues(int row) const;
     void MoveTo(int row); // makes a row of the result current; outside of it nothing changes
@@ -65,6 +70,7 @@ private:
     // lock and keep other programs from writing to the site database.
     std::vector<QVector<QVariant>> m_rows;
     bool m_active = false;
+    bool m_cut = false;
     bool m_hasRow = false;
     int m_rowIndex = -1;
     QStringList m_columns;

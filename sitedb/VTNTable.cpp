@@ -285,8 +285,9 @@ QString TVTNTable::keyExpression(int i) const
     const QString column = quoted(m_orderColumns[i]);
     if (m_orderCollations[i].isEmpty())
         return column;
+    // The collation's name comes from the database file: a name, never SQL text.
     return server() ? QStringLiteral("lower(") + column + QLatin1Char(')')
-                    : column + QStringLiteral(" COLLATE ") + m_orderCollations[i];
+                    : column + QStringLiteral(" COLLATE ") + quoted(m_orderCollations[i]);
 }
 
 // The bound value compared with the order's i-th column.

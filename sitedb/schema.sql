@@ -21,6 +21,9 @@ CREATE TABLE VTNCOMP (
     SortOrder    INTEGER NOT NULL
 );
 CREATE INDEX VTNCOMP_byOrder ON VTNCOMP (SortOrder);
+-- A .wyr file keeps a compiler's state under its name, letter case aside (not an order of
+-- the table: its name lacks the table's prefix).
+CREATE UNIQUE INDEX Unique_Compilername ON VTNCOMP (Compilername COLLATE NOCASE);
 
 -- The compiler columns of a category say for which compilers' uploads it is offered: one for
 -- every compiler of VTNCOMP.

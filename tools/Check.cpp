@@ -95,6 +95,8 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     }
 
     std::vector<std::string> problems;
+    for (const std::string& loss : info.ReadLosses)
+        problems.push_back("not read whole: " + loss);
     const bool named = std::any_of(info.Authors->ItemList.begin(), info.Authors->ItemList.end(),
                                    [](const auto& a) { return !a->Name.empty(); });
     if (!named)

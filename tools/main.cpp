@@ -286,7 +286,10 @@ int rewrite(const std::string& in, const std::string& out, bool legacy)
         else
             info.LoadFromFile(in);
     });
-    // Nothing is written that would not read back whole.
+    // Nothing is written that reading cut or dropped, nor what would not read back whole.
+    const std::string lost = ReadLossesText(info, in);
+    if (!lost.empty())
+        throw EVTNError(lost + "; nothing was written");
     RequireValuesReadBackWhole(info, in);
     // Every author with a name is written, the uploader included.
     info.Authors->ExcludeName.clear();

@@ -1,8 +1,10 @@
 // What reading costs per byte read: a WYR file read and written again (as "wyrtool rewrite" does)
 // for an ordinary description, for the most that the count bound lets a file ask for (every count
 // its keys plus the allowed missing lines), and for a short file that asks for 51 counts of a
-// million lines. Time per input byte is the benchmark's time over the file's size; memory per
-// input byte is the peak of the bytes allocated during one read and write, over the file's size.
+// million lines; and a file of many names read, with random names against names made to share
+// the hash of a reader whose hash is fixed (rows "names:random" and "names:flooding"). Time per
+// input byte is the benchmark's time over the file's size; memory per input byte is the peak of the
+// bytes allocated during one read and write, over the file's size.
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "VTNErrors.h"
@@ -10,12 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <random>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -140,6 +145,99 @@ void BM_RewriteMillionCounts(benchmark::State& state)
     rewrite(state, wyrText(50, 0, 1000000));
 }
 BENCHMARK(BM_RewriteMillionCounts)->Unit(benchmark::kMicrosecond);
+
+// 2^k names of one 32-bit FNV-1a hash (the hash a reader once used, over lower-case letters):
+// k pairs of 6-letter blocks, each pair taking the hash from one state to one state, found by a
+// birthday search; every choice of one block of each pair is a name.
+std::vector<std::string> floodingNames(int k)
+{
+    auto step = [](std::uint32_t h, const std::string& block) {
+        for (unsigned char c : block)
+            h = (h ^ c) * 16777619u;
+        return h;
+    };
+    std::mt19937 random(1);
+    std::uint32_t state = 2166136261u;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    while (static_cast<int>(pairs.size()) < k) {
+        std::unordered_map<std::uint32_t, std::string> seen;
+        for (;;) {
+            std::string block(6, 'a');
+            for (char& c : block)
+                c = static_cast<char>('a' + random() % 26);
+            const std::uint32_t h = step(state, block);
+            const auto [it, fresh] = seen.emplace(h, block);
+            if (!fresh && it->second != block) {
+                pairs.emplace_back(it->second, block);
+                state = h;
+                break;
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (std::uint32_t bits = 0; bits < (1u << k); ++bits) {
+        std::string name;
+        for (int i = 0; i < k; ++i)
+            name += (bits >> i) & 1 ? pairs[static_cast<std::size_t>(i)].second
+                                    : pairs[static_cast<std::size_t>(i)].first;
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> randomNames(int k)
+{
+    std::mt19937 random(2);
+    std::vector<std::string> names;
+    for (std::uint32_t n = 0; n < (1u << k); ++n) {
+        std::string name(static_cast<std::size_t>(6 * k), 'a');
+        for (char& c : name)
+            c = static_cast<char>('a' + random() % 26);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Every name a section holding one key of the same name, and all of them as keys of one section.
+std::string namesText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& n : names)
+        text += "[" + n + "]\r\n" + n + "=1\r\n";
+    text += "[All]\r\n";
+    for (const std::string& n : names)
+        text += n + "=1\r\n";
+    return text;
+}
+
+void readNames(benchmark::State& state, const std::vector<std::string>& names)
+{
+    const std::string text = namesText(names);
+    const std::string in = writeFile("names.ini", text);
+    for (auto _ : state) {
+        TIniFile ini(in);
+        benchmark::DoNotOptimize(ini.ReadString("All", names.back(), ""));
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) *
+                            static_cast<long long>(text.size()));
+    state.counters["input_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_NamesRandom(benchmark::State& state)
+{
+    readNames(state, randomNames(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_NamesRandom)->Name("names:random")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+
+void BM_NamesFlooding(benchmark::State& state)
+{
+    readNames(state, floodingNames(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_NamesFlooding)
+    ->Name("names:flooding")
+    ->Arg(12)
+    ->Arg(14)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

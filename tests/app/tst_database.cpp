@@ -411,6 +411,22 @@ private slots:
         QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILES")).toInt(), 80);
     }
 
+    // A query that gives more rows than the bound shows the first ones and says so.
+    void queryDialogSaysWhenRowsAreCut()
+    {
+        start();
+        DM->QueryFile.Limits.RowLimit = 10;
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.SQLEdit->setPlainText(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES"));
+        dlg.RunSQLBtn->click();
+        QCOMPARE(DM->QueryFile.RowCount(), 10);
+        QCOMPARE(dlg.DBGrid1->model()->rowCount(), 10);
+        QCOMPARE(prompts->Messages,
+                 QStringList(QStringLiteral("The query gives more than 10 rows: only the first 10 "
+                                            "are shown")));
+        QVERIFY(dlg.CloseOKBtn->isEnabled());
+    }
+
     void queryDialogNavigatesItsRows()
     {
         start();

@@ -74,6 +74,7 @@ private slots:
     void saveWritesFieldsAsThePagesHoldThem();
     void saveFailureLeavesFileIntact();
     void saveRefusesWhatWouldNotReadBack();
+    void openTellsWhatReadingLost();
     void importInfFile();
     void noteLengthRule_data();
     void noteLengthRule();
@@ -556,6 +557,31 @@ void TestFiles::saveRefusesWhatWouldNotReadBack()
                                 "whole: Note.")),
              qPrintable(f.Prompts->Errors.first()));
     QVERIFY(!QFile::exists(fileInProgramFolder("out.wyr")));
+}
+
+// A value cut at the bound and description lines dropped for a count that is no number: said on
+// opening, naming each.
+void TestFiles::openTellsWhatReadingLost()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    QByteArray file = wyrFile("Component/Code", {"Ann Lee"});
+    file.replace("Version=2.0\r\n", "Version=" + QByteArray(1500, '9') + "\r\n");
+    const qsizetype count = file.indexOf("\r\ncount=");
+    QVERIFY(count >= 0);
+    file.replace(count + 2, file.indexOf("\r\n", count + 2) - count - 2, "count=99999999999");
+    writeBeside("in.wyr", file);
+    TWindowFixture f;
+    f.Start();
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    f.Window->BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QCOMPARE(f.Prompts->Messages.size(), 1);
+    QVERIFY2(f.Prompts->Messages.first().endsWith(
+                 QStringLiteral("in.wyr: not read whole: [VTN upload] Version: longer than 1023 "
+                                "characters, cut when read; [VTN upload] count=99999999999: not a "
+                                "number of lines, so the section's lines were not read.\r\nThe "
+                                "pages show what was read; a save writes only that.")),
+             qPrintable(f.Prompts->Messages.first()));
 }
 
 void TestFiles::importInfFile()

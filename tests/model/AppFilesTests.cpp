@@ -3,9 +3,12 @@
 
 #include "TestSupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +84,19 @@ TEST_F(AppFilesTest, WriteFileAtomicallyKeepsOwnerAndGroup)
     EXPECT_EQ(readFile(path("a.txt")), "new");
 }
 
+// The replaced file's extended attributes go to the new file.
+TEST_F(AppFilesTest, WriteFileAtomicallyKeepsExtendedAttributes)
+{
+    writeFile(path("a.txt"), "old");
+    if (::setxattr(path("a.txt").c_str(), "user.origin", "camera", 6, 0) != 0)
+        GTEST_SKIP() << "the file system takes no extended attributes";
+    WriteFileAtomically(path("a.txt"), "new");
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(path("a.txt").c_str(), "user.origin", value, sizeof value), 6);
+    EXPECT_EQ(std::string(value), "camera");
+    EXPECT_EQ(readFile(path("a.txt")), "new");
+}
+
 // A save through a symbolic link replaces the file the links lead to; the links stay links.
 TEST_F(AppFilesTest, WriteFileAtomicallyFollowsSymbolicLinks)
 {
@@ -130,6 +146,84 @@ TEST_F(AppFilesTest, WriteFileAtomicallyWritesIntoWhatIsNoRegularFile)
     EXPECT_TRUE(fs::is_symlink(path("null")));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(filesIn(dir()), (std::vector<std::string>{"null", "pipe"}));
+}
+
+// A pipe that no program reads is refused at once, never waited on.
+TEST_F(AppFilesTest, PipeWithoutReaderIsRefused)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    try {
+        WriteFileAtomically(path("pipe"), "nobody listens");
+        FAIL() << "written";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + path("pipe") + ": no program is reading from it");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(path("pipe")));
+}
+
+// Names of up to 255 bytes save through the temporary file and its rename: the temporary's name
+// is short whatever the target's.
+TEST_F(AppFilesTest, LongNamesSaveThroughTheTemporary)
+{
+    const std::string name = std::string(246, 'n') + ".wyr"; // 250 bytes
+    WriteFileAtomically(path(name), "first");
+    EXPECT_EQ(readFile(path(name)), "first");
+    struct stat before = {};
+    ASSERT_EQ(::stat(path(name).c_str(), &before), 0);
+    WriteFileAtomically(path(name), "second");
+    struct stat after = {};
+    ASSERT_EQ(::stat(path(name).c_str(), &after), 0);
+    EXPECT_EQ(readFile(path(name)), "second");
+    EXPECT_NE(before.st_ino, after.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(filesIn(dir()), std::vector<std::string>{name});
+}
+
+// A file whose folder takes no temporary is written in place: a copy of its old bytes is kept in
+// the state folder while it is written and removed once the new bytes are on the disk; when the
+// new size cannot be had (here a file size limit, as a full disk) the file is left as it was.
+TEST_F(AppFilesTest, SaveInPlaceKeepsTheOldBytesUntilDone)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(path("ro"));
+    fs::create_directories(path("state"));
+    writeFile(path("ro/t.wyr"), "old bytes");
+    ASSERT_EQ(::chmod(path("ro/t.wyr").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(path("state").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
+    ::setenv("XDG_STATE_HOME", path("state").c_str(), 1);
+    const std::string file = path("ro/t.wyr");
+    // 1: refused before any byte is touched; 2: another error; 0: written.
+    const int tooLarge = runUnprivileged([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{50000, 50000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            WriteFileAtomically(file, std::string(100000, 'n'));
+        } catch (const EVTNError& e) {
+            return std::string(e.what()).find("; the file was left as it was") != std::string::npos
+                       ? 1
+                       : 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(tooLarge, 1);
+    EXPECT_EQ(readFile(file), "old bytes");
+    const int written = runUnprivileged([&] {
+        try {
+            WriteFileAtomically(file, "the new and longer bytes");
+        } catch (const EVTNError&) {
+            return 2;
+        }
+        return 0;
+    });
+    ::unsetenv("XDG_STATE_HOME");
+    ::chmod(path("ro").c_str(), 0755);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(readFile(file), "the new and longer bytes");
+    EXPECT_EQ(filesIn(path("ro")), std::vector<std::string>{"t.wyr"});
+    EXPECT_EQ(filesIn(path("state/wyrbuilder")), std::vector<std::string>{});
 }
 
 // A save killed part-way leaves its temporary file; the next save of the same file removes it,

@@ -276,6 +276,52 @@ TEST_F(CompilerTest, ShippedReferenceFileHoldsTheCompilers)
     }
 }
 
+// Two compilers whose names are one key of a .wyr file would share their state there: reference
+// data that holds such names is refused, naming the name and where it is.
+class CompilerDuplicateNameTest : public CompilerTest,
+                                  public ::testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+TEST_P(CompilerDuplicateNameTest, ReferenceDataIsRefused)
+{
+    TVTNCompilerList list;
+    try {
+        load(list, GetParam());
+        FAIL() << "loaded";
+    } catch (const EVTNError& e) {
+        EXPECT_NE(std::string(e.what()).find("is given twice in section [Component/Code] of " +
+                                             path("ref.dat")),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("The compiler name \""), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CompilerDuplicateNameTest,
+    ::testing::Values(std::vector<std::string>{"d10,Delphi 1.0", "d20,Delphi 1.0"},
+                      std::vector<std::string>{"d10,Delphi 1.0", "x,Other", "d11,DELPHI 1.0"},
+                      std::vector<std::string>{"d10,Delphi 1.0", "d11, Delphi 1.0 "},
+                      std::vector<std::string>{"a,\xC4pfel", "b,\xE4PFEL"}));
+
+TEST(CompilerTableTest, DuplicateNamesInTheTableAreRefused)
+{
+    TFakeTable compilers("VTNCOMP.DB", {"CompilerID", "Compilername", "Ord"}, "CompilerID");
+    compilers.addOrder("byOrder", "Ord");
+    compilers.addRow({{"CompilerID", "d30"}, {"Compilername", "Delphi 3.0"}, {"Ord", "1"}});
+    compilers.addRow({{"CompilerID", "d31"}, {"Compilername", "delphi 3.0"}, {"Ord", "2"}});
+    TVTNCompilerList list;
+    try {
+        list.LoadFromTable(compilers);
+        FAIL() << "loaded";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The compiler name \"delphi 3.0\" is given twice in VTNCOMP.DB; a .wyr file "
+                  "could not tell the two compilers apart");
+    }
+}
+
 TEST(CompilerTableTest, LoadsInOrderAndReadsFileRecord)
 {
     TFakeTable compilers("VTNCOMP.DB", {"CompilerID", "Compilername", "Ord"}, "CompilerID");

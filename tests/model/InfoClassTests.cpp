@@ -809,9 +809,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x8A\x8C"},
         OnePassCase{"NoCompilers", {}, {"x"}, "n", "n", {author("Ann", "a", {})}, "v"},
         OnePassCase{"ManyPieces", someCompilers, manyLines(), "n", "n", manyAuthors(), " v"},
-        // Compiler names that meet another key: the later write replaces the value in place.
+        // A compiler name that meets another key: the later write replaces the value in place.
+        // (Two compilers of one name are refused when the reference data is read.)
         OnePassCase{"CompilerNamedLikeAKey",
-                    {"d10,Delphi 1.0", "n1, note", "d30,delphi 1.0"},
+                    {"d10,Delphi 1.0", "n1, note"},
                     {"x"},
                     "n",
                     "n",

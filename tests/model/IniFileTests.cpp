@@ -398,7 +398,12 @@ TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
     using std::filesystem::perms;
     std::filesystem::permissions(dir(), perms::owner_read | perms::owner_exec | perms::others_read |
                                             perms::others_exec);
-    const int result = runUnprivileged([this] {
+    // The save in place keeps a copy of the old bytes in the user's state folder meanwhile.
+    std::string state = (std::filesystem::temp_directory_path() / "wyrstate.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(state.data()), nullptr);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    const int result = runUnprivileged([this, &state] {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         try {
             TIniFile ini(path("t.ini"), TIniFile::StartEmpty);
             ini.WriteString("New", "y", "2");
@@ -416,6 +421,8 @@ TEST_F(IniFileTest, WritableFileInReadOnlyFolderIsWrittenInPlace)
         return 2;
     });
     std::filesystem::permissions(dir(), perms::owner_all);
+    std::error_code error;
+    std::filesystem::remove_all(state, error);
     EXPECT_EQ(result, 0) << "1: the file was not written, 2: a file was made in the folder";
     EXPECT_EQ(readFile(path("t.ini")), crlf({"[New]", "y=2"}));
     EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"t.ini"});
@@ -515,6 +522,7 @@ struct LinesCase
     const char* name;
     std::string section;
     std::vector<std::string> expected;
+    bool lost = false; // lines the file holds were dropped, and the reader says so
 };
 
 class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterface<LinesCase>
@@ -523,15 +531,30 @@ class ReadIniLinesTest : public TempDirTest, public ::testing::WithParamInterfac
 
 TEST_P(ReadIniLinesTest, ReadsCountAndNumberedKeys)
 {
-    writeFile(path("t.ini"),
-              crlf({"[Three]",   "count=3", "1=a",       "2= b ", "3=c",        "[Hex]",
-                    "count=0x2", "1=x",     "2=y",       "3=z",   "[Short]",    "count=3",
-                    "1=only",    "[Zero]",  "count=0",   "1=x",   "[Negative]", "count=-2",
-                    "1=x",       "[Junk]",  "count=two", "1=x",   "[NoCount]",  "1=x"}));
+    writeFile(path("t.ini"), crlf({"[Three]",    "count=3",
+                                   "1=a",        "2= b ",
+                                   "3=c",        "[Hex]",
+                                   "count=0x2",  "1=x",
+                                   "2=y",        "3=z",
+                                   "[Short]",    "count=3",
+                                   "1=only",     "[Zero]",
+                                   "count=0",    "1=x",
+                                   "[Negative]", "count=-2",
+                                   "1=x",        "[Junk]",
+                                   "count=two",  "1=x",
+                                   "[NoCount]",  "1=x",
+                                   "[Huge]",     "count=99999999999",
+                                   "1=x",        "[Blank]",
+                                   "count=",     "1=x"}));
     TIniFile ini(path("t.ini"));
     std::vector<std::string> lines{"stale"};
     ReadIniLines(ini, GetParam().section, lines);
     EXPECT_EQ(lines, GetParam().expected);
+    const std::vector<std::string> losses = ini.ReadLosses();
+    ASSERT_EQ(losses.size(), GetParam().lost ? 1u : 0u);
+    if (GetParam().lost) {
+        EXPECT_EQ(losses[0].rfind("[" + GetParam().section + "] count=", 0), 0u) << losses[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesTest,
@@ -539,11 +562,47 @@ INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesTest,
                                            LinesCase{"Hex", "Hex", {"x", "y"}},
                                            LinesCase{"MissingKeysEmpty", "Short", {"only", "", ""}},
                                            LinesCase{"Zero", "Zero", {}},
-                                           LinesCase{"Negative", "Negative", {}},
-                                           LinesCase{"NotANumber", "Junk", {}},
+                                           LinesCase{"Negative", "Negative", {}, true},
+                                           LinesCase{"NotANumber", "Junk", {}, true},
+                                           LinesCase{"BeyondAnyNumber", "Huge", {}, true},
+                                           LinesCase{"BlankCount", "Blank", {}},
                                            LinesCase{"NoCount", "NoCount", {}},
                                            LinesCase{"NoSection", "Missing", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value longer than the bound is cut when read, and the reader names it; one that fits is not.
+struct CutCase
+{
+    const char* name;
+    std::string value;
+    bool cut;
+};
+
+class IniCutTest : public TempDirTest, public ::testing::WithParamInterface<CutCase>
+{
+};
+
+TEST_P(IniCutTest, NamesWhatItCuts)
+{
+    writeFile(path("t.ini"), "[S]\r\nKey=" + GetParam().value + "\r\n");
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.ReadString("S", "key", "").size(),
+              std::min<std::size_t>(GetParam().value.size() - (GetParam().value[0] == '"' ? 2 : 0),
+                                    GetParam().value[0] == '"' ? 1021 : 1023));
+    const std::vector<std::string> expected =
+        GetParam().cut ? std::vector<std::string>{"[S] key: longer than 1023 characters, cut when "
+                                                  "read"}
+                       : std::vector<std::string>{};
+    EXPECT_EQ(ini.ReadLosses(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniCutTest,
+    ::testing::Values(CutCase{"AtTheBound", std::string(1023, 'a'), false},
+                      CutCase{"OneOver", std::string(1024, 'a'), true},
+                      CutCase{"QuotedAtTheBound", '"' + std::string(1021, 'a') + '"', false},
+                      CutCase{"QuotedOneOver", '"' + std::string(1022, 'a') + '"', true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, AbsurdCountIsAClearError)
 {

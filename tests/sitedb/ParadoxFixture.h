@@ -69,6 +69,7 @@ inline bool WriteParadoxTable(const QString& folder, const QString& fileName, co
             if (!std::holds_alternative<std::monostate>(c)) {
                 switch (f.Type) {
                 case pxfLong:
+                case pxfTime:
                     PX_put_data_long(px, at, f.Length, int(std::get<long>(c)));
                     break;
                 case pxfShort:

@@ -189,6 +189,15 @@ void truncateFile(const QString& path, qint64 size)
     QVERIFY(f.resize(size));
 }
 
+// Bytes of a file overwritten in place: a table's header as another program might leave it.
+void patchFile(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -393,11 +402,14 @@ private slots:
                 truncateFile(f + QStringLiteral("/AUTHORS.MB"), 4096 + 100);
         }) << QStringLiteral("AUTHORS.MB is cut short or is no memo file (4196 bytes)")
                                              << QString();
-        QTest::newRow("memo file without its blocks") << TSpoil([](const QString& f, auto* before) {
-            if (!before)
-                truncateFile(f + QStringLiteral("/FILES.MB"), 4096);
-        }) << QStringLiteral("FILES.DB: record 1 cannot be read: ")
-                                                      << QString();
+        QTest::newRow("memo file without its blocks")
+            << TSpoil([](const QString& f, auto* before) {
+                   if (!before)
+                       truncateFile(f + QStringLiteral("/FILES.MB"), 4096);
+               })
+            << QStringLiteral("FILES.DB: record 1 cannot be read: its Description lies beyond "
+                              "the end of the memo file")
+            << QString();
         QTest::newRow("not a table, small") << TSpoil([](const QString& f, auto* before) {
             if (!before)
                 writeFile(f + QStringLiteral("/FILESPLT.DB"), "Linux\r\nWindows\r\n");
@@ -409,6 +421,52 @@ private slots:
                           QByteArray("PlatformID;PlatformName\r\n").repeated(400));
         }) << QStringLiteral("FILESPLT.DB is not a Paradox table")
                                             << QString();
+        // Headers that pxlib trusts: checked against the format before pxlib opens the table.
+        // The field list of a table of this version starts at 0x78, two bytes (type, length)
+        // a field; FILESGRP's second field is a 40-byte text.
+        const auto header = [](const char* table, qint64 at, QByteArray bytes) {
+            return TSpoil([=](const QString& f, auto* before) {
+                if (!before)
+                    patchFile(f + QLatin1Char('/') + QLatin1String(table), at, bytes);
+            });
+        };
+        const QString damaged = QStringLiteral(" is not a Paradox table: its header is damaged (");
+        QTest::newRow("40-byte currency field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x05", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 5 is 40 bytes long)" << QString();
+        QTest::newRow("40-byte number field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x06", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 6 is 40 bytes long)" << QString();
+        QTest::newRow("40-byte timestamp field")
+            << header("FILESGRP.DB", 0x7A, QByteArray("\x15", 1))
+            << "FILESGRP.DB" + damaged + "field 2 of type 21 is 40 bytes long)" << QString();
+        QTest::newRow("memo field of 5 bytes") // URL 15 bytes longer: the records stay filled
+            << header("AUTHORS.DB", 0x80, QByteArray("\x01\x5F\x04\x04\x0C\x05", 6))
+            << "AUTHORS.DB" + damaged + "field 7 of type 12 is 5 bytes long)" << QString();
+        const QString encrypted = QStringLiteral(" is encrypted (protected by a password)");
+        QTest::newRow("encrypted") << header("FILESPLT.DB", 0x5C, QByteArray("\x01\x00\x00\x00", 4))
+                                   << "FILESPLT.DB" + encrypted << QString();
+        QTest::newRow("encrypted, older mark")
+            << header("FILESPLT.DB", 0x25, QByteArray("\x34\x12\x00\x00", 4))
+            << "FILESPLT.DB" + encrypted << QString();
+        QTest::newRow("32767 fields") << header("FILESPLT.DB", 0x21, QByteArray("\xFF\x7F", 2))
+                                      << "FILESPLT.DB" + damaged + "32767 fields)" << QString();
+        QTest::newRow("65535 fields") << header("FILESPLT.DB", 0x21, QByteArray("\xFF\xFF", 2))
+                                      << "FILESPLT.DB" + damaged + "65535 fields)" << QString();
+        QTest::newRow("unknown file version")
+            << header("FILESPLT.DB", 0x39, QByteArray("\x2A", 1))
+            << "FILESPLT.DB is not a Paradox table of a known version (version byte 42)"
+            << QString();
+        // pxlib writes a time outside of one day past its buffer when it makes text of it.
+        QTest::newRow("negative time") << TSpoil([](const QString&,
+                                                    std::map<QString, TPxTable>* t) {
+            if (!t)
+                return;
+            TPxTable& p = (*t)[QStringLiteral("FILESPLT.DB")];
+            p.Fields.push_back({"Checked", pxfTime, 4});
+            p.Records = {{num(1), txt("Linux"), num(3600000)}, {num(2), txt("Win"), num(-5000)}};
+        }) << QStringLiteral("FILESPLT.DB: record 2: Checked holds no time of day")
+                                       << QString();
         QTest::newRow("duplicate key")
             << TSpoil([](const QString&, std::map<QString, TPxTable>* t) {
                    if (t)
@@ -470,6 +528,44 @@ private slots:
         QCOMPARE(filesIn(out), QStringList());
     }
 
+    // The reading runs in a process of its own within a time limit: a reader that runs past it
+    // is stopped and the import refused, leaving nothing at the target.
+    void readerTimeLimit()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("slow"));
+        QDir().mkpath(out);
+        TParadoxLimits limits;
+        limits.TimeLimitMs = 1;
+        try {
+            ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db"), limits);
+            QFAIL("imported");
+        } catch (const EVTNError& e) {
+            QVERIFY2(ToQ(e.what()).contains(QStringLiteral(
+                         " cannot be read: reading it took longer than 0.001 seconds")),
+                     e.what());
+        }
+        QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // Work files of an import that was killed are removed by the next import to that target;
+    // those of an import still running are left alone.
+    void staleWorkFilesRemoved()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("stale"));
+        QDir().mkpath(out);
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const QString dead = QString::number(gone.processId());
+        QVERIFY(gone.waitForFinished());
+        const QString stale = QStringLiteral(".vtn.db.") + dead + QStringLiteral(".aB3xYz");
+        const QString running = QStringLiteral(".vtn.db.1.Qr5tUv");
+        for (const QString& name : {stale, stale + QStringLiteral("-journal"), running})
+            writeFile(out + QLatin1Char('/') + name, "half a site");
+        QVERIFY(ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db")).Complete());
+        QCOMPARE(filesIn(out), (QStringList{running, QStringLiteral("vtn.db")}));
+    }
+
     // An existing site database is never replaced; an empty file may be filled.
     void existingTarget()
     {
@@ -519,6 +615,20 @@ private slots:
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().startsWith("wyrmakesitedb: The folder "));
+
+        // pxlib prints its own complaints (here: a header that counts 5 records where the
+        // blocks hold 2): none of its lines reaches the user, only the import's report.
+        const QString counted = m_dir.filePath(QStringLiteral("cmdcount"));
+        QVERIFY(writeSite(counted, siteTables()));
+        patchFile(counted + QStringLiteral("/FILESPLT.DB"), 6, QByteArray("\x05", 1));
+        p.start(QStringLiteral(WYR_MAKESITEDB),
+                {QStringLiteral("--from-paradox"), counted, out + QStringLiteral("/counted.db")});
+        QVERIFY(p.waitForFinished());
+        const QByteArray errors = p.readAllStandardError();
+        const QByteArray lines = p.readAllStandardOutput();
+        QVERIFY2(!errors.contains("Number of records") && !lines.contains("Number of records"),
+                 (errors + lines).constData());
+        QVERIFY2(p.exitCode() == 1, (errors + lines).constData());
     }
 
     // On a server the whole import is one transaction too, the tables included: on the test

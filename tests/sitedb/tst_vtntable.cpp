@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 // 150 authors (more than one page of rows) in a scrambled order, with names that differ only in
@@ -928,6 +930,165 @@ private slots:
         t.Table.Edit();
         t.Table.SetString("Description", "Changed again");
         t.Table.Post();
+    }
+
+    // A .wyr file keeps a compiler's state under its name, letter case aside: the site database
+    // takes no second compiler of the same name.
+    void compilerNamesAreUnique()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("compilers.db")), true);
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = OpenSiteTarget(file, name, false);
+            QSqlQuery q(db);
+            QVERIFY(!q.exec(QStringLiteral("INSERT INTO VTNCOMP (CompilerID, Compilername, "
+                                           "SortOrder) VALUES ('x10', 'DELPHI 1.0', 99)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO VTNCOMP (CompilerID, Compilername, "
+                                          "SortOrder) VALUES ('x11', 'Delphi 1.1', 99)")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // An index's collation is a name read from the file: one that reads as SQL text (here a
+    // collation another program registered as "NOCASE DESC") is never pasted in as SQL.
+    void collationNameIsNoSql()
+    {
+        SKIP_ON_SERVER("collations by name are SQLite's");
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("collation.db")), false, authorRows());
+        sqlite3* handle = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &handle), SQLITE_OK);
+        const auto binary = [](void*, int n1, const void* a, int n2, const void* b) {
+            const int c = std::memcmp(a, b, static_cast<std::size_t>(std::min(n1, n2)));
+            return c != 0 ? c : n1 - n2;
+        };
+        sqlite3_create_collation(handle, "NOCASE DESC", SQLITE_UTF8, nullptr, binary);
+        const int made = sqlite3_exec(
+            handle, "CREATE INDEX AUTHORS_ByOdd ON AUTHORS (AuthorName COLLATE \"NOCASE DESC\")",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        QCOMPARE(made, SQLITE_OK);
+        TOpenTable t(file, "AUTHORS.DB");
+        try {
+            t.Table.SetIndexName("ByOdd");
+            t.Table.First();
+            QFAIL("walked in an order the program does not know");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(
+                         QStringLiteral("no such collation sequence: NOCASE DESC")),
+                     e.what());
+        }
+    }
+
+    // Texts crafted so that a reader of the text could take them for one statement that reads,
+    // statements that write from inside a read, and queries that never end: each is refused or
+    // bounded by the engine itself, also when it is sent past the friendly check, the site stays
+    // as it was and the next query runs.
+    void craftedQueries_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("error"); // a part of the refusal, when the engines agree on it
+        const bool server = TestOnServer();
+        const QString reads = QStringLiteral("can run here (SELECT, WITH or VALUES), not ");
+        const QString endless =
+            QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ");
+        QTest::newRow("dollar tag beyond ASCII")
+            << QStringLiteral("SELECT $€$a$€$ AS x; COMMIT; START TRANSACTION READ WRITE; DELETE "
+                              "FROM FILESAUT; INSERT INTO SITESCAT (Description) VALUES ('x'); "
+                              "COMMIT; -- $a$")
+            << false << "Only one statement";
+        QTest::newRow("nested dollar tags")
+            << "SELECT $a$ $b$; DELETE FROM FILESAUT; $b$ $a$ AS x" << server << QString();
+        QTest::newRow("unterminated dollar tag")
+            << "SELECT $x$ AS x; DELETE FROM FILESAUT" << false << QString();
+        QTest::newRow("comment hides a semicolon")
+            << "SELECT 1 AS x /* ; DELETE FROM FILESAUT; */" << true << QString();
+        QTest::newRow("nested comment")
+            << "SELECT 1 AS x /* /* */ ; DELETE FROM FILESAUT; */" << server << QString();
+        QTest::newRow("line comment ends before a semicolon")
+            << "SELECT 1 AS x -- ;\n; DELETE FROM FILESAUT" << false << "Only one statement";
+        QTest::newRow("E text ends at an escaped backslash")
+            << "SELECT E'\\\\' AS x; DELETE FROM FILESAUT; --'" << false << "Only one statement";
+        QTest::newRow("E text holds an escaped quote")
+            << "SELECT E'\\'; DELETE FROM FILESAUT; --' AS x" << server << QString();
+        QTest::newRow("writable CTE")
+            << "WITH d AS (DELETE FROM FILESAUT RETURNING *) SELECT * FROM d" << false << QString();
+        QTest::newRow("set read write") << "SET TRANSACTION READ WRITE" << false << reads + "SET";
+        QTest::newRow("set_config in a read")
+            << "SELECT set_config('transaction_read_only', 'off', false) AS x" << false
+            << QString();
+        QTest::newRow("copy") << "COPY FILESAUT TO STDOUT" << false << reads + "COPY";
+        QTest::newRow("do") << "DO $$BEGIN DELETE FROM FILESAUT; END$$" << false << reads + "DO";
+        QTest::newRow("do with commit")
+            << "DO $$BEGIN COMMIT; SET TRANSACTION READ WRITE; DELETE FROM FILESAUT; END$$" << false
+            << reads + "DO";
+        QTest::newRow("call") << "CALL wipe()" << false << reads + "CALL";
+        QTest::newRow("listen") << "LISTEN site" << false << reads + "LISTEN";
+        QTest::newRow("notify") << "NOTIFY site, 'x'" << false << reads + "NOTIFY";
+        QTest::newRow("sleep") << "SELECT pg_sleep(600) AS x" << false
+                               << (server ? "ran longer than 1 seconds" : "no such function");
+        QTest::newRow("runaway recursion")
+            << endless + "SELECT count(*) AS x FROM r" << false << "ran longer than 1 seconds";
+        QTest::newRow("endless rows are cut")
+            << endless + "SELECT n AS x FROM r" << true << QString();
+    }
+    void craftedQueries()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, runs);
+        QFETCH(QString, error);
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("crafted.db")), true);
+        const auto count = [&](const char* table) {
+            return QueryValue(file,
+                              QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table))
+                .toInt();
+        };
+        const int authors = count("FILESAUT");
+        const int categories = count("SITESCAT");
+        QVERIFY(authors > 0);
+        TVTNDatabase db(QStringLiteral("crafted"));
+        db.Open(file);
+        TVTNQuery query(db);
+        query.Limits.TimeLimitMs = 1000;
+        query.Limits.RowLimit = 300;
+        query.SQL = sql;
+        try {
+            query.Open();
+            QVERIFY2(runs, "ran");
+            QVERIFY(query.HasField("x"));
+            QCOMPARE(query.Cut(), query.RowCount() == 300);
+            QVERIFY(query.RowCount() <= 300);
+        } catch (const EVTNError& e) {
+            QVERIFY2(!runs, e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+            QVERIFY(!query.Active());
+        }
+        // The engine alone, without the check in front of it, keeps the site as it was too.
+        try {
+            RunSiteQuery(db.QueryDatabase(), db.Engine(), sql, query.Limits);
+        } catch (const EVTNError&) {
+        }
+        QCOMPARE(count("FILESAUT"), authors);
+        QCOMPARE(count("SITESCAT"), categories);
+        query.SQL = QStringLiteral("SELECT count(*) AS n FROM FILESAUT");
+        query.Open();
+        QCOMPARE(query.AsInteger("n"), authors);
+        QVERIFY(!query.Cut());
+    }
+
+    // The server starts the query's connection with every transaction read-only, before any
+    // statement of the query's own.
+    void queryConnectionReadsOnly()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        TVTNDatabase db(QStringLiteral("query"));
+        db.Open(m_sample);
+        TVTNQuery query(db);
+        query.SQL = QStringLiteral("SELECT current_setting('default_transaction_read_only') AS x");
+        query.Open();
+        QCOMPARE(query.AsString("x"), std::string("on"));
     }
 
     // The grid shows the very rows the query read, not the rows of a second run: a query whose

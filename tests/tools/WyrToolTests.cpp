@@ -453,6 +453,52 @@ TEST_F(WyrTool, ConvertRefusesWhatWouldNotReadBackWhole)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.wyr"))));
 }
 
+// What reading cuts or drops: check names it, rewrite refuses it and writes nothing.
+struct TLossCase
+{
+    std::string Name;
+    std::string From; // a line of the description, replaced by To
+    std::string To;
+    std::string Loss;
+};
+
+std::ostream& operator<<(std::ostream& os, const TLossCase& c)
+{
+    return os << c.Name;
+}
+
+class WyrToolLoss : public WyrTool, public ::testing::WithParamInterface<TLossCase>
+{
+};
+
+TEST_P(WyrToolLoss, CheckNamesItAndRewriteRefuses)
+{
+    const TLossCase& c = GetParam();
+    std::string text = wyr("Tools", "Editors", "Linux");
+    text.replace(text.find(c.From), c.From.size(), c.To);
+    write(work("a.wyr"), text);
+    const TRun checked = run({"check", "a.wyr"});
+    EXPECT_EQ(checked.Exit, 1);
+    EXPECT_NE(checked.Out.toStdString().find("a.wyr: not read whole: " + c.Loss + "\n"),
+              std::string::npos)
+        << checked.Out.toStdString();
+    const TRun rewritten = run({"rewrite", "a.wyr", "out.wyr"});
+    EXPECT_EQ(rewritten.Exit, 1);
+    EXPECT_EQ(rewritten.Err.toStdString(),
+              "a.wyr: not read whole: " + c.Loss + "; nothing was written.\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.wyr"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, WyrToolLoss,
+    ::testing::Values(
+        TLossCase{"ValueOverTheBound", "Version=1.0", "Version=" + std::string(1500, '9'),
+                  "[VTN upload] Version: longer than 1023 characters, cut when read"},
+        TLossCase{"CountBeyondAnyNumber", "count=2", "count=99999999999",
+                  "[VTN upload] count=99999999999: not a number of lines, so the section's lines "
+                  "were not read"}),
+    [](const ::testing::TestParamInfo<TLossCase>& info) { return info.param.Name; });
+
 // One way the tool ends: the reference data beside it, the arguments, and what it must give.
 struct TExitCase
 {
