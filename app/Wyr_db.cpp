@@ -165,10 +165,14 @@ void TFormVTNMain::AuthorGroupBtnClick()
         return;
     TVTNTable& categories = dm.TblSitesCat;
     const std::string chosen = categories.HasRow() ? categories.AsString("Description") : "";
-    AuthorGroupCB->ClearAll();
+    // Read whole before the box changes: a refresh that fails leaves the page's list and text.
+    std::vector<std::string> list;
     categories.SetIndexName("byDescription");
     for (categories.First(); !categories.Eof(); categories.Next())
-        AuthorGroupCB->AddEntry(categories.AsString("Description"));
+        list.push_back(categories.AsString("Description"));
+    AuthorGroupCB->ClearAll();
+    for (const std::string& entry : list)
+        AuthorGroupCB->AddEntry(entry);
     AuthorGroupCB->PickText(chosen);
     AuthorInfoChanged();
 }

@@ -62,8 +62,16 @@ public:
 void OpenWithShell(const std::string& target);
 
 // Runs one user action: an EVTNError is shown in the error box, an EVTNAbort ends it silently.
-// Nothing thrown ever crosses Qt's event loop.
+// Nothing thrown ever crosses Qt's event loop. Errors of clean-up steps (RunCleanup) met during the
+// action are shown after it, in the same box.
 void Guarded(QWidget* parent, const std::function<void()>& action);
+
+// Runs a clean-up step of a destructor (lifting a filter, unbinding a grid, closing a table), which
+// may meet a site database that cannot be read: nothing may leave a destructor, so an error is kept
+// and shown by ReportCleanupErrors once the running action is over, and the run goes on.
+void RunCleanup(const std::function<void()>& step) noexcept;
+// Shows the kept clean-up errors in the error box, each once, and forgets them.
+void ReportCleanupErrors(QWidget* parent);
 
 // Something held for the length of one user action and let go when it ends, however it ends (the
 // site database reads an action inside one read transaction). Called on the GUI thread only.

@@ -64,7 +64,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
 
 TDBGrid::~TDBGrid()
 {
-    Unbind();
+    RunCleanup([this]() { Unbind(); });
 }
 
 QAbstractItemModel* TDBGrid::dataModel() const

@@ -7,6 +7,7 @@
 #include "DataModule.h"
 #include "DialogKit.h"
 #include "Paths.h"
+#include "Prompts.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 
@@ -85,7 +86,7 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
 TSelectVTNFileDlg::~TSelectVTNFileDlg()
 {
     DBNavigator1->SetGrid(nullptr);
-    DBGrid1->Unbind();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
 }
 
 void TSelectVTNFileDlg::LoadSQLBtnClick()

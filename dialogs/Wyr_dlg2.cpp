@@ -43,7 +43,7 @@ TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : TDBEditDialog
 TAuthorCategoryAdd::~TAuthorCategoryAdd()
 {
     DBNavigator1->SetGrid(nullptr);
-    DBGrid1->Unbind();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
 }
 
 bool TAuthorCategoryAdd::Locate(const std::string& description)

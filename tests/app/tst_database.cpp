@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QUuid>
+#include <optional>
 
 namespace {
 const char* const Me = "Me Myself";
@@ -102,6 +103,30 @@ struct TWriteLock
         QSqlDatabase::removeDatabase(Name);
     }
 };
+// Makes the site database unreadable for the program while it lives: another program's exclusive
+// lock on the file, or on a server every connection of the program cut (the first statement after
+// fails; the next action connects again).
+struct TUnreadable
+{
+    std::unique_ptr<TWriteLock> Lock;
+    TUnreadable()
+    {
+        if (TestOnServer())
+            RunOnTestDatabase(g_site, QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                     "pg_stat_activity WHERE datname = "
+                                                     "current_database() AND pid <> "
+                                                     "pg_backend_pid()"));
+        else
+            Lock = std::make_unique<TWriteLock>(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+};
+
+// The message of a site database that could not be read, on either engine.
+bool unreadableMessage(const QString& error)
+{
+    return error.contains(QLatin1String("database is locked")) ||
+           error.contains(QLatin1String("The connection to the site database was lost"));
+}
 } // namespace
 
 class TestDatabase : public QObject
@@ -886,6 +911,104 @@ private slots:
         // The dialog took its filter and its hook with it.
         QVERIFY(!DM->TblFilesCat.Filtered());
         QVERIFY(!DM->TblFilesCat.BeforePost);
+    }
+
+    // Closing a category dialog while the site cannot be read: lifting its filter fails in the
+    // dialog's clean-up, which is reported after the dialog closed, and the run goes on.
+    void categoryDialogCleanupOnUnreadableSite_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Component/Code, OK") << "Component/Code" << true;
+        QTest::newRow("Component/Code, close box") << "Component/Code" << false;
+        QTest::newRow("Tools, OK") << "Tools" << true;
+        QTest::newRow("Tools, close box") << "Tools" << false;
+    }
+
+    void categoryDialogCleanupOnUnreadableSite()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, ok);
+        start();
+        w->GroupCB->PickText(FromQ(group));
+        w->GroupCBChange();
+        w->Info->Compilers->FindByID("d10").SetCompatible(true);
+        std::optional<TUnreadable> unreadable;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            // A shown dialog holds no read of the site, so another program may lock it.
+            ActionWaitsForUser();
+            unreadable.emplace();
+            if (ok)
+                d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            else
+                d.reject();
+            return d.result();
+        });
+        w->CategoryBtn->click();
+        unreadable.reset();
+        QVERIFY(!prompts->Errors.isEmpty());
+        QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
+        QVERIFY(!DM->TblFilesCat.Filtered());
+        QVERIFY(!DM->TblFilesCat.BeforePost);
+        // The run goes on: the dialog opens again on the whole table's rows of the group.
+        prompts->Errors.clear();
+        QStringList rows;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            rows = gridTexts(d.findChild<TDBGrid*>(QStringLiteral("DBGrid1")),
+                             QStringLiteral("FileCatName"));
+            return int(QDialog::Rejected);
+        });
+        w->CategoryBtn->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        QVERIFY(!rows.isEmpty());
+    }
+
+    // The author category dialog's OK with a site that cannot be read: the page keeps its list
+    // and its text, and the error is shown once the dialog has closed.
+    void authorCategoryRefreshFailureKeepsTheBox()
+    {
+        start();
+        w->ShowPage(1);
+        w->AuthorGroupCB->PickText("Student");
+        const QStringList before = entries(w->AuthorGroupCB);
+        std::optional<TUnreadable> unreadable;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            ActionWaitsForUser();
+            unreadable.emplace();
+            d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            return d.result();
+        });
+        w->AuthorGroupBtn->click();
+        unreadable.reset();
+        QVERIFY(!prompts->Errors.isEmpty());
+        QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
+        QCOMPARE(entries(w->AuthorGroupCB), before);
+        QCOMPARE(w->AuthorGroupCB->Text(), std::string("Student"));
+    }
+
+    // The pick dialogs, the kept select-file dialog and the data module let go of the site while
+    // it cannot be read without anything leaving their destructors.
+    void closingOnUnreadableSite()
+    {
+        start();
+        prompts->DialogHandlers.push_back(pickFile(selectFile(1074)));
+        w->BtnReadVTN->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        {
+            TSelectVTNAuthor pick(*DM, w.get());
+            ActionWaitsForUser();
+            TUnreadable unreadable;
+            pick.reject();
+        }
+        {
+            ActionWaitsForUser();
+            TUnreadable unreadable;
+            w.reset();
+            DestroyDataModule();
+        }
+        ReportCleanupErrors(nullptr);
+        for (const QString& e : prompts->Errors)
+            QVERIFY2(unreadableMessage(e), qPrintable(e));
     }
 
     void fileCategoriesUnknownGroupDoNothing()
