@@ -83,6 +83,23 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
+TAnswer TDesktopPrompts::AskYesNoCancel(QWidget* parent, const QString& question)
+{
+    ActionWaitsForUser();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Cancel;
+    }
+}
+
 QString OpenDialogFilter(const QString& filter)
 {
     // Files named otherwise (a description copied as "x.txt", say) can still be opened.

@@ -21,6 +21,9 @@ struct TFileDialogSpec
 // The open dialog's filters in Qt's form: the system's own, then "All files (*)".
 QString OpenDialogFilter(const QString& filter);
 
+// The answers of a question that may also be called off.
+enum class TAnswer { Yes, No, Cancel };
+
 class TPrompts
 {
 public:
@@ -31,6 +34,9 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& message) = 0;
     // "Confirm", question icon, Yes and No; true only for Yes.
     virtual bool Confirm(QWidget* parent, const QString& question) = 0;
+    // "Confirm", question icon, Yes, No and Cancel. Cancel is the default (Enter) and the answer
+    // of Esc and the close box, so that no key drops anything unasked.
+    virtual TAnswer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Full name of the chosen file, or an empty string when the user cancelled.
     virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
     virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
@@ -52,6 +58,7 @@ public:
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowMessage(QWidget* parent, const QString& message) override;
     bool Confirm(QWidget* parent, const QString& question) override;
+    TAnswer AskYesNoCancel(QWidget* parent, const QString& question) override;
     QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     int ExecModal(QDialog& dialog) override;

@@ -390,14 +390,10 @@ void TDBGrid::post(const QVariant& keyToLocate)
     }
     QVariant written = keyOfRow(row);
     if (!m_table->submitAll()) {
-        const std::string message = engineMessage(m_table->lastError());
-        if (m_table->TakeConflict()) {
-            // Another program changed or removed the row: it shows what is stored now.
-            m_table->revertAll();
-            m_table->select();
-            SyncFromDataSet();
-        }
-        throw EVTNError(message);
+        // The typed row stays on screen, also when another program changed the row first:
+        // Refresh (or Cancel) shows what is stored, after asking about the change.
+        m_table->TakeConflict();
+        throw EVTNError(engineMessage(m_table->lastError()));
     }
     if (inserting || written.isNull())
         written = m_table->DataSet().Database().LastInsertedKey();
@@ -473,10 +469,11 @@ void TDBGrid::Delete()
         Cancel();
         return;
     }
-    if (!Prompts().Confirm(this, QStringLiteral("Delete record?")))
+    const QString question = DeleteQuestion ? DeleteQuestion() : QString();
+    if (!Prompts().Confirm(this, question.isEmpty() ? QStringLiteral("Delete record?") : question))
         return;
-    followDataSet(CurrentRow());
-    m_table->DataSet().Delete();
+    // Against the values the person saw: a row another program changed since is not deleted.
+    m_table->DeleteShownRow(CurrentRow());
     SyncFromDataSet();
 }
 
@@ -511,10 +508,29 @@ void TDBGrid::Cancel()
     SyncFromDataSet();
 }
 
+bool TDBGrid::SettleEdit()
+{
+    if (!Editing())
+        return true;
+    const QString question = QStringLiteral("Post the change to ") +
+                             ToQ(m_table->DataSet().TableName()) + QStringLiteral("?");
+    switch (Prompts().AskYesNoCancel(this, question)) {
+    case TAnswer::Yes:
+        post(QVariant());
+        return true;
+    case TAnswer::No:
+        Cancel();
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TDBGrid::Refresh()
 {
-    if (Editing())
-        post(QVariant());
+    if (!SettleEdit())
+        return;
     if (m_table) {
         m_table->select();
         SyncFromDataSet();
@@ -722,6 +738,9 @@ void TDBEditDialog::accept()
 
 void TDBEditDialog::reject()
 {
-    Guarded(this, [&]() { DBGrid1->Cancel(); });
-    QDialog::reject();
+    // Closing with a change not yet written asks; only No drops it.
+    bool settled = false;
+    Guarded(this, [&]() { settled = DBGrid1->SettleEdit(); });
+    if (settled)
+        QDialog::reject();
 }

@@ -129,6 +129,8 @@ bool unreadableMessage(const QString& error)
 }
 } // namespace
 
+Q_DECLARE_METATYPE(TAnswer)
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -1009,6 +1011,157 @@ private slots:
         ReportCleanupErrors(nullptr);
         for (const QString& e : prompts->Errors)
             QVERIFY2(unreadableMessage(e), qPrintable(e));
+    }
+
+    // A delete compares against the row the person saw: one another maintainer changed since is
+    // not deleted, and the grid then shows what is stored.
+    void deleteComparesWithWhatWasShown()
+    {
+        start(QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (6, "
+                             "'Hobbyist')"));
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Hobbyist"));
+        RunOnTestDatabase(g_site, QStringLiteral("UPDATE SITESCAT SET Description = 'Hobbyists' "
+                                                 "WHERE SiteCatID = 6"));
+        prompts->ConfirmAnswers = {true};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Errors,
+                 QStringList({"SITESCAT.DB: The record was changed by another user."}));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 6"))
+                     .toString(),
+                 QStringLiteral("Hobbyists"));
+        QVERIFY(gridTexts(dlg.DBGrid1, QStringLiteral("Description")).contains("Hobbyists"));
+        // Deleting what is shown now works.
+        prompts->Errors.clear();
+        prompts->ConfirmAnswers = {true};
+        const int row = gridTexts(dlg.DBGrid1, QStringLiteral("Description")).indexOf("Hobbyists");
+        dlg.DBGrid1->MoveTo(row);
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(
+            queryValue(QStringLiteral("SELECT count(*) FROM SITESCAT WHERE SiteCatID = 6")).toInt(),
+            0);
+    }
+
+    // Deleting an author category that authors still use names how many; the default question
+    // otherwise.
+    void deletingACategoryInUseAsks_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("left");
+        // %1: the sample's authors of the category, counted by the test.
+        QTest::newRow("in use, No") << "Student" << false
+                                    << "The author category Student is used by %1 authors.\r\n"
+                                       "Delete record?"
+                                    << 1;
+        QTest::newRow("unused, Yes") << "Hobbyist" << true << "Delete record?" << 0;
+    }
+
+    void deletingACategoryInUseAsks()
+    {
+        QFETCH(QString, category);
+        QFETCH(bool, answer);
+        QFETCH(QString, question);
+        QFETCH(int, left);
+        start(QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (6, "
+                             "'Hobbyist')"));
+        const int users = queryValue(QStringLiteral("SELECT count(*) FROM AUTHORS a JOIN SITESCAT "
+                                                    "s ON a.SiteCatID = s.SiteCatID WHERE "
+                                                    "s.Description = '%1'")
+                                         .arg(category))
+                              .toInt();
+        if (question.contains(QLatin1String("%1"))) {
+            QVERIFY(users > 1);
+            question = question.arg(users);
+        }
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate(FromQ(category)));
+        prompts->ConfirmAnswers = {answer};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Questions, QStringList({question}));
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM SITESCAT WHERE Description = '%1'")
+                                .arg(category))
+                     .toInt(),
+                 left);
+    }
+
+    // After "changed by another user" the typed row stays on screen; Refresh asks about it and
+    // with No shows what is stored.
+    void conflictKeepsTheTypedRow()
+    {
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbEdit);
+        dlg.DBGrid1->SetValue(QStringLiteral("Description"), QStringLiteral("Students"));
+        RunOnTestDatabase(g_site, QStringLiteral("UPDATE SITESCAT SET Description = 'Pupil' "
+                                                 "WHERE SiteCatID = 3"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPost);
+        QCOMPARE(prompts->Errors,
+                 QStringList({"SITESCAT.DB: The record was changed by another user."}));
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 3"))
+                     .toString(),
+                 QStringLiteral("Pupil"));
+        // Refresh called off keeps the typed row; with No the stored rows show.
+        prompts->AskAnswers = {TAnswer::Cancel, TAnswer::No};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbRefresh);
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbRefresh);
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to SITESCAT.DB?",
+                                                  "Post the change to SITESCAT.DB?"}));
+        QVERIFY(!dlg.DBGrid1->Editing());
+        const QStringList shown = gridTexts(dlg.DBGrid1, QStringLiteral("Description"));
+        QVERIFY(shown.contains("Pupil"));
+        QVERIFY(!shown.contains("Students"));
+    }
+
+    // Closing a category dialog by its close box (or Esc) with a change not yet written asks:
+    // Yes writes it, No drops it, Cancel keeps the dialog open with the change.
+    void closingWithAPendingEditAsks_data()
+    {
+        QTest::addColumn<TAnswer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("Yes") << TAnswer::Yes << true << 1;
+        QTest::newRow("No") << TAnswer::No << true << 0;
+        QTest::newRow("Cancel") << TAnswer::Cancel << false << 0;
+    }
+
+    void closingWithAPendingEditAsks()
+    {
+        QFETCH(TAnswer, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, added);
+        start();
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
+        TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
+        bool finished = false;
+        connect(&dlg, &QDialog::finished, this, [&finished]() { finished = true; });
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+        dlg.DBGrid1->SetValue(QStringLiteral("FileCatName"), QStringLiteral("Profilers"));
+        prompts->AskAnswers = {answer};
+        dlg.reject();
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to FILESCAT.DB?"}));
+        QCOMPARE(finished, closed);
+        QCOMPARE(dlg.DBGrid1->Editing(), !closed);
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(),
+                 count + added);
+        QCOMPARE(prompts->Errors, QStringList());
+        // Nothing pending: closing asks nothing.
+        if (!closed) {
+            dlg.DBNavigator2->BtnClick(TNavigateBtn::nbCancel);
+            dlg.reject();
+            QVERIFY(finished);
+            QCOMPARE(prompts->Questions.size(), 1);
+        }
     }
 
     void fileCategoriesUnknownGroupDoNothing()
