@@ -26,6 +26,8 @@ pkgs=(
     # The site database tests' own PostgreSQL server.
     postgresql
     libqt6sql6-psql
+    # The server's client library header: a stuck statement's connection is cut on its socket.
+    libpq-dev
     # The fuzz targets (clang with libFuzzer) and the unprivileged test runs (setpriv).
     clang
     libclang-rt-14-dev

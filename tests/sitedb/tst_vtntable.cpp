@@ -7,13 +7,16 @@
 #include "VTNQuery.h"
 #include "VTNTable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 // 150 authors (more than one page of rows) in a scrambled order, with names that differ only in
@@ -532,6 +535,71 @@ private slots:
             QVERIFY2(!message.contains(QStringLiteral("s3cret")), e.what());
         }
         QVERIFY(!db.Connected());
+    }
+
+    // A server process that stops answering without closing the connection (stopped with
+    // SIGSTOP, as a suspended host would be): the statement fails with the lost-connection
+    // message once its time is up, and the next action connects again.
+    void stoppedServerIsBounded()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("stopped.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        t.Db.SetStatementTimeout(std::chrono::milliseconds(1000));
+        QSqlQuery backend(t.Db.Database());
+        QVERIFY(backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next());
+        const pid_t pid = pid_t(backend.value(0).toLongLong());
+        backend = QSqlQuery();
+        // Stopped until the end of the test, whatever it does.
+        struct TStopped
+        {
+            pid_t Pid;
+            explicit TStopped(pid_t pid) : Pid(pid) { ::kill(Pid, SIGSTOP); }
+            ~TStopped() { ::kill(Pid, SIGCONT); }
+            TStopped(const TStopped&) = delete;
+            TStopped& operator=(const TStopped&) = delete;
+        };
+        std::optional<TStopped> stopped;
+        stopped.emplace(pid);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            TUserAction action;
+            t.Table.RecordCount();
+            QFAIL("read from a stopped server");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(
+                         QStringLiteral("The connection to the site database was lost")),
+                     e.what());
+        }
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        // The next action connects again, even while the old server process stays stopped.
+        {
+            TUserAction action;
+            QVERIFY(t.Table.RecordCount() > 0);
+            QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        }
+        stopped.reset();
+    }
+
+    // The connection carries the statement limit to the server, and a change takes effect at
+    // once.
+    void statementTimeoutReachesTheServer()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("limit.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        const auto shown = [&t]() {
+            QSqlQuery q(t.Db.Database());
+            return q.exec(QStringLiteral("SHOW statement_timeout")) && q.next()
+                       ? q.value(0).toString()
+                       : QString();
+        };
+        QCOMPARE(shown(), QStringLiteral("30s"));
+        t.Db.SetStatementTimeout(std::chrono::milliseconds(1500));
+        QCOMPARE(shown(), QStringLiteral("1500ms"));
     }
 
     // Two programs edit the same category row: the second write finds the row changed or gone,
