@@ -136,7 +136,12 @@ bool TVTNDataSource::insertRowIntoTable(const QSqlRecord& values)
 {
     // Written as on its own, not inside the action's read transaction (TVTNDatabase::EndRead).
     m_table.Database().EndRead();
-    return QSqlTableModel::insertRowIntoTable(values);
+    if (QSqlTableModel::insertRowIntoTable(values))
+        return true;
+    // The site's words for its own rules, and a lost server connection said as such.
+    setLastError(QSqlError(QString(), m_table.Database().FailureText(lastError()),
+                           QSqlError::StatementError));
+    return false;
 }
 
 bool TVTNDataSource::deleteRowFromTable(int row)

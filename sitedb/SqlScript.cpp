@@ -190,6 +190,15 @@ QStringList ServerDialect(const QString& statement)
         QStringLiteral("\\(\\s*(\\w+)\\s+COLLATE\\s+NOCASE\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
     s.replace(nocaseIndex, QStringLiteral("(lower(\\1))"));
+    // A column of a longer index list, such as a name unique within its group.
+    static const QRegularExpression index(
+        QStringLiteral("^(?:\\s*--[^\\n]*\\n)*\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nocaseColumn(
+        QStringLiteral("\\b(\\w+)\\s+COLLATE\\s+NOCASE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (index.match(s).hasMatch())
+        s.replace(nocaseColumn, QStringLiteral("lower(\\1)"));
     static const QRegularExpression nocase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     s.replace(nocase, QString());

@@ -359,7 +359,7 @@ void TVTNDatabase::ActionWaits() noexcept
 
 QString TVTNDatabase::FailureText(const QSqlError& error)
 {
-    const QString text = engineText(error);
+    const QString text = SiteRuleText(engineText(error));
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
     // A failed statement ends a server's transaction; the probe must not run inside it.

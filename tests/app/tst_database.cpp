@@ -1164,6 +1164,76 @@ private slots:
         }
     }
 
+    // The schema keeps category names filled and unique (per group for file categories, per
+    // site for author categories, without regard to letter case), and says so in the site's
+    // words.
+    void categoryNamesAreUniqueAndFilled_data()
+    {
+        QTest::addColumn<bool>("author");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("author category used twice")
+            << true << true << "student"
+            << "There is already an author category of that name (";
+        QTest::newRow("author category emptied") << true << false << ""
+                                                 << "An author category needs a name (";
+        QTest::newRow("file category used twice in its group")
+            << false << true << "EDITORS"
+            << "The group already has a file category of that name (";
+        QTest::newRow("file category of blanks") << false << true << "   "
+                                                 << "A file category needs a name (";
+        QTest::newRow("file category emptied") << false << false << ""
+                                               << "A file category needs a name (";
+        QTest::newRow("name of another group's category") << false << true << "Grids"
+                                                          << "";
+    }
+
+    void categoryNamesAreUniqueAndFilled()
+    {
+        QFETCH(bool, author);
+        QFETCH(bool, insert);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        start();
+        const QString table = author ? QStringLiteral("SITESCAT") : QStringLiteral("FILESCAT");
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        std::unique_ptr<TDBEditDialog> dlg;
+        TDBNavigator* editing = nullptr;
+        QString field;
+        if (author) {
+            auto* d = new TAuthorCategoryAdd(*DM, w.get());
+            dlg.reset(d);
+            editing = d->DBNavigator1;
+            field = QStringLiteral("Description");
+            QVERIFY(d->Locate("Company"));
+            editing->BtnClick(insert ? TNavigateBtn::nbInsert : TNavigateBtn::nbEdit);
+        } else {
+            auto* d = new TCategoryOtherAddDlg(*DM, "Tools", 2, w.get());
+            dlg.reset(d);
+            editing = d->DBNavigator2;
+            field = QStringLiteral("FileCatName");
+            QVERIFY(d->Locate("Debuggers"));
+            if (insert)
+                editing->BtnClick(TNavigateBtn::nbInsert);
+        }
+        dlg->DBGrid1->SetValue(field, name);
+        editing->BtnClick(TNavigateBtn::nbPost);
+        if (error.isEmpty()) {
+            QCOMPARE(prompts->Errors, QStringList());
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(),
+                     count + 1);
+            return;
+        }
+        QCOMPARE(prompts->Errors.size(), 1);
+        QVERIFY2(prompts->Errors[0].contains(error), qPrintable(prompts->Errors[0]));
+        QVERIFY2(!prompts->Errors[0].contains(QLatin1Char('\n')), qPrintable(prompts->Errors[0]));
+        // The typed row stays, nothing was written.
+        QVERIFY(dlg->DBGrid1->Editing());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), count);
+        editing->BtnClick(TNavigateBtn::nbCancel);
+    }
+
     void fileCategoriesUnknownGroupDoNothing()
     {
         start();

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Prompts.h"
 #include "SiteFixture.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
 #include "VTNTable.h"
@@ -72,7 +73,11 @@ bool writesFromOutside(const QString& target, QString& error)
             q.exec(QStringLiteral("SET lock_timeout = '200ms'"));
         else
             q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside')"));
+        // Each write its own name ("Outside 1", ...): the site keeps author category names
+        // unique.
+        static int written = 0;
+        ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside %1')")
+                        .arg(++written));
         error = q.lastError().text();
     }
     QSqlDatabase::removeDatabase(name);
@@ -423,7 +428,8 @@ private slots:
         QFETCH(QString, message);
         if (TestOnServer()) {
             sql = QStringLiteral("DROP TABLE FILESCAT CASCADE");
-            message = QStringLiteral("FILESCAT.DB: ERROR:  relation \"filescat\" does not exist");
+            // One line, the table named as the program spells it, not as the server folds it.
+            message = QStringLiteral("FILESCAT.DB: relation \"FILESCAT\" does not exist");
         }
         const QString file =
             MakeTestDatabase(m_dir.filePath(QStringLiteral("failing.db")), true, sql);
@@ -435,6 +441,7 @@ private slots:
             QFAIL("opened");
         } catch (const EVTNError& e) {
             QVERIFY2(QString::fromLatin1(e.what()).startsWith(message), e.what());
+            QVERIFY2(!QString::fromLatin1(e.what()).contains(QLatin1Char('\n')), e.what());
         }
         QVERIFY(!t.Active());
         // Every later operation fails with the same message.
@@ -535,6 +542,47 @@ private slots:
             QVERIFY2(!message.contains(QStringLiteral("s3cret")), e.what());
         }
         QVERIFY(!db.Connected());
+    }
+
+    // The engines' raw messages become one clean line, names spelled as the program spells them
+    // and the site's rules in its own words before the engine's.
+    void engineMessagesAreOneCleanLine_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server gone")
+            << "server closed the connection unexpectedly\n\tThis probably means the server "
+               "terminated abnormally\n\tbefore or while processing the request.\n"
+            << "server closed the connection unexpectedly. This probably means the server "
+               "terminated abnormally before or while processing the request.";
+        QTest::newRow("lone full stop and empty code") << "no connection to the server\n.\n()"
+                                                       << "no connection to the server";
+        QTest::newRow("severity, detail and lower-cased names")
+            << "ERROR:  null value in column \"filecatname\" of relation \"filescat\" violates "
+               "not-null constraint\nDETAIL:  Failing row contains (9, null, 2).\n"
+            << "null value in column \"FileCatName\" of relation \"FILESCAT\" violates not-null "
+               "constraint";
+        QTest::newRow("name used twice, server")
+            << "ERROR:  duplicate key value violates unique constraint \"uniquefilecatname\"\n"
+               "DETAIL:  Key (filegrpid, lower(filecatname))=(2, menus) already exists.\n"
+            << "The group already has a file category of that name (duplicate key value "
+               "violates unique constraint \"UniqueFileCatName\")";
+        QTest::newRow("name used twice, file")
+            << "UNIQUE constraint failed: SITESCAT.Description"
+            << "There is already an author category of that name (UNIQUE constraint failed: "
+               "SITESCAT.Description)";
+        QTest::newRow("empty name, file")
+            << "CHECK constraint failed: FileCatNameFilled"
+            << "A file category needs a name (CHECK constraint failed: FileCatNameFilled)";
+        QTest::newRow("other names stay") << "ERROR:  relation \"mytable\" does not exist"
+                                          << "relation \"mytable\" does not exist";
+    }
+
+    void engineMessagesAreOneCleanLine()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(SiteRuleText(CleanEngineText(raw)), shown);
     }
 
     // A server process that stops answering without closing the connection (stopped with
@@ -1110,17 +1158,17 @@ private slots:
         TOpenTable t(file, "SITESCAT.DB");
         t.Table.SetIndexName("byDescription");
         const std::int64_t before = t.Table.RecordCount();
-        QVERIFY(!t.Table.FindKey(std::string("Outside")));
+        const auto outside = [](const std::string& d) { return d.rfind("Outside ", 0) == 0; };
+        QVERIFY(!t.Table.FindNearest("Outside") || !outside(t.Table.AsString("Description")));
         QString error;
         QVERIFY2(writesFromOutside(file, error), qPrintable(error));
         for (int written = 1; written <= 3; ++written) {
             {
                 TUserAction action;
                 QCOMPARE(t.Table.RecordCount(), before + written);
-                QVERIFY(t.Table.FindKey(std::string("Outside")));
+                QVERIFY(t.Table.FindNearest("Outside"));
                 int found = 0;
-                for (; !t.Table.Eof() && t.Table.AsString("Description") == "Outside";
-                     t.Table.Next())
+                for (; !t.Table.Eof() && outside(t.Table.AsString("Description")); t.Table.Next())
                     ++found;
                 QCOMPARE(found, written);
             }
