@@ -189,6 +189,10 @@ void TFormVTNMain::BtnUseVTNAuthorsClick()
     TVTNTable& authors = dm.TblAuthors;
     if (!authors.HasRow())
         return;
+    // The author as stored now: another maintainer may have changed or removed the row since the
+    // dialog found it.
+    if (!authors.GotoPrimaryKey(QVariantList{authors.Value("AuthorID")}))
+        throw EVTNError("AUTHORS.DB: The record was deleted by another user");
     const std::string name = authors.AsString("AuthorName");
     if (Info->Authors->IndexOf(name) >= 0)
         throw EVTNError("Author " + name + " already on your authors list");

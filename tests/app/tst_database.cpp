@@ -733,6 +733,38 @@ private slots:
         }
     }
 
+    // The pick takes the author as stored when OK is pressed, not as the dialog first read it.
+    void pickSiteAuthorTakesTheStoredRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("changed meanwhile")
+            << "UPDATE AUTHORS SET Email = 'boris@example.net' WHERE AuthorID = 101" << QString();
+        QTest::newRow("removed meanwhile") << "DELETE FROM AUTHORS WHERE AuthorID = 101"
+                                           << "AUTHORS.DB: The record was deleted by another user.";
+    }
+
+    void pickSiteAuthorTakesTheStoredRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        start();
+        const int authors = w->Info->Authors->Count();
+        prompts->DialogHandlers.push_back([&change](QDialog& d) {
+            auto& dlg = dynamic_cast<TSelectVTNAuthor&>(d);
+            dlg.LocateAuthor->setText(QStringLiteral("Bor"));
+            ActionWaitsForUser();
+            RunOnTestDatabase(g_site, change);
+            dlg.BtnExit->click();
+            return dlg.result();
+        });
+        w->BtnUseVTNAuthors->click();
+        QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
+        QCOMPARE(w->Info->Authors->Count(), authors + (error.isEmpty() ? 1 : 0));
+        if (error.isEmpty())
+            QCOMPARE(w->Info->Authors->Items(authors).EMail, std::string("boris@example.net"));
+    }
+
     void siteAuthorGridIsReadOnly()
     {
         start();
