@@ -3,6 +3,7 @@
 
 #include "Codec.h"
 #include "DataSource.h"
+#include "FieldGuard.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
@@ -11,10 +12,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 std::string engineMessage(const QSqlError& error)
@@ -22,6 +26,28 @@ std::string engineMessage(const QSqlError& error)
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return FromQ(text);
 }
+// A cell's editor takes what the page's fields take: characters of the code page, no more than
+// the column holds, and a value that the files it ends up in (a category in ".wyr" files and in
+// "uploader.dat") read back whole.
+class TGuardedDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            int length = 0;
+            if (const auto* table = qobject_cast<const QSqlTableModel*>(index.model()))
+                length = table->record().field(index.column()).length();
+            edit->setMaxLength(length > 0 ? length : 32767);
+            GuardField(edit, TWrittenAs::Value);
+        }
+        return editor;
+    }
+};
 } // namespace
 
 QString NavigateBtnName(TNavigateBtn button)
@@ -60,6 +86,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
     setAlternatingRowColors(false);
+    setItemDelegate(new TGuardedDelegate(this));
 }
 
 TDBGrid::~TDBGrid()

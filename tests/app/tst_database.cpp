@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -763,6 +764,48 @@ private slots:
         QCOMPARE(w->Info->Authors->Count(), authors + (error.isEmpty() ? 1 : 0));
         if (error.isEmpty())
             QCOMPARE(w->Info->Authors->Items(authors).EMail, std::string("boris@example.net"));
+    }
+
+    // A grid's cell editor refuses what a page's field refuses, with the same note, and takes the
+    // rest.
+    void gridEditorsTakeWhatTheFieldsTake_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a letter outside the code page")
+            << QString::fromUtf8("Dvořák") << "Not taken: ";
+        QTest::newRow("longer than the file reads back")
+            << QString(2005, QLatin1Char('a')) << "at most 1023 are read back";
+        QTest::newRow("a plain name") << "Hobbyist" << QString();
+    }
+
+    void gridEditorsTakeWhatTheFieldsTake()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbInsert);
+        auto* editor = dlg.DBGrid1->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->insert(typed);
+        auto* shown = dlg.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        if (!note.isEmpty()) {
+            QCOMPARE(editor->text(), QString());
+            QVERIFY(shown && shown->isVisibleTo(&dlg));
+            QVERIFY2(shown->text().contains(note), qPrintable(shown->text()));
+            dlg.DBNavigator1->BtnClick(TNavigateBtn::nbCancel);
+            return;
+        }
+        QCOMPARE(editor->text(), typed);
+        QVERIFY(!shown || !shown->isVisibleTo(&dlg));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPost);
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(
+            queryValue(
+                QStringLiteral("SELECT count(*) FROM SITESCAT WHERE Description = '%1'").arg(typed))
+                .toInt(),
+            1);
     }
 
     void siteAuthorGridIsReadOnly()
