@@ -401,19 +401,12 @@ void TDBGrid::post(const QVariant& keyToLocate)
     if (!m_table || !m_table->isDirty())
         return;
     const int row = CurrentRow();
-    const bool inserting =
-        row >= 0 && m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
-    if (inserting) {
+    const bool inserting = insertingRow(row);
+    if (untouchedInsert()) {
         // A new row left as it came, without a single value, is dropped rather than written,
         // as the platform's data sets cancel an unmodified insert.
-        const QSqlRecord values = m_table->record(row);
-        bool empty = true;
-        for (int i = 0; i < values.count() && empty; ++i)
-            empty = values.value(i).isNull() || values.value(i).toString().isEmpty();
-        if (empty) {
-            Cancel();
-            return;
-        }
+        Cancel();
+        return;
     }
     QVariant written = keyOfRow(row);
     if (!m_table->submitAll()) {
@@ -433,6 +426,24 @@ void TDBGrid::post(const QVariant& keyToLocate)
     setCurrent(target);
     followDataSet(target);
     emit RowChanged();
+}
+
+bool TDBGrid::insertingRow(int row) const
+{
+    return m_table && row >= 0 &&
+           m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
+}
+
+bool TDBGrid::untouchedInsert() const
+{
+    const int row = CurrentRow();
+    if (!insertingRow(row))
+        return false;
+    const QSqlRecord values = m_table->record(row);
+    for (int i = 0; i < values.count(); ++i)
+        if (!values.value(i).isNull() && !values.value(i).toString().isEmpty())
+            return false;
+    return true;
 }
 
 void TDBGrid::MoveTo(int row)
@@ -539,6 +550,12 @@ bool TDBGrid::SettleEdit()
 {
     if (!Editing())
         return true;
+    commitEditor();
+    // A new row nobody typed into holds nothing to ask about.
+    if (untouchedInsert()) {
+        Cancel();
+        return true;
+    }
     const QString question = QStringLiteral("Post the change to ") +
                              ToQ(m_table->DataSet().TableName()) + QStringLiteral("?");
     switch (Prompts().AskYesNoCancel(this, question)) {

@@ -97,6 +97,9 @@ private:
     void setCurrent(int row);
     void followDataSet(int row);
     void commitEditor();
+    bool insertingRow(int row) const;
+    // The row being inserted holds no value yet.
+    bool untouchedInsert() const;
     QAbstractItemModel* dataModel() const;
 
     TVTNDataSource* m_table = nullptr;

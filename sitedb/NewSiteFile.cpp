@@ -150,10 +150,16 @@ void TNewSiteFile::Commit()
         if (info.exists() && info.size() == 0)
             QFile::remove(m_target);
         // Without --replace nothing is ever renamed over a file: link() fails on an existing name.
-        if (::link(from.constData(), to.constData()) != 0)
-            raise(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlink(from.constData());
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+        } else {
+            const int error = errno;
+            // A file system without hard links: Qt's rename never replaces an existing file.
+            const bool noLinks = error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
+            if (!noLinks || !QFile::rename(work, m_target))
+                raise(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(std::strerror(error)));
+        }
     }
     g_working = 0;
     m_temp.setAutoRemove(false);

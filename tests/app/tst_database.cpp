@@ -1230,12 +1230,14 @@ private slots:
         QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(),
                  count + added);
         QCOMPARE(prompts->Errors, QStringList());
-        // Nothing pending: closing asks nothing.
+        // Nothing pending, or a new row nobody typed into: closing asks nothing.
         if (!closed) {
             dlg.DBNavigator2->BtnClick(TNavigateBtn::nbCancel);
+            dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
             dlg.reject();
             QVERIFY(finished);
             QCOMPARE(prompts->Questions.size(), 1);
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count);
         }
     }
 
