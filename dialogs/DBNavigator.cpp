@@ -504,8 +504,16 @@ void TDBGrid::Delete()
     if (!m_table || m_readOnly || CurrentRow() < 0)
         return;
     if (Editing()) {
-        Cancel();
-        return;
+        commitEditor();
+        if (insertingRow(CurrentRow())) {
+            // Deleting the new row drops what was typed into it: asked like any delete.
+            if (untouchedInsert() || Prompts().Confirm(this, QStringLiteral("Delete record?")))
+                Cancel();
+            return;
+        }
+        // A changed row is settled first, so that its typing is never dropped unasked.
+        if (!SettleEdit())
+            return;
     }
     const QString question = DeleteQuestion ? DeleteQuestion() : QString();
     if (!Prompts().Confirm(this, question.isEmpty() ? QStringLiteral("Delete record?") : question))

@@ -1198,6 +1198,27 @@ private slots:
         QVERIFY(!shown.contains("Students"));
     }
 
+    // Delete on a row being changed settles the change first: Cancel keeps the typing and
+    // deletes nothing.
+    void deleteWhileEditingAsksAboutTheChange()
+    {
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbEdit);
+        dlg.DBGrid1->SetValue(QStringLiteral("Description"), QStringLiteral("Students"));
+        prompts->AskAnswers = {TAnswer::Cancel};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to SITESCAT.DB?"}));
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 3"))
+                     .toString(),
+                 QStringLiteral("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbCancel);
+    }
+
     // Closing a category dialog by its close box (or Esc) with a change not yet written asks:
     // Yes writes it, No drops it, Cancel keeps the dialog open with the change.
     void closingWithAPendingEditAsks_data()
