@@ -170,10 +170,14 @@ void TFormVTNMain::AuthorGroupBtnClick()
         return;
     TVTNTable& categories = dm.TblSitesCat;
     const std::string chosen = categories.HasRow() ? categories.AsString("Description") : "";
-    AuthorGroupCB->ClearAll();
+    // Read whole before the box changes: a refresh that fails leaves the page's list and text.
+    std::vector<std::string> list;
     categories.SetIndexName("byDescription");
     for (categories.First(); !categories.Eof(); categories.Next())
-        AuthorGroupCB->AddEntry(categories.AsString("Description"));
+        list.push_back(categories.AsString("Description"));
+    AuthorGroupCB->ClearAll();
+    for (const std::string& entry : list)
+        AuthorGroupCB->AddEntry(entry);
     AuthorGroupCB->PickText(chosen);
     AuthorInfoChanged();
 }
@@ -190,6 +194,10 @@ void TFormVTNMain::BtnUseVTNAuthorsClick()
     TVTNTable& authors = dm.TblAuthors;
     if (!authors.HasRow())
         return;
+    // The author as stored now: another maintainer may have changed or removed the row since the
+    // dialog found it.
+    if (!authors.GotoPrimaryKey(QVariantList{authors.Value("AuthorID")}))
+        throw EVTNError("AUTHORS.DB: The record was deleted by another user");
     const std::string name = authors.AsString("AuthorName");
     if (Info->Authors->IndexOf(name) >= 0)
         throw EVTNError("Author " + name + " already on your authors list");

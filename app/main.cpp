@@ -65,5 +65,7 @@ int main(int argc, char* argv[])
         rc = QApplication::exec();
     }
     DestroyDataModule();
+    // What the window's dialogs or the data module could not clean up at the end.
+    ReportCleanupErrors(nullptr);
     return rc;
 }

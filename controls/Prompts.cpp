@@ -16,6 +16,12 @@ namespace {
 TDesktopPrompts g_desktop;
 TPrompts* g_prompts = nullptr;
 
+std::vector<QString>& cleanupErrors()
+{
+    static std::vector<QString> errors;
+    return errors;
+}
+
 std::vector<TActionScope*>& actionScopes()
 {
     static std::vector<TActionScope*> scopes;
@@ -92,6 +98,23 @@ TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
         return TSaveAnswer::Discard;
     default:
         return TSaveAnswer::Cancel;
+    }
+}
+
+TAnswer TDesktopPrompts::AskYesNoCancel(QWidget* parent, const QString& question)
+{
+    ActionWaitsForUser();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Cancel;
     }
 }
 
@@ -182,6 +205,8 @@ void ActionWaitsForUser() noexcept
 
 void Guarded(QWidget* parent, const std::function<void()>& action)
 {
+    QString shown;
+    bool failed = false;
     try {
         // Ends before the error box below is shown.
         TUserAction scope;
@@ -190,9 +215,48 @@ void Guarded(QWidget* parent, const std::function<void()>& action)
         ReportUnencodable(parent);
     } catch (const EVTNAbort&) {
     } catch (const EVTNError& e) {
-        Prompts().ShowError(parent, MessageToQ(e.what()));
+        shown = MessageToQ(e.what());
+        failed = true;
     } catch (const std::exception& e) {
         // A failure of the platform itself (memory, say) still must not cross the event loop.
-        Prompts().ShowError(parent, MessageToQ(e.what()));
+        shown = MessageToQ(e.what());
+        failed = true;
     }
+    // The clean-up came first; the same failure is not told twice.
+    if (failed)
+        std::erase(cleanupErrors(), shown);
+    ReportCleanupErrors(parent);
+    if (failed)
+        Prompts().ShowError(parent, shown);
+}
+
+void RunCleanup(const std::function<void()>& step) noexcept
+{
+    QString message;
+    try {
+        step();
+        return;
+    } catch (const EVTNAbort&) {
+        return;
+    } catch (const EVTNError& e) {
+        message = MessageToQ(e.what());
+    } catch (const std::exception& e) {
+        message = MessageToQ(e.what());
+    }
+    try {
+        std::vector<QString>& errors = cleanupErrors();
+        if (std::find(errors.begin(), errors.end(), message) == errors.end())
+            errors.push_back(message);
+    } catch (...) {
+        // Out of memory while keeping a message: the message is lost, the run goes on.
+    }
+}
+
+void ReportCleanupErrors(QWidget* parent)
+{
+    // Taken first: a box may run another action, which reports its own.
+    std::vector<QString> errors;
+    errors.swap(cleanupErrors());
+    for (const QString& message : errors)
+        Prompts().ShowError(parent, message);
 }

@@ -25,6 +25,8 @@ struct TFileDialogSpec
 QString OpenDialogFilter(const QString& filter);
 
 enum class TSaveAnswer { Save, Discard, Cancel };
+// The answers of a question that may also be called off.
+enum class TAnswer { Yes, No, Cancel };
 
 class TPrompts
 {
@@ -39,6 +41,9 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& question) = 0;
     // Save, Discard or Cancel before work is let go; Save is the default, Esc cancels.
     virtual TSaveAnswer AskSave(QWidget* parent, const QString& question) = 0;
+    // "Confirm", question icon, Yes, No and Cancel. Cancel is the default (Enter) and the answer
+    // of Esc and the close box, so that no key drops anything unasked.
+    virtual TAnswer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Full name of the chosen file, or an empty string when the user cancelled.
     virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
     virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
@@ -61,6 +66,7 @@ public:
     void ShowMessage(QWidget* parent, const QString& message) override;
     bool Confirm(QWidget* parent, const QString& question) override;
     TSaveAnswer AskSave(QWidget* parent, const QString& question) override;
+    TAnswer AskYesNoCancel(QWidget* parent, const QString& question) override;
     QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     int ExecModal(QDialog& dialog) override;
@@ -71,8 +77,16 @@ public:
 void OpenWithShell(const std::string& target);
 
 // Runs one user action: an EVTNError is shown in the error box, an EVTNAbort ends it silently.
-// Nothing thrown ever crosses Qt's event loop.
+// Nothing thrown ever crosses Qt's event loop. Errors of clean-up steps (RunCleanup) met during the
+// action are shown after it, in the same box.
 void Guarded(QWidget* parent, const std::function<void()>& action);
+
+// Runs a clean-up step of a destructor (lifting a filter, unbinding a grid, closing a table), which
+// may meet a site database that cannot be read: nothing may leave a destructor, so an error is kept
+// and shown by ReportCleanupErrors once the running action is over, and the run goes on.
+void RunCleanup(const std::function<void()>& step) noexcept;
+// Shows the kept clean-up errors in the error box, each once, and forgets them.
+void ReportCleanupErrors(QWidget* parent);
 
 // Something held for the length of one user action and let go when it ends, however it ends (the
 // site database reads an action inside one read transaction). Called on the GUI thread only.

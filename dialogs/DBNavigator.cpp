@@ -3,6 +3,7 @@
 
 #include "Codec.h"
 #include "DataSource.h"
+#include "FieldGuard.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
@@ -11,10 +12,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 std::string engineMessage(const QSqlError& error)
@@ -22,6 +26,28 @@ std::string engineMessage(const QSqlError& error)
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return FromQ(text);
 }
+// A cell's editor takes what the page's fields take: characters of the code page, no more than
+// the column holds, and a value that the files it ends up in (a category in ".wyr" files and in
+// "uploader.dat") read back whole.
+class TGuardedDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            int length = 0;
+            if (const auto* table = qobject_cast<const QSqlTableModel*>(index.model()))
+                length = table->record().field(index.column()).length();
+            edit->setMaxLength(length > 0 ? length : 32767);
+            GuardField(edit, TWrittenAs::Value);
+        }
+        return editor;
+    }
+};
 } // namespace
 
 QString NavigateBtnName(TNavigateBtn button)
@@ -60,11 +86,12 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
     setAlternatingRowColors(false);
+    setItemDelegate(new TGuardedDelegate(this));
 }
 
 TDBGrid::~TDBGrid()
 {
-    Unbind();
+    RunCleanup([this]() { Unbind(); });
 }
 
 QAbstractItemModel* TDBGrid::dataModel() const
@@ -374,30 +401,19 @@ void TDBGrid::post(const QVariant& keyToLocate)
     if (!m_table || !m_table->isDirty())
         return;
     const int row = CurrentRow();
-    const bool inserting =
-        row >= 0 && m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
-    if (inserting) {
+    const bool inserting = insertingRow(row);
+    if (untouchedInsert()) {
         // A new row left as it came, without a single value, is dropped rather than written,
         // as the platform's data sets cancel an unmodified insert.
-        const QSqlRecord values = m_table->record(row);
-        bool empty = true;
-        for (int i = 0; i < values.count() && empty; ++i)
-            empty = values.value(i).isNull() || values.value(i).toString().isEmpty();
-        if (empty) {
-            Cancel();
-            return;
-        }
+        Cancel();
+        return;
     }
     QVariant written = keyOfRow(row);
     if (!m_table->submitAll()) {
-        const std::string message = engineMessage(m_table->lastError());
-        if (m_table->TakeConflict()) {
-            // Another program changed or removed the row: it shows what is stored now.
-            m_table->revertAll();
-            m_table->select();
-            SyncFromDataSet();
-        }
-        throw EVTNError(message);
+        // The typed row stays on screen, also when another program changed the row first:
+        // Refresh (or Cancel) shows what is stored, after asking about the change.
+        m_table->TakeConflict();
+        throw EVTNError(engineMessage(m_table->lastError()));
     }
     if (inserting || written.isNull())
         written = m_table->DataSet().Database().LastInsertedKey();
@@ -410,6 +426,24 @@ void TDBGrid::post(const QVariant& keyToLocate)
     setCurrent(target);
     followDataSet(target);
     emit RowChanged();
+}
+
+bool TDBGrid::insertingRow(int row) const
+{
+    return m_table && row >= 0 &&
+           m_table->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
+}
+
+bool TDBGrid::untouchedInsert() const
+{
+    const int row = CurrentRow();
+    if (!insertingRow(row))
+        return false;
+    const QSqlRecord values = m_table->record(row);
+    for (int i = 0; i < values.count(); ++i)
+        if (!values.value(i).isNull() && !values.value(i).toString().isEmpty())
+            return false;
+    return true;
 }
 
 void TDBGrid::MoveTo(int row)
@@ -470,13 +504,22 @@ void TDBGrid::Delete()
     if (!m_table || m_readOnly || CurrentRow() < 0)
         return;
     if (Editing()) {
-        Cancel();
-        return;
+        commitEditor();
+        if (insertingRow(CurrentRow())) {
+            // Deleting the new row drops what was typed into it: asked like any delete.
+            if (untouchedInsert() || Prompts().Confirm(this, QStringLiteral("Delete record?")))
+                Cancel();
+            return;
+        }
+        // A changed row is settled first, so that its typing is never dropped unasked.
+        if (!SettleEdit())
+            return;
     }
-    if (!Prompts().Confirm(this, QStringLiteral("Delete record?")))
+    const QString question = DeleteQuestion ? DeleteQuestion() : QString();
+    if (!Prompts().Confirm(this, question.isEmpty() ? QStringLiteral("Delete record?") : question))
         return;
-    followDataSet(CurrentRow());
-    m_table->DataSet().Delete();
+    // Against the values the person saw: a row another program changed since is not deleted.
+    m_table->DeleteShownRow(CurrentRow());
     SyncFromDataSet();
 }
 
@@ -511,10 +554,35 @@ void TDBGrid::Cancel()
     SyncFromDataSet();
 }
 
+bool TDBGrid::SettleEdit()
+{
+    if (!Editing())
+        return true;
+    commitEditor();
+    // A new row nobody typed into holds nothing to ask about.
+    if (untouchedInsert()) {
+        Cancel();
+        return true;
+    }
+    const QString question = QStringLiteral("Post the change to ") +
+                             ToQ(m_table->DataSet().TableName()) + QStringLiteral("?");
+    switch (Prompts().AskYesNoCancel(this, question)) {
+    case TAnswer::Yes:
+        post(QVariant());
+        return true;
+    case TAnswer::No:
+        Cancel();
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TDBGrid::Refresh()
 {
-    if (Editing())
-        post(QVariant());
+    if (!SettleEdit())
+        return;
     if (m_table) {
         m_table->select();
         SyncFromDataSet();
@@ -722,6 +790,9 @@ void TDBEditDialog::accept()
 
 void TDBEditDialog::reject()
 {
-    Guarded(this, [&]() { DBGrid1->Cancel(); });
-    QDialog::reject();
+    // Closing with a change not yet written asks; only No drops it.
+    bool settled = false;
+    Guarded(this, [&]() { settled = DBGrid1->SettleEdit(); });
+    if (settled)
+        QDialog::reject();
 }

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,7 +68,13 @@ public:
     void Edit();
     void Post();
     void Cancel();
+    // Re-reads the rows; a row being edited is settled first (SettleEdit).
     void Refresh();
+    // A row being edited asks "Post the change to <table>?": Yes writes it (a failed write
+    // throws and keeps it), No drops it, Cancel keeps it and gives false.
+    bool SettleEdit();
+    // The question before a delete; "Delete record?" when it gives none.
+    std::function<QString()> DeleteQuestion;
     // Moves to a row as a click does: a row being edited is written first.
     void MoveTo(int row);
 
@@ -90,6 +97,9 @@ private:
     void setCurrent(int row);
     void followDataSet(int row);
     void commitEditor();
+    bool insertingRow(int row) const;
+    // The row being inserted holds no value yet.
+    bool untouchedInsert() const;
     QAbstractItemModel* dataModel() const;
 
     TVTNDataSource* m_table = nullptr;
@@ -146,7 +156,7 @@ private:
 QString NavigateBtnName(TNavigateBtn button);
 
 // A maintenance dialog over one grid: OK writes a row still being edited first and stays open
-// when that write fails; closing otherwise drops the edit.
+// when that write fails; closing otherwise (the close box, Esc) asks about such a row first.
 class TDBEditDialog : public QDialog
 {
     Q_OBJECT

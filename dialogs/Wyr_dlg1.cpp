@@ -8,6 +8,7 @@
 #include "DialogKit.h"
 #include "HelpWindow.h"
 #include "Paths.h"
+#include "Prompts.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 
@@ -107,7 +108,7 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
 TSelectVTNFileDlg::~TSelectVTNFileDlg()
 {
     DBNavigator1->SetGrid(nullptr);
-    DBGrid1->Unbind();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
 }
 
 void TSelectVTNFileDlg::LoadSQLBtnClick()

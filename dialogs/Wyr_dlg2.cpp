@@ -38,12 +38,24 @@ TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : TDBEditDialog
     DBGrid1->SetDataSource(&m_dm.DSSitesCat);
     DBGrid1->SetColumns({QStringLiteral("Description")});
     DBNavigator1->SetGrid(DBGrid1);
+    // Authors keep the key of their category: deleting one in use says how many lose it.
+    DBGrid1->DeleteQuestion = [this]() {
+        const QVariant id = DBGrid1->Value(QStringLiteral("SiteCatID"));
+        const std::int64_t n = id.isNull() ? 0 : m_dm.TblAuthors.CountWhere("SiteCatID", id);
+        if (n == 0)
+            return QString();
+        return QStringLiteral("The author category ") +
+               DBGrid1->Value(QStringLiteral("Description")).toString() +
+               QStringLiteral(" is used by ") + QString::number(n) +
+               (n == 1 ? QStringLiteral(" author") : QStringLiteral(" authors")) +
+               QStringLiteral(".\r\nDelete record?");
+    };
 }
 
 TAuthorCategoryAdd::~TAuthorCategoryAdd()
 {
     DBNavigator1->SetGrid(nullptr);
-    DBGrid1->Unbind();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
 }
 
 bool TAuthorCategoryAdd::Locate(const std::string& description)

@@ -54,7 +54,7 @@ TSelectVTNAuthor::TSelectVTNAuthor(TDM& dm, QWidget* parent) : QDialog(parent), 
 
 TSelectVTNAuthor::~TSelectVTNAuthor()
 {
-    DBGrid1->Unbind();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
 }
 
 void TSelectVTNAuthor::LocateAuthorChange()

@@ -62,8 +62,9 @@ TCategoryAddDlg::~TCategoryAddDlg()
 {
     DBNavigator1->SetGrid(nullptr);
     DBNavigator2->SetGrid(nullptr);
-    DBGrid1->Unbind();
-    m_dm.TblFilesCat.ClearFilter();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
+    // Lifting the filter reads the table again, which fails when the site cannot be read.
+    RunCleanup([this]() { m_dm.TblFilesCat.ClearFilter(); });
     // A hook left behind would put later rows into this group.
     m_dm.TblFilesCat.BeforePost = nullptr;
 }

@@ -59,8 +59,9 @@ TCategoryOtherAddDlg::~TCategoryOtherAddDlg()
 {
     DBNavigator1->SetGrid(nullptr);
     DBNavigator2->SetGrid(nullptr);
-    DBGrid1->Unbind();
-    m_dm.TblFilesCat.ClearFilter();
+    RunCleanup([this]() { DBGrid1->Unbind(); });
+    // Lifting the filter reads the table again, which fails when the site cannot be read.
+    RunCleanup([this]() { m_dm.TblFilesCat.ClearFilter(); });
     m_dm.TblFilesCat.BeforePost = nullptr;
 }
 

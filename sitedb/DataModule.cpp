@@ -139,9 +139,11 @@ void TDM::OpenSite(const std::string& fileName)
 
 void TDM::DMDestroy()
 {
+    // Runs from the destructor: a table whose listeners fail to let go is reported, and the
+    // others still close.
     for (TVTNTable* table : Tables())
-        table->Close();
-    QueryFile.Close();
+        RunCleanup([table]() { table->Close(); });
+    RunCleanup([this]() { QueryFile.Close(); });
 }
 
 void CreateDataModule()

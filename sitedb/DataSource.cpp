@@ -79,6 +79,29 @@ bool TVTNDataSource::TakeConflict()
     return conflict;
 }
 
+void TVTNDataSource::DeleteShownRow(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_read.size())
+        throw EVTNError(m_table.TableName() + ": there is no row to delete");
+    QVariantList neighbour;
+    const int next = row + 1 < rowCount() ? row + 1 : row - 1;
+    if (next >= 0)
+        for (const QString& k : m_table.PrimaryKey())
+            neighbour << record(next).value(k);
+    try {
+        m_table.DeleteStored(m_read[static_cast<std::size_t>(row)]);
+    } catch (const EVTNError&) {
+        // The grid shows what is stored now; the person decides again on that.
+        select();
+        emit DataSetChanged();
+        throw;
+    }
+    if (!neighbour.isEmpty())
+        m_table.GotoPrimaryKey(neighbour);
+    select();
+    emit DataSetChanged();
+}
+
 bool TVTNDataSource::updateRowInTable(int row, const QSqlRecord& values)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= m_read.size()) {
@@ -113,7 +136,12 @@ bool TVTNDataSource::insertRowIntoTable(const QSqlRecord& values)
 {
     // Written as on its own, not inside the action's read transaction (TVTNDatabase::EndRead).
     m_table.Database().EndRead();
-    return QSqlTableModel::insertRowIntoTable(values);
+    if (QSqlTableModel::insertRowIntoTable(values))
+        return true;
+    // The site's words for its own rules, and a lost server connection said as such.
+    setLastError(QSqlError(QString(), m_table.Database().FailureText(lastError()),
+                           QSqlError::StatementError));
+    return false;
 }
 
 bool TVTNDataSource::deleteRowFromTable(int row)

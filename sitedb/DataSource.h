@@ -35,9 +35,13 @@ public:
 
     bool submit() override;
     bool select() override;
-    // Whether the last write failed because another program changed or removed the row; the
-    // grid then shows the stored rows again.
+    // Whether the last write failed because another program changed or removed the row.
     bool TakeConflict();
+    // Deletes the row shown at this model row only while the stored row still holds the values
+    // shown there (not those of a fresh read): otherwise throws EVTNError ("... changed by
+    // another user") and nothing is deleted. The rows are read again either way, and the table
+    // stands on the row after the deleted one.
+    void DeleteShownRow(int row);
 
 signals:
     void DataSetChanged();

@@ -1,9 +1,11 @@
 // wyrmakesitedb: makes a site database from SQL scripts (the schema, then the sample site), as a
 // new SQLite file or in an existing, empty database on a PostgreSQL server, or from a site kept in
 // Paradox tables.
-//   wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...
+//   wyrmakesitedb [--replace] <database file | postgresql://user@host:port/dbname> <script.sql>...
 //   wyrmakesitedb --from-paradox <folder> <database file | postgresql://user@host:port/dbname>
-// A server's password comes from ~/.pgpass or PGPASSWORD, never from the address.
+// A server's password comes from ~/.pgpass or PGPASSWORD, never from the address. An existing
+// file is never touched unless --replace is given, and then only once the new site is complete.
+#include "NewSiteFile.h"
 #include "ParadoxImport.h"
 #include "Paths.h"
 #include "SiteTarget.h"
@@ -15,14 +17,30 @@
 #include <cstdio>
 
 namespace {
+const char* const ScriptUsage = "usage: wyrmakesitedb [--replace] "
+                                "<database file | postgresql://user@host:port/dbname> "
+                                "<script.sql>...\n";
 const char* const Usage =
-    "usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> <script.sql>...\n"
+    "usage: wyrmakesitedb [--replace] <database file | postgresql://user@host:port/dbname> "
+    "<script.sql>...\n"
     "       wyrmakesitedb --from-paradox <folder> "
     "<database file | postgresql://user@host:port/dbname>\n"
     "Makes a site database for WyrBuilder: from SQL scripts (the schema, then the site's rows),\n"
     "as a new SQLite file or in an existing, empty database on a PostgreSQL server; or from a\n"
     "site kept in Paradox tables. A server's password comes from ~/.pgpass or PGPASSWORD, never\n"
-    "from the address.\n";
+    "from the address.\n"
+    "An existing file that holds anything is left alone; --replace replaces a site database, once\n"
+    "the new one is complete. All scripts run in one transaction: when one fails, nothing is\n"
+    "made. A name that begins with \"-\" is written \"./-name\".\n";
+
+// Options are recognised only where the usage names them; anything else beginning with "-" is
+// refused rather than taken for a file, so that a mistyped option never makes a database.
+int usageError(const QString& problem)
+{
+    std::fprintf(stderr, "wyrmakesitedb: %s\n", problem.toUtf8().constData());
+    std::fputs(ScriptUsage, stderr);
+    return 2;
+}
 
 // Exit status 0 when the whole site arrived, 1 when anything was refused or failed (and then
 // nothing was written).
@@ -61,14 +79,21 @@ int main(int argc, char* argv[])
     }
     if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
         return FromParadox(args);
-    if (args.size() < 3) {
-        std::fputs("usage: wyrmakesitedb <database file | postgresql://user@host:port/dbname> "
-                   "<script.sql>...\n",
-                   stderr);
-        return 2;
-    }
+    QStringList operands = args.mid(1);
+    const bool replace = !operands.isEmpty() && operands.front() == QLatin1String("--replace");
+    if (replace)
+        operands.removeFirst();
+    for (const QString& a : operands)
+        if (a.startsWith(QLatin1Char('-')))
+            return usageError(QStringLiteral("unknown option ") + a +
+                              QStringLiteral(" (a file whose name begins with \"-\" is written "
+                                             "\"./") +
+                              a + QStringLiteral("\")"));
+    if (operands.size() < 2)
+        return usageError(QStringLiteral("a database and at least one script are needed"));
+    RemoveNewSiteFileOnSignals();
     try {
-        MakeSiteDatabase(args[1], args.mid(2));
+        MakeSiteDatabase(operands[0], operands.mid(1), replace);
     } catch (const EVTNError& e) {
         std::fprintf(stderr, "wyrmakesitedb: %s\n", MessageToQ(e.what()).toUtf8().constData());
         return 1;

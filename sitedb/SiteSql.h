@@ -3,6 +3,7 @@
 // the engine's error text, bound parameters and name look-ups without regard to letter case.
 #include "Codec.h"
 #include "Paths.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 
 #include <QSqlError>
@@ -20,12 +21,13 @@ inline QString quoted(const QString& identifier)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The engine's message on one line, names spelled as the schema has them.
 inline QString engineText(const QSqlError& error)
 {
     QString text = error.databaseText();
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty())
         text = error.text();
-    return text;
+    return CleanEngineText(text);
 }
 
 [[noreturn]] inline void raise(const QString& message)

@@ -1,6 +1,7 @@
 #include "SqlScript.h"
 
 #include "Codec.h"
+#include "NewSiteFile.h"
 #include "Paths.h"
 #include "SiteTarget.h"
 #include "VTNErrors.h"
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
 
 namespace {
 bool identifierChar(QChar c)
@@ -188,22 +190,59 @@ QStringList ServerDialect(const QString& statement)
         QStringLiteral("\\(\\s*(\\w+)\\s+COLLATE\\s+NOCASE\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
     s.replace(nocaseIndex, QStringLiteral("(lower(\\1))"));
+    // A column of a longer index list, such as a name unique within its group.
+    static const QRegularExpression index(
+        QStringLiteral("^(?:\\s*--[^\\n]*\\n)*\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nocaseColumn(
+        QStringLiteral("\\b(\\w+)\\s+COLLATE\\s+NOCASE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (index.match(s).hasMatch())
+        s.replace(nocaseColumn, QStringLiteral("lower(\\1)"));
     static const QRegularExpression nocase(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     s.replace(nocase, QString());
     return {s};
 }
 
-void RunSqlScript(QSqlDatabase& db, const QString& script)
+namespace {
+// A script's own BEGIN, COMMIT or END, after any leading comments.
+bool transactionControl(const QString& statement)
+{
+    static const QRegularExpression control(
+        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*"
+                       "(?:BEGIN(?:\\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE))?(?:\\s+TRANSACTION)?|"
+                       "COMMIT(?:\\s+TRANSACTION)?|END(?:\\s+TRANSACTION)?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return control.match(statement).hasMatch();
+}
+
+// Runs a script; inside a transaction of the caller's, the script's own control is left out.
+void runScript(QSqlDatabase& db, const QString& script, bool inTransaction)
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
     for (const QString& statement : SplitSqlScript(script)) {
+        if (inTransaction && transactionControl(statement))
+            continue;
         for (const QString& s : server ? ServerDialect(statement) : QStringList{statement}) {
             QSqlQuery q(db);
             if (!q.exec(s))
                 throw EVTNError(FromQ(runError(q, s)));
         }
     }
+}
+
+void execOrThrow(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw EVTNError(FromQ(runError(q, sql)));
+}
+} // namespace
+
+void RunSqlScript(QSqlDatabase& db, const QString& script)
+{
+    runScript(db, script, false);
 }
 
 void FinishSiteData(QSqlDatabase& db)
@@ -264,7 +303,7 @@ void CreateSiteSchema(QSqlDatabase& db)
     RunSqlScript(db, QString::fromUtf8(file.readAll()));
 }
 
-void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles)
+void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles, bool replace)
 {
     QStringList scripts;
     for (const QString& f : scriptFiles) {
@@ -273,18 +312,39 @@ void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles)
             throw EVTNError(MessageFromQ(QStringLiteral("Couldn't read ") + f));
         scripts << QString::fromUtf8(file.readAll());
     }
+    const bool server = IsServerAddress(target);
+    if (server && replace)
+        throw EVTNError(MessageFromQ(
+            QStringLiteral("--replace takes a database file; a database on a server is emptied "
+                           "by its administrator")));
+    std::optional<TNewSiteFile> file;
+    if (!server)
+        file.emplace(target, replace);
     const QString connection = QStringLiteral("make-site-db-") + QUuid::createUuid().toString();
     {
-        QSqlDatabase db = OpenSiteTarget(target, connection, true);
+        QSqlDatabase db = OpenSiteTarget(server ? target : file->WorkFile(), connection, !server);
         try {
-            // A new file that is thrown away on failure needs no syncing to disc on each step.
-            if (db.driverName() == QLatin1String("QSQLITE"))
+            if (server) {
+                // Another site's tables, or a half-made one, are never mixed into.
+                if (!db.tables(QSql::Tables).isEmpty() || !db.tables(QSql::Views).isEmpty())
+                    throw EVTNError(MessageFromQ(
+                        SafeTargetText(target) +
+                        QStringLiteral(" already holds tables; wyrmakesitedb fills an empty "
+                                       "database only")));
+            } else {
+                // A new file that is thrown away on failure needs no syncing to disc on each
+                // step; it is synced once, whole, before it takes the target's name.
                 RunSqlScript(
                     db, QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY"));
+            }
+            // One transaction for every script: on a server a failure takes the tables back too.
+            execOrThrow(db, QStringLiteral("BEGIN"));
             for (const QString& s : scripts)
-                RunSqlScript(db, s);
+                runScript(db, s, true);
             FinishSiteData(db);
+            execOrThrow(db, QStringLiteral("COMMIT"));
         } catch (const EVTNError&) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection);
@@ -293,4 +353,6 @@ void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    if (file)
+        file->Commit();
 }

@@ -23,7 +23,9 @@ QSqlDatabase OpenSiteTarget(const QString& target, const QString& connectionName
 void CreateSiteSchema(QSqlDatabase& db);
 // After rows were loaded with their own keys: a server's key counters continue after them.
 void FinishSiteData(QSqlDatabase& db);
-// Makes a site database from the scripts: a new SQLite file, or the tables in an existing
-// (empty) database on a server. Throws EVTNError when a script cannot be read or a statement
-// fails.
-void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles);
+// Makes a site database from the scripts, all of them in one transaction (a script's own BEGIN and
+// COMMIT fold into it): a new SQLite file (TNewSiteFile: an existing one only with replace, and
+// only once the new one is complete), or the tables in an existing database on a server that
+// holds none yet. Throws EVTNError when a script cannot be read or a statement fails; the target
+// is then as it was.
+void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles, bool replace = false);

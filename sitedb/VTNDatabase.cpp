@@ -1,16 +1,29 @@
 #include "VTNDatabase.h"
 
 #include "SiteSql.h"
+#include "StatementWatch.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 
 using namespace sitesql;
 
 namespace {
 // How long a statement waits for another program's lock before it fails with "database is locked".
 constexpr int BusyTimeoutMs = 2000;
+// A look-up of the wizard takes well under a second; a statement still running after this long
+// is stuck (a lock held by someone else, a server that stopped answering).
+constexpr std::chrono::milliseconds DefaultStatementTimeout{30000};
+// The connection's own bounds on a network that stops carrying: keepalive probes on an idle
+// connection and a limit on data left unacknowledged (milliseconds), unless the address says
+// otherwise.
+const char* const NetworkBounds[][2] = {{"keepalives", "1"},
+                                        {"keepalives_idle", "30"},
+                                        {"keepalives_interval", "10"},
+                                        {"keepalives_count", "3"},
+                                        {"tcp_user_timeout", "30000"}};
 } // namespace
 
 std::string SiteText(const QVariant& value, const std::string& table, const std::string& field)
@@ -88,7 +101,8 @@ bool VariantToBoolean(const QVariant& value, const QString& field, const QString
           QStringLiteral("' of ") + table);
 }
 
-TVTNDatabase::TVTNDatabase(const QString& connectionName) : DatabaseName(connectionName)
+TVTNDatabase::TVTNDatabase(const QString& connectionName)
+    : DatabaseName(connectionName), m_statementTimeout(DefaultStatementTimeout)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     AddActionScope(this);
@@ -121,9 +135,63 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
     }
 }
 
+QString TVTNDatabase::serverOptions() const
+{
+    QStringList options;
+    if (!m_target.Options.isEmpty())
+        options << m_target.Options;
+    const QStringList given = m_target.Options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const auto named = [&given](const QString& key) {
+        for (const QString& g : given)
+            if (g.section(QLatin1Char('='), 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const auto& bound : NetworkBounds)
+        if (!named(QLatin1String(bound[0])))
+            options << QLatin1String(bound[0]) + QLatin1Char('=') + QLatin1String(bound[1]);
+    if (!named(QStringLiteral("options")))
+        options << QStringLiteral("options='-c statement_timeout=") +
+                       QString::number(m_statementTimeout.count()) + QLatin1Char('\'');
+    return options.join(QLatin1Char(';'));
+}
+
+void TVTNDatabase::SetStatementTimeout(std::chrono::milliseconds timeout)
+{
+    m_statementTimeout = timeout;
+    if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
+        return;
+    EndRead();
+    QSqlQuery set(m_db);
+    set.exec(QStringLiteral("SET statement_timeout = ") + QString::number(timeout.count()));
+}
+
+void TVTNDatabase::watchStatement() noexcept
+{
+    if (m_target.Engine != TSiteEngine::PostgreSQL || m_actionDepth == 0 || !m_db.isOpen())
+        return;
+    try {
+        if (!m_watch)
+            m_watch = std::make_unique<TStatementWatch>();
+        // The server's own cancel comes first and keeps the connection; this one is the last
+        // resort.
+        m_watch->Arm(m_db, m_statementTimeout +
+                               std::max(m_statementTimeout / 2, std::chrono::milliseconds(500)));
+    } catch (...) {
+        // No thread to watch with: the statement runs under the server's bounds alone.
+    }
+}
+
+void TVTNDatabase::unwatch() noexcept
+{
+    if (m_watch)
+        m_watch->Disarm();
+}
+
 void TVTNDatabase::openServer(const QString& prefix)
 {
     ConfigureServerConnection(m_db, m_target);
+    m_db.setConnectOptions(serverOptions());
     if (!m_db.open()) {
         const QString text = engineText(m_db.lastError());
         m_db.close();
@@ -195,6 +263,8 @@ void TVTNDatabase::Close()
 // Kept statements go first: on a server each one is deallocated on the connection it was made on.
 void TVTNDatabase::closeConnection()
 {
+    // The socket the watch would cut goes with the connection.
+    unwatch();
     DropStatements();
     m_reading = false;
     if (!m_queryConnection.isEmpty()) {
@@ -219,6 +289,8 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
         return it->second.get();
     auto query = std::make_unique<QSqlQuery>(m_db);
     query->setForwardOnly(true);
+    // A server prepares on its side: a round trip like any statement.
+    watchStatement();
     if (!query->prepare(sql)) {
         failure = FailureText(query->lastError());
         return nullptr;
@@ -228,6 +300,7 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
 
 void TVTNDatabase::BeginRead()
 {
+    watchStatement();
     if (m_actionDepth == 0 || m_reading || m_lost || !m_db.isOpen())
         return;
     // A server gives the action one snapshot, as SQLite's transaction does.
@@ -250,6 +323,8 @@ bool TVTNDatabase::execControl(const QString& sql)
 
 void TVTNDatabase::EndRead() noexcept
 {
+    // Called before every write: the write gets its time from now.
+    watchStatement();
     if (!m_reading)
         return;
     m_reading = false;
@@ -271,6 +346,7 @@ void TVTNDatabase::ActionBegun() noexcept
 void TVTNDatabase::ActionEnded() noexcept
 {
     EndRead();
+    unwatch();
     if (m_actionDepth > 0)
         --m_actionDepth;
 }
@@ -278,11 +354,12 @@ void TVTNDatabase::ActionEnded() noexcept
 void TVTNDatabase::ActionWaits() noexcept
 {
     EndRead();
+    unwatch();
 }
 
 QString TVTNDatabase::FailureText(const QSqlError& error)
 {
-    const QString text = engineText(error);
+    const QString text = SiteRuleText(engineText(error));
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
     // A failed statement ends a server's transaction; the probe must not run inside it.

@@ -9,12 +9,14 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 class QSqlQuery;
+class TStatementWatch;
 
 // The connection to the site database. Inside a user action its reads run in one read transaction,
 // begun by the first read and ended when the action ends, before a write and before the program
@@ -51,6 +53,11 @@ public:
     QString FailureText(const QSqlError& error);
     // Connects again after a lost connection; throws EVTNError when the server still refuses.
     void EnsureConnected();
+    // How long one statement of a user action may take on a server before it is cancelled
+    // there (statement_timeout) and, a little later, given up here as a lost connection (a
+    // server that stopped answering cancels nothing). Takes effect at once.
+    void SetStatementTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds StatementTimeout() const { return m_statementTimeout; }
     // The key the last insert on this connection was given.
     QVariant LastInsertedKey();
     QSqlDatabase Database() const { return m_db; }
@@ -90,6 +97,12 @@ private:
     std::uint64_t m_generation = 0;
     int m_actionDepth = 0;
     bool m_reading = false;
+    std::chrono::milliseconds m_statementTimeout;
+    std::unique_ptr<TStatementWatch> m_watch;
+    // A statement of an action is about to run on a server: it gets its time from now.
+    void watchStatement() noexcept;
+    void unwatch() noexcept;
+    QString serverOptions() const;
     void closeConnection();
     bool execControl(const QString& sql);
     void useDriver(TSiteEngine engine);

@@ -646,6 +646,21 @@ std::int64_t TVTNTable::RecordCount() const
     return count;
 }
 
+std::int64_t TVTNTable::CountWhere(const std::string& field, const QVariant& value) const
+{
+    const int i = fieldIndex(field);
+    m_database.BeginRead();
+    QSqlQuery q(m_database.Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM ") + quoted(storedName()) +
+                   QStringLiteral(" WHERE ") + quoted(m_columns[i]) + QStringLiteral(" = ?")))
+        fail(m_database.FailureText(q.lastError()));
+    q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        fail(m_database.FailureText(q.lastError()));
+    return q.value(0).toLongLong();
+}
+
 bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
 {
     checkActive();

@@ -62,6 +62,8 @@ public:
     bool HasRow() const { return m_hasRow; }
     void Refresh(); // reads the current row again
     std::int64_t RecordCount() const;
+    // How many rows, filter or not, hold this value in the field (the rows that use a key).
+    std::int64_t CountWhere(const std::string& field, const QVariant& value) const;
 
     bool FindKey(std::int64_t key) override;
     bool FindKey(const std::string& key) override;

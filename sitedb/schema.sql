@@ -6,7 +6,8 @@
 -- Booleans are stored as 0 and 1. Every named order is an index called <table>_<order>; the
 -- program looks an order up by the part after the underscore, without regard to letter case.
 -- Names sort without regard to letter case. Columns that an order walks are NOT NULL, so the
--- walk can resume after any row.
+-- walk can resume after any row. Indexes that only keep a rule (unique names) are not named
+-- after their table, so they are no orders.
 
 CREATE TABLE FILESGRP (
     FileGrpID   INTEGER PRIMARY KEY,
@@ -29,7 +30,8 @@ CREATE UNIQUE INDEX Unique_Compilername ON VTNCOMP (Compilername COLLATE NOCASE)
 -- every compiler of VTNCOMP.
 CREATE TABLE FILESCAT (
     FileCatID   INTEGER PRIMARY KEY,
-    FileCatName TEXT NOT NULL COLLATE NOCASE,
+    FileCatName TEXT NOT NULL COLLATE NOCASE CONSTRAINT FileCatNameFilled
+        CHECK (trim(FileCatName) <> ''),
     FileGrpID   INTEGER NOT NULL,
     d10 BOOLEAN NOT NULL DEFAULT 0,
     d20 BOOLEAN NOT NULL DEFAULT 0,
@@ -44,6 +46,8 @@ CREATE TABLE FILESCAT (
 );
 CREATE INDEX FILESCAT_ByFileCatName ON FILESCAT (FileCatName COLLATE NOCASE);
 CREATE INDEX FILESCAT_ByFileGrpID ON FILESCAT (FileGrpID);
+-- Two maintainers adding the same category at once: the second one is refused.
+CREATE UNIQUE INDEX UniqueFileCatName ON FILESCAT (FileGrpID, FileCatName COLLATE NOCASE);
 
 CREATE TABLE FILESPLT (
     PlatformID   INTEGER PRIMARY KEY,
@@ -52,9 +56,11 @@ CREATE TABLE FILESPLT (
 
 CREATE TABLE SITESCAT (
     SiteCatID   INTEGER PRIMARY KEY,
-    Description TEXT NOT NULL COLLATE NOCASE
+    Description TEXT NOT NULL COLLATE NOCASE CONSTRAINT DescriptionFilled
+        CHECK (trim(Description) <> '')
 );
 CREATE INDEX SITESCAT_byDescription ON SITESCAT (Description COLLATE NOCASE);
+CREATE UNIQUE INDEX UniqueSiteCatDescription ON SITESCAT (Description COLLATE NOCASE);
 
 CREATE TABLE AUTHORS (
     AuthorID   INTEGER PRIMARY KEY,

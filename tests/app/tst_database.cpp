@@ -18,12 +18,14 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QUuid>
+#include <optional>
 
 namespace {
 const char* const Me = "Me Myself";
@@ -103,7 +105,33 @@ struct TWriteLock
         QSqlDatabase::removeDatabase(Name);
     }
 };
+// Makes the site database unreadable for the program while it lives: another program's exclusive
+// lock on the file, or on a server every connection of the program cut (the first statement after
+// fails; the next action connects again).
+struct TUnreadable
+{
+    std::unique_ptr<TWriteLock> Lock;
+    TUnreadable()
+    {
+        if (TestOnServer())
+            RunOnTestDatabase(g_site, QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                                     "pg_stat_activity WHERE datname = "
+                                                     "current_database() AND pid <> "
+                                                     "pg_backend_pid()"));
+        else
+            Lock = std::make_unique<TWriteLock>(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+};
+
+// The message of a site database that could not be read, on either engine.
+bool unreadableMessage(const QString& error)
+{
+    return error.contains(QLatin1String("database is locked")) ||
+           error.contains(QLatin1String("The connection to the site database was lost"));
+}
 } // namespace
+
+Q_DECLARE_METATYPE(TAnswer)
 
 class TestDatabase : public QObject
 {
@@ -766,6 +794,80 @@ private slots:
         }
     }
 
+    // The pick takes the author as stored when OK is pressed, not as the dialog first read it.
+    void pickSiteAuthorTakesTheStoredRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("changed meanwhile")
+            << "UPDATE AUTHORS SET Email = 'boris@example.net' WHERE AuthorID = 101" << QString();
+        QTest::newRow("removed meanwhile") << "DELETE FROM AUTHORS WHERE AuthorID = 101"
+                                           << "AUTHORS.DB: The record was deleted by another user.";
+    }
+
+    void pickSiteAuthorTakesTheStoredRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        start();
+        const int authors = w->Info->Authors->Count();
+        prompts->DialogHandlers.push_back([&change](QDialog& d) {
+            auto& dlg = dynamic_cast<TSelectVTNAuthor&>(d);
+            dlg.LocateAuthor->setText(QStringLiteral("Bor"));
+            ActionWaitsForUser();
+            RunOnTestDatabase(g_site, change);
+            dlg.BtnExit->click();
+            return dlg.result();
+        });
+        w->BtnUseVTNAuthors->click();
+        QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
+        QCOMPARE(w->Info->Authors->Count(), authors + (error.isEmpty() ? 1 : 0));
+        if (error.isEmpty())
+            QCOMPARE(w->Info->Authors->Items(authors).EMail, std::string("boris@example.net"));
+    }
+
+    // A grid's cell editor refuses what a page's field refuses, with the same note, and takes the
+    // rest.
+    void gridEditorsTakeWhatTheFieldsTake_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a letter outside the code page")
+            << QString::fromUtf8("Dvořák") << "Not taken: ";
+        QTest::newRow("longer than the file reads back")
+            << QString(2005, QLatin1Char('a')) << "at most 1023 are read back";
+        QTest::newRow("a plain name") << "Hobbyist" << QString();
+    }
+
+    void gridEditorsTakeWhatTheFieldsTake()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbInsert);
+        auto* editor = dlg.DBGrid1->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->insert(typed);
+        auto* shown = dlg.findChild<QLabel*>(QStringLiteral("FieldNote"));
+        if (!note.isEmpty()) {
+            QCOMPARE(editor->text(), QString());
+            QVERIFY(shown && shown->isVisibleTo(&dlg));
+            QVERIFY2(shown->text().contains(note), qPrintable(shown->text()));
+            dlg.DBNavigator1->BtnClick(TNavigateBtn::nbCancel);
+            return;
+        }
+        QCOMPARE(editor->text(), typed);
+        QVERIFY(!shown || !shown->isVisibleTo(&dlg));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPost);
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(
+            queryValue(
+                QStringLiteral("SELECT count(*) FROM SITESCAT WHERE Description = '%1'").arg(typed))
+                .toInt(),
+            1);
+    }
+
     void siteAuthorGridIsReadOnly()
     {
         start();
@@ -946,6 +1048,348 @@ private slots:
         // The dialog took its filter and its hook with it.
         QVERIFY(!DM->TblFilesCat.Filtered());
         QVERIFY(!DM->TblFilesCat.BeforePost);
+    }
+
+    // Closing a category dialog while the site cannot be read: lifting its filter fails in the
+    // dialog's clean-up, which is reported after the dialog closed, and the run goes on.
+    void categoryDialogCleanupOnUnreadableSite_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Component/Code, OK") << "Component/Code" << true;
+        QTest::newRow("Component/Code, close box") << "Component/Code" << false;
+        QTest::newRow("Tools, OK") << "Tools" << true;
+        QTest::newRow("Tools, close box") << "Tools" << false;
+    }
+
+    void categoryDialogCleanupOnUnreadableSite()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, ok);
+        start();
+        w->GroupCB->PickText(FromQ(group));
+        w->GroupCBChange();
+        w->Info->Compilers->FindByID("d10").SetCompatible(true);
+        std::optional<TUnreadable> unreadable;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            // A shown dialog holds no read of the site, so another program may lock it.
+            ActionWaitsForUser();
+            unreadable.emplace();
+            if (ok)
+                d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            else
+                d.reject();
+            return d.result();
+        });
+        w->CategoryBtn->click();
+        unreadable.reset();
+        QVERIFY(!prompts->Errors.isEmpty());
+        QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
+        QVERIFY(!DM->TblFilesCat.Filtered());
+        QVERIFY(!DM->TblFilesCat.BeforePost);
+        // The run goes on: the dialog opens again on the whole table's rows of the group.
+        prompts->Errors.clear();
+        QStringList rows;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            rows = gridTexts(d.findChild<TDBGrid*>(QStringLiteral("DBGrid1")),
+                             QStringLiteral("FileCatName"));
+            return int(QDialog::Rejected);
+        });
+        w->CategoryBtn->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        QVERIFY(!rows.isEmpty());
+    }
+
+    // The author category dialog's OK with a site that cannot be read: the page keeps its list
+    // and its text, and the error is shown once the dialog has closed.
+    void authorCategoryRefreshFailureKeepsTheBox()
+    {
+        start();
+        w->ShowPage(1);
+        w->AuthorGroupCB->PickText("Student");
+        const QStringList before = entries(w->AuthorGroupCB);
+        std::optional<TUnreadable> unreadable;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            ActionWaitsForUser();
+            unreadable.emplace();
+            d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            return d.result();
+        });
+        w->AuthorGroupBtn->click();
+        unreadable.reset();
+        QVERIFY(!prompts->Errors.isEmpty());
+        QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
+        QCOMPARE(entries(w->AuthorGroupCB), before);
+        QCOMPARE(w->AuthorGroupCB->Text(), std::string("Student"));
+    }
+
+    // The pick dialogs, the kept select-file dialog and the data module let go of the site while
+    // it cannot be read without anything leaving their destructors.
+    void closingOnUnreadableSite()
+    {
+        start();
+        prompts->DialogHandlers.push_back(pickFile(selectFile(1074)));
+        w->BtnReadVTN->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        {
+            TSelectVTNAuthor pick(*DM, w.get());
+            ActionWaitsForUser();
+            TUnreadable unreadable;
+            pick.reject();
+        }
+        {
+            ActionWaitsForUser();
+            TUnreadable unreadable;
+            w.reset();
+            DestroyDataModule();
+        }
+        ReportCleanupErrors(nullptr);
+        for (const QString& e : prompts->Errors)
+            QVERIFY2(unreadableMessage(e), qPrintable(e));
+    }
+
+    // A delete compares against the row the person saw: one another maintainer changed since is
+    // not deleted, and the grid then shows what is stored.
+    void deleteComparesWithWhatWasShown()
+    {
+        start(QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (6, "
+                             "'Hobbyist')"));
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Hobbyist"));
+        RunOnTestDatabase(g_site, QStringLiteral("UPDATE SITESCAT SET Description = 'Hobbyists' "
+                                                 "WHERE SiteCatID = 6"));
+        prompts->ConfirmAnswers = {true};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Errors,
+                 QStringList({"SITESCAT.DB: The record was changed by another user."}));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 6"))
+                     .toString(),
+                 QStringLiteral("Hobbyists"));
+        QVERIFY(gridTexts(dlg.DBGrid1, QStringLiteral("Description")).contains("Hobbyists"));
+        // Deleting what is shown now works.
+        prompts->Errors.clear();
+        prompts->ConfirmAnswers = {true};
+        const int row = gridTexts(dlg.DBGrid1, QStringLiteral("Description")).indexOf("Hobbyists");
+        dlg.DBGrid1->MoveTo(row);
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(
+            queryValue(QStringLiteral("SELECT count(*) FROM SITESCAT WHERE SiteCatID = 6")).toInt(),
+            0);
+    }
+
+    // Deleting an author category that authors still use names how many; the default question
+    // otherwise.
+    void deletingACategoryInUseAsks_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("left");
+        // %1: the sample's authors of the category, counted by the test.
+        QTest::newRow("in use, No") << "Student" << false
+                                    << "The author category Student is used by %1 authors.\r\n"
+                                       "Delete record?"
+                                    << 1;
+        QTest::newRow("unused, Yes") << "Hobbyist" << true << "Delete record?" << 0;
+    }
+
+    void deletingACategoryInUseAsks()
+    {
+        QFETCH(QString, category);
+        QFETCH(bool, answer);
+        QFETCH(QString, question);
+        QFETCH(int, left);
+        start(QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (6, "
+                             "'Hobbyist')"));
+        const int users = queryValue(QStringLiteral("SELECT count(*) FROM AUTHORS a JOIN SITESCAT "
+                                                    "s ON a.SiteCatID = s.SiteCatID WHERE "
+                                                    "s.Description = '%1'")
+                                         .arg(category))
+                              .toInt();
+        if (question.contains(QLatin1String("%1"))) {
+            QVERIFY(users > 1);
+            question = question.arg(users);
+        }
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate(FromQ(category)));
+        prompts->ConfirmAnswers = {answer};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Questions, QStringList({question}));
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM SITESCAT WHERE Description = '%1'")
+                                .arg(category))
+                     .toInt(),
+                 left);
+    }
+
+    // After "changed by another user" the typed row stays on screen; Refresh asks about it and
+    // with No shows what is stored.
+    void conflictKeepsTheTypedRow()
+    {
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbEdit);
+        dlg.DBGrid1->SetValue(QStringLiteral("Description"), QStringLiteral("Students"));
+        RunOnTestDatabase(g_site, QStringLiteral("UPDATE SITESCAT SET Description = 'Pupil' "
+                                                 "WHERE SiteCatID = 3"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbPost);
+        QCOMPARE(prompts->Errors,
+                 QStringList({"SITESCAT.DB: The record was changed by another user."}));
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 3"))
+                     .toString(),
+                 QStringLiteral("Pupil"));
+        // Refresh called off keeps the typed row; with No the stored rows show.
+        prompts->AskAnswers = {TAnswer::Cancel, TAnswer::No};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbRefresh);
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbRefresh);
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to SITESCAT.DB?",
+                                                  "Post the change to SITESCAT.DB?"}));
+        QVERIFY(!dlg.DBGrid1->Editing());
+        const QStringList shown = gridTexts(dlg.DBGrid1, QStringLiteral("Description"));
+        QVERIFY(shown.contains("Pupil"));
+        QVERIFY(!shown.contains("Students"));
+    }
+
+    // Delete on a row being changed settles the change first: Cancel keeps the typing and
+    // deletes nothing.
+    void deleteWhileEditingAsksAboutTheChange()
+    {
+        start();
+        TAuthorCategoryAdd dlg(*DM, w.get());
+        QVERIFY(dlg.Locate("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbEdit);
+        dlg.DBGrid1->SetValue(QStringLiteral("Description"), QStringLiteral("Students"));
+        prompts->AskAnswers = {TAnswer::Cancel};
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbDelete);
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to SITESCAT.DB?"}));
+        QVERIFY(dlg.DBGrid1->Editing());
+        QCOMPARE(dlg.DBGrid1->Value(QStringLiteral("Description")).toString(),
+                 QStringLiteral("Students"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT Description FROM SITESCAT WHERE SiteCatID = 3"))
+                     .toString(),
+                 QStringLiteral("Student"));
+        dlg.DBNavigator1->BtnClick(TNavigateBtn::nbCancel);
+    }
+
+    // Closing a category dialog by its close box (or Esc) with a change not yet written asks:
+    // Yes writes it, No drops it, Cancel keeps the dialog open with the change.
+    void closingWithAPendingEditAsks_data()
+    {
+        QTest::addColumn<TAnswer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("Yes") << TAnswer::Yes << true << 1;
+        QTest::newRow("No") << TAnswer::No << true << 0;
+        QTest::newRow("Cancel") << TAnswer::Cancel << false << 0;
+    }
+
+    void closingWithAPendingEditAsks()
+    {
+        QFETCH(TAnswer, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, added);
+        start();
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
+        TCategoryOtherAddDlg dlg(*DM, "Tools", 2, w.get());
+        bool finished = false;
+        connect(&dlg, &QDialog::finished, this, [&finished]() { finished = true; });
+        dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+        dlg.DBGrid1->SetValue(QStringLiteral("FileCatName"), QStringLiteral("Profilers"));
+        prompts->AskAnswers = {answer};
+        dlg.reject();
+        QCOMPARE(prompts->Questions, QStringList({"Post the change to FILESCAT.DB?"}));
+        QCOMPARE(finished, closed);
+        QCOMPARE(dlg.DBGrid1->Editing(), !closed);
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(),
+                 count + added);
+        QCOMPARE(prompts->Errors, QStringList());
+        // Nothing pending, or a new row nobody typed into: closing asks nothing.
+        if (!closed) {
+            dlg.DBNavigator2->BtnClick(TNavigateBtn::nbCancel);
+            dlg.DBNavigator2->BtnClick(TNavigateBtn::nbInsert);
+            dlg.reject();
+            QVERIFY(finished);
+            QCOMPARE(prompts->Questions.size(), 1);
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(), count);
+        }
+    }
+
+    // The schema keeps category names filled and unique (per group for file categories, per
+    // site for author categories, without regard to letter case), and says so in the site's
+    // words.
+    void categoryNamesAreUniqueAndFilled_data()
+    {
+        QTest::addColumn<bool>("author");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("author category used twice")
+            << true << true << "student"
+            << "There is already an author category of that name (";
+        QTest::newRow("author category emptied") << true << false << ""
+                                                 << "An author category needs a name (";
+        QTest::newRow("file category used twice in its group")
+            << false << true << "EDITORS"
+            << "The group already has a file category of that name (";
+        QTest::newRow("file category of blanks") << false << true << "   "
+                                                 << "A file category needs a name (";
+        QTest::newRow("file category emptied") << false << false << ""
+                                               << "A file category needs a name (";
+        QTest::newRow("name of another group's category") << false << true << "Grids"
+                                                          << "";
+    }
+
+    void categoryNamesAreUniqueAndFilled()
+    {
+        QFETCH(bool, author);
+        QFETCH(bool, insert);
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        start();
+        const QString table = author ? QStringLiteral("SITESCAT") : QStringLiteral("FILESCAT");
+        const int count = queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        std::unique_ptr<TDBEditDialog> dlg;
+        TDBNavigator* editing = nullptr;
+        QString field;
+        if (author) {
+            auto* d = new TAuthorCategoryAdd(*DM, w.get());
+            dlg.reset(d);
+            editing = d->DBNavigator1;
+            field = QStringLiteral("Description");
+            QVERIFY(d->Locate("Company"));
+            editing->BtnClick(insert ? TNavigateBtn::nbInsert : TNavigateBtn::nbEdit);
+        } else {
+            auto* d = new TCategoryOtherAddDlg(*DM, "Tools", 2, w.get());
+            dlg.reset(d);
+            editing = d->DBNavigator2;
+            field = QStringLiteral("FileCatName");
+            QVERIFY(d->Locate("Debuggers"));
+            if (insert)
+                editing->BtnClick(TNavigateBtn::nbInsert);
+        }
+        dlg->DBGrid1->SetValue(field, name);
+        editing->BtnClick(TNavigateBtn::nbPost);
+        if (error.isEmpty()) {
+            QCOMPARE(prompts->Errors, QStringList());
+            QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(),
+                     count + 1);
+            return;
+        }
+        QCOMPARE(prompts->Errors.size(), 1);
+        QVERIFY2(prompts->Errors[0].contains(error), qPrintable(prompts->Errors[0]));
+        QVERIFY2(!prompts->Errors[0].contains(QLatin1Char('\n')), qPrintable(prompts->Errors[0]));
+        // The typed row stays, nothing was written.
+        QVERIFY(dlg->DBGrid1->Editing());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), count);
+        editing->BtnClick(TNavigateBtn::nbCancel);
     }
 
     void fileCategoriesUnknownGroupDoNothing()

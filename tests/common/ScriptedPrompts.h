@@ -38,6 +38,17 @@ public:
         SaveAnswers.pop_front();
         return a;
     }
+    TAnswer AskYesNoCancel(QWidget*, const QString& question) override
+    {
+        Questions.append(question);
+        if (AskAnswers.empty()) {
+            Unexpected.append(QStringLiteral("question: ") + question);
+            return TAnswer::Cancel;
+        }
+        const TAnswer a = AskAnswers.front();
+        AskAnswers.pop_front();
+        return a;
+    }
     QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, OpenSpecs); }
     QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, SaveSpecs); }
     int ExecModal(QDialog& dialog) override
@@ -57,6 +68,7 @@ public:
     // Answers, consumed in order.
     std::deque<bool> ConfirmAnswers;
     std::deque<TSaveAnswer> SaveAnswers;
+    std::deque<TAnswer> AskAnswers;  // Yes, No, Cancel questions
     std::deque<QString> FileAnswers; // an empty string stands for Cancel
     std::deque<std::function<int(QDialog&)>> DialogHandlers;
 

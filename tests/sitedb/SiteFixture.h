@@ -75,7 +75,8 @@ inline QString MakeTestDatabase(const QString& fileName, bool withSample,
     } else {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
     }
-    MakeSiteDatabase(target, scripts);
+    // A test's own file may be made again: only a server's database is made anew above.
+    MakeSiteDatabase(target, scripts, !TestOnServer());
     if (!extraSql.isEmpty())
         RunOnTestDatabase(target, QStringLiteral("BEGIN;") + extraSql + QStringLiteral(";COMMIT"));
     return target;

@@ -255,8 +255,8 @@ private slots:
             QVERIFY2(QString::fromLatin1(e.what()) ==
                              QStringLiteral("AUTHORS.DB: no such table: AUTHORS") ||
                          (TestOnServer() &&
-                          QString::fromLatin1(e.what()).startsWith(QStringLiteral(
-                              "AUTHORS.DB: ERROR:  relation \"authors\" does not exist"))),
+                          QString::fromLatin1(e.what()) ==
+                              QStringLiteral("AUTHORS.DB: relation \"AUTHORS\" does not exist")),
                      e.what());
         }
     }

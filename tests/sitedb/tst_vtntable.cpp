@@ -3,18 +3,22 @@
 #include "DataSource.h"
 #include "Prompts.h"
 #include "SiteFixture.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
 #include "VTNTable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -71,7 +75,11 @@ bool writesFromOutside(const QString& target, QString& error)
             q.exec(QStringLiteral("SET lock_timeout = '200ms'"));
         else
             q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside')"));
+        // Each write its own name ("Outside 1", ...): the site keeps author category names
+        // unique.
+        static int written = 0;
+        ok = q.exec(QStringLiteral("INSERT INTO SITESCAT (Description) VALUES ('Outside %1')")
+                        .arg(++written));
         error = q.lastError().text();
     }
     QSqlDatabase::removeDatabase(name);
@@ -422,7 +430,8 @@ private slots:
         QFETCH(QString, message);
         if (TestOnServer()) {
             sql = QStringLiteral("DROP TABLE FILESCAT CASCADE");
-            message = QStringLiteral("FILESCAT.DB: ERROR:  relation \"filescat\" does not exist");
+            // One line, the table named as the program spells it, not as the server folds it.
+            message = QStringLiteral("FILESCAT.DB: relation \"FILESCAT\" does not exist");
         }
         const QString file =
             MakeTestDatabase(m_dir.filePath(QStringLiteral("failing.db")), true, sql);
@@ -434,6 +443,7 @@ private slots:
             QFAIL("opened");
         } catch (const EVTNError& e) {
             QVERIFY2(QString::fromLatin1(e.what()).startsWith(message), e.what());
+            QVERIFY2(!QString::fromLatin1(e.what()).contains(QLatin1Char('\n')), e.what());
         }
         QVERIFY(!t.Active());
         // Every later operation fails with the same message.
@@ -534,6 +544,112 @@ private slots:
             QVERIFY2(!message.contains(QStringLiteral("s3cret")), e.what());
         }
         QVERIFY(!db.Connected());
+    }
+
+    // The engines' raw messages become one clean line, names spelled as the program spells them
+    // and the site's rules in its own words before the engine's.
+    void engineMessagesAreOneCleanLine_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server gone")
+            << "server closed the connection unexpectedly\n\tThis probably means the server "
+               "terminated abnormally\n\tbefore or while processing the request.\n"
+            << "server closed the connection unexpectedly. This probably means the server "
+               "terminated abnormally before or while processing the request.";
+        QTest::newRow("lone full stop and empty code") << "no connection to the server\n.\n()"
+                                                       << "no connection to the server";
+        QTest::newRow("severity, detail and lower-cased names")
+            << "ERROR:  null value in column \"filecatname\" of relation \"filescat\" violates "
+               "not-null constraint\nDETAIL:  Failing row contains (9, null, 2).\n"
+            << "null value in column \"FileCatName\" of relation \"FILESCAT\" violates not-null "
+               "constraint";
+        QTest::newRow("name used twice, server")
+            << "ERROR:  duplicate key value violates unique constraint \"uniquefilecatname\"\n"
+               "DETAIL:  Key (filegrpid, lower(filecatname))=(2, menus) already exists.\n"
+            << "The group already has a file category of that name (duplicate key value "
+               "violates unique constraint \"UniqueFileCatName\")";
+        QTest::newRow("name used twice, file")
+            << "UNIQUE constraint failed: SITESCAT.Description"
+            << "There is already an author category of that name (UNIQUE constraint failed: "
+               "SITESCAT.Description)";
+        QTest::newRow("empty name, file")
+            << "CHECK constraint failed: FileCatNameFilled"
+            << "A file category needs a name (CHECK constraint failed: FileCatNameFilled)";
+        QTest::newRow("other names stay") << "ERROR:  relation \"mytable\" does not exist"
+                                          << "relation \"mytable\" does not exist";
+    }
+
+    void engineMessagesAreOneCleanLine()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(SiteRuleText(CleanEngineText(raw)), shown);
+    }
+
+    // A server process that stops answering without closing the connection (stopped with
+    // SIGSTOP, as a suspended host would be): the statement fails with the lost-connection
+    // message once its time is up, and the next action connects again.
+    void stoppedServerIsBounded()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("stopped.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        t.Db.SetStatementTimeout(std::chrono::milliseconds(1000));
+        QSqlQuery backend(t.Db.Database());
+        QVERIFY(backend.exec(QStringLiteral("SELECT pg_backend_pid()")) && backend.next());
+        const pid_t pid = pid_t(backend.value(0).toLongLong());
+        backend = QSqlQuery();
+        // Stopped until the end of the test, whatever it does.
+        struct TStopped
+        {
+            pid_t Pid;
+            explicit TStopped(pid_t pid) : Pid(pid) { ::kill(Pid, SIGSTOP); }
+            ~TStopped() { ::kill(Pid, SIGCONT); }
+            TStopped(const TStopped&) = delete;
+            TStopped& operator=(const TStopped&) = delete;
+        };
+        std::optional<TStopped> stopped;
+        stopped.emplace(pid);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            TUserAction action;
+            t.Table.RecordCount();
+            QFAIL("read from a stopped server");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(
+                         QStringLiteral("The connection to the site database was lost")),
+                     e.what());
+        }
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        // The next action connects again, even while the old server process stays stopped.
+        {
+            TUserAction action;
+            QVERIFY(t.Table.RecordCount() > 0);
+            QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        }
+        stopped.reset();
+    }
+
+    // The connection carries the statement limit to the server, and a change takes effect at
+    // once.
+    void statementTimeoutReachesTheServer()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("limit.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        const auto shown = [&t]() {
+            QSqlQuery q(t.Db.Database());
+            return q.exec(QStringLiteral("SHOW statement_timeout")) && q.next()
+                       ? q.value(0).toString()
+                       : QString();
+        };
+        QCOMPARE(shown(), QStringLiteral("30s"));
+        t.Db.SetStatementTimeout(std::chrono::milliseconds(1500));
+        QCOMPARE(shown(), QStringLiteral("1500ms"));
     }
 
     // Two programs edit the same category row: the second write finds the row changed or gone,
@@ -1203,17 +1319,17 @@ private slots:
         TOpenTable t(file, "SITESCAT.DB");
         t.Table.SetIndexName("byDescription");
         const std::int64_t before = t.Table.RecordCount();
-        QVERIFY(!t.Table.FindKey(std::string("Outside")));
+        const auto outside = [](const std::string& d) { return d.rfind("Outside ", 0) == 0; };
+        QVERIFY(!t.Table.FindNearest("Outside") || !outside(t.Table.AsString("Description")));
         QString error;
         QVERIFY2(writesFromOutside(file, error), qPrintable(error));
         for (int written = 1; written <= 3; ++written) {
             {
                 TUserAction action;
                 QCOMPARE(t.Table.RecordCount(), before + written);
-                QVERIFY(t.Table.FindKey(std::string("Outside")));
+                QVERIFY(t.Table.FindNearest("Outside"));
                 int found = 0;
-                for (; !t.Table.Eof() && t.Table.AsString("Description") == "Outside";
-                     t.Table.Next())
+                for (; !t.Table.Eof() && outside(t.Table.AsString("Description")); t.Table.Next())
                     ++found;
                 QCOMPARE(found, written);
             }

@@ -1,0 +1,13 @@
+#pragma once
+// The database engines' messages as the maintainer reads them: one line per error, and the site's
+// own words before the engine's where the site's rules refuse a row.
+#include <QString>
+
+// The engine's text on one line: without the server's severity word, its indented continuation
+// lines joined, its detail lines and any lone "." or "()" left out, and the site's table, column
+// and index names spelled as the schema spells them (a server folds them to lower case).
+QString CleanEngineText(const QString& text);
+
+// For a refusal of the site's rules (a category name used twice, an empty name): the site's words,
+// then the engine's in parentheses. Otherwise the text as it is.
+QString SiteRuleText(const QString& cleaned);

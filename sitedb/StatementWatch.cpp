@@ -1,0 +1,90 @@
+#include "StatementWatch.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <cstring>
+#include <sys/socket.h>
+
+#ifdef WYR_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace {
+// The socket of a server connection, or -1.
+int socketOf(const QSqlDatabase& db)
+{
+#ifdef WYR_HAVE_LIBPQ
+    if (!db.isOpen() || !db.driver())
+        return -1;
+    const QVariant handle = db.driver()->handle();
+    // The driver's handle is the client library's connection, named by its typedef or its struct.
+    if (!handle.isValid() || (std::strcmp(handle.typeName(), "PGconn*") != 0 &&
+                              std::strcmp(handle.typeName(), "pg_conn*") != 0))
+        return -1;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection ? PQsocket(connection) : -1;
+#else
+    Q_UNUSED(db);
+    return -1;
+#endif
+}
+} // namespace
+
+TStatementWatch::TStatementWatch() : m_thread([this] { run(); }) {}
+
+TStatementWatch::~TStatementWatch()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void TStatementWatch::Arm(const QSqlDatabase& db, std::chrono::milliseconds limit)
+{
+    const int socket = socketOf(db);
+    {
+        std::lock_guard lock(m_mutex);
+        m_socket = socket;
+        m_deadline = std::chrono::steady_clock::now() + limit;
+        m_fired = false;
+    }
+    m_wake.notify_all();
+}
+
+void TStatementWatch::Disarm()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_socket = -1;
+    }
+    m_wake.notify_all();
+}
+
+bool TStatementWatch::Fired() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fired;
+}
+
+void TStatementWatch::run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (m_socket < 0) {
+            m_wake.wait(lock);
+            continue;
+        }
+        if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_socket >= 0 &&
+            std::chrono::steady_clock::now() >= m_deadline) {
+            // Under the lock: the connection is closed only after Disarm, so the socket is still
+            // the connection's own. The blocked read returns and the statement fails.
+            ::shutdown(m_socket, SHUT_RDWR);
+            m_socket = -1;
+            m_fired = true;
+        }
+    }
+}

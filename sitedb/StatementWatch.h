@@ -1,0 +1,40 @@
+#pragma once
+// A bound on how long one statement may keep the program waiting for a server. The server's own
+// statement_timeout and the connection's keepalives and tcp_user_timeout cover a busy server and a
+// lost network; a server process that stops answering while its host still acknowledges every
+// packet (a process stopped or hung) covers none of them, and the client library would wait for
+// ever. The watch shuts the connection's socket down once a statement has run past its limit, so
+// the statement fails as a lost connection does and the next action connects again.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class QSqlDatabase;
+
+class TStatementWatch
+{
+public:
+    TStatementWatch();
+    ~TStatementWatch();
+    TStatementWatch(const TStatementWatch&) = delete;
+    TStatementWatch& operator=(const TStatementWatch&) = delete;
+
+    // A statement on this server connection begins: it may run for the limit from now.
+    void Arm(const QSqlDatabase& db, std::chrono::milliseconds limit);
+    // No statement runs (the program waits for the user, or the connection closes).
+    void Disarm();
+    // Whether the watch cut the connection since the last Arm.
+    bool Fired() const;
+
+private:
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    int m_socket = -1;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_fired = false;
+    bool m_stop = false;
+};
