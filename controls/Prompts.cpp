@@ -22,12 +22,6 @@ std::vector<QString>& cleanupErrors()
     return errors;
 }
 
-std::vector<TActionScope*>& actionScopes()
-{
-    static std::vector<TActionScope*> scopes;
-    return scopes;
-}
-
 // "Text (*.ext)|*.ext" pairs become Qt's "Text (*.ext)" filters.
 QString QtFilter(const QString& filter)
 {
@@ -172,35 +166,6 @@ void TDesktopPrompts::Beep()
 void OpenWithShell(const std::string& target)
 {
     Prompts().OpenWithShell(PathToQ(target));
-}
-
-void AddActionScope(TActionScope* scope)
-{
-    actionScopes().push_back(scope);
-}
-
-void RemoveActionScope(TActionScope* scope)
-{
-    std::erase(actionScopes(), scope);
-}
-
-TUserAction::TUserAction()
-{
-    // By index: an action may make or destroy a database, and with it a scope.
-    for (std::size_t i = 0; i < actionScopes().size(); ++i)
-        actionScopes()[i]->ActionBegun();
-}
-
-TUserAction::~TUserAction()
-{
-    for (std::size_t i = 0; i < actionScopes().size(); ++i)
-        actionScopes()[i]->ActionEnded();
-}
-
-void ActionWaitsForUser() noexcept
-{
-    for (std::size_t i = 0; i < actionScopes().size(); ++i)
-        actionScopes()[i]->ActionWaits();
 }
 
 void Guarded(QWidget* parent, const std::function<void()>& action)

@@ -1,6 +1,8 @@
 #pragma once
 // Every message box, question, file dialog, modal dialog and shell call of the program goes
 // through one interface, so tests can answer them without ever waiting on a modal window.
+#include "ActionScope.h"
+
 #include <QString>
 #include <functional>
 #include <string>
@@ -88,30 +90,3 @@ void RunCleanup(const std::function<void()>& step) noexcept;
 // Shows the kept clean-up errors in the error box, each once, and forgets them.
 void ReportCleanupErrors(QWidget* parent);
 
-// Something held for the length of one user action and let go when it ends, however it ends (the
-// site database reads an action inside one read transaction). Called on the GUI thread only.
-class TActionScope
-{
-public:
-    virtual ~TActionScope() = default;
-    // An action starts. One started while another runs (from a modal dialog) starts afresh.
-    virtual void ActionBegun() noexcept = 0;
-    virtual void ActionEnded() noexcept = 0;
-    // The action is about to wait for the user: nothing may stay held meanwhile.
-    virtual void ActionWaits() noexcept = 0;
-};
-void AddActionScope(TActionScope* scope);
-void RemoveActionScope(TActionScope* scope);
-
-// The span of one user action for every registered scope; Guarded opens one around each action.
-// A scope registered while an action runs sees only its end.
-class TUserAction
-{
-public:
-    TUserAction();
-    ~TUserAction();
-    TUserAction(const TUserAction&) = delete;
-    TUserAction& operator=(const TUserAction&) = delete;
-};
-// A prompt is about to wait for the user.
-void ActionWaitsForUser() noexcept;

@@ -1,6 +1,5 @@
 #include "AppFiles.h"
 
-#include "FileLocations.h"
 #include "VTNErrors.h"
 
 #include <cctype>
@@ -37,11 +36,6 @@ void EraseFile(const std::string& fileName)
 {
     // unlink, unlike remove(), never takes an empty folder of that name with it.
     ::unlink(fileName.c_str());
-}
-
-std::string ReferenceFileName()
-{
-    return FileLocations().DataDir + "wyrbuild.dat";
 }
 
 namespace {

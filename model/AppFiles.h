@@ -40,5 +40,3 @@ public:
 void WriteFileAtomically(const std::string& fileName,
                          const std::function<void(TByteSink&)>& produce);
 
-// The reference data file: beside the program, or in the installed data folder (FileLocations.h).
-std::string ReferenceFileName();

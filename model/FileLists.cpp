@@ -1,6 +1,7 @@
 #include "FileLists.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "IniFile.h"
 #include "SiteTable.h"
 #include "VTNErrors.h"

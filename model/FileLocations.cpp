@@ -104,6 +104,11 @@ TFileLocations FileLocations()
     return DecideFileLocations(ApplicationDir(), SystemProbe());
 }
 
+std::string ReferenceFileName()
+{
+    return FileLocations().DataDir + "wyrbuild.dat";
+}
+
 std::string UserFilePath(const TFileLocations& where, const std::string& programDir,
                          const std::string& name, bool forWriting, const TLocationProbe& probe)
 {

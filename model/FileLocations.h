@@ -47,6 +47,9 @@ TFileLocations DecideFileLocations(const std::string& programDir, const TLocatio
 // follows the files as they are.
 TFileLocations FileLocations();
 
+// The reference data file: beside the program, or in the installed data folder.
+std::string ReferenceFileName();
+
 // The per-user folders of the desktop for this program, by the XDG rule (relative values of the
 // variables are ignored, as that rule says).
 std::string UserDataFolder(const TLocationProbe& probe);

@@ -2,7 +2,7 @@
 // The connection to the site database, an SQLite file or a PostgreSQL server, and the reading of a
 // row's values as the model wants them. Text leaves and enters the database as UTF-8 and crosses
 // into the model as the system's 8-bit code page.
-#include "Prompts.h"
+#include "ActionScope.h"
 #include "SiteTarget.h"
 
 #include <QSqlDatabase>

@@ -4,6 +4,7 @@
 #include "Json.h"
 
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Codec.h"
 #include "InfoClass.h"
 #include "IniFile.h"

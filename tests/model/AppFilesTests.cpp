@@ -1,4 +1,5 @@
 #include "AppFiles.h"
+#include "FileLocations.h"
 #include "Settings.h"
 
 #include "TestSupport.h"
