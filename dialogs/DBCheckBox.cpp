@@ -1,4 +1,4 @@
-// The check box TDBCheckBox, showing and editing one boolean column of a grid's current row.
+// The check box TDBCheckBox: showing and editing one boolean column of a grid's current row.
 #include "DBCheckBox.h"
 
 #include "DBGrid.h"

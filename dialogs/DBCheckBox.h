@@ -1,5 +1,5 @@
 #pragma once
-// A check box of the database dialogs bound to one column of a grid's current row.
+// The check box of the database dialogs bound to one column of a grid's current row.
 #include <QCheckBox>
 
 class TDBGrid;

@@ -1,4 +1,4 @@
-// Reading an INI file: the file read whole, values as read (quotes dropped, length bounded,
+// The INI file's reader: the file read whole, values as read (quotes dropped, length bounded,
 // integers), sections and keys asked for, and the numbered lines of a section.
 #include "IniFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// What a TIniFile holds: its lines as read or written, its sections and the indexes of their
-// names, and the parse of a file's text into them. Shared by the reading and the writing files of
+// The lines a TIniFile holds as read or written, its sections and the indexes of their names,
+// and the parse of a file's text into them. Shared by the reading and the writing files of
 // TIniFile; not for users of IniFile.h.
 #include "IniFile.h"
 #include "IniNames.h"

@@ -1,7 +1,7 @@
 #pragma once
-// How the INI files' section and key names are told apart (letter case aside, trimmed, hashed
-// under a key of the process) and how names and values are made one line when written. Shared by
-// the files of TIniFile and TIniText; not for users of IniFile.h.
+// The INI files' names: told apart letter case aside and trimmed, hashed under a key of the
+// process, and made one line when written, as values are. Shared by the files of TIniFile and
+// TIniText; not for users of IniFile.h.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

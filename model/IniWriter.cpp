@@ -1,6 +1,5 @@
-// Writing an INI file: the rule by which a value is written so that it reads back unchanged
-// (quoted where needed, one line) and its written length, and a TIniFile's changes and its text
-// written back.
+// The INI file's writer rule: a value written so that it reads back unchanged (quoted where
+// needed, one line) and its written length; and a TIniFile's changes and text written back.
 #include "IniFile.h"
 
 #include "AppFiles.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the files of the site table TVTNTable share beyond its header: how many rows a walk fetches.
+// The walk's page sizes, shared by the files of the site table TVTNTable beyond its header.
 
 namespace vtntable {
 // Rows fetched at a time while walking a table.
