@@ -1,0 +1,287 @@
+#pragma once
+// The INI files' names: told apart letter case aside and trimmed, hashed under a key of the
+// process, and made one line when written, as values are. Shared by the files of TIniFile and
+// TIniText; not for users of IniFile.h.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ininames {
+
+// Letter case folding of the Windows-1252 code page, in which the files are written.
+constexpr unsigned char foldByte(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return static_cast<unsigned char>(c + 32);
+    switch (c) {
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+        return static_cast<unsigned char>(c + 16);
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
+    }
+}
+
+// The folding as a table, with the line breaks a name asked for may hold read as blanks, which
+// is how a name is written (see nameOf): names compare and hash through this one table.
+struct FoldTable
+{
+    unsigned char map[256];
+    constexpr FoldTable() : map()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = c == '\r' || c == '\n' ? ' ' : foldByte(static_cast<unsigned char>(c));
+    }
+};
+inline constexpr FoldTable foldTable;
+
+inline unsigned char folded(char c)
+{
+    return foldTable.map[static_cast<unsigned char>(c)];
+}
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A name's blanks around it are not part of it; line breaks in a name asked for count as blanks.
+inline std::string_view trimmedName(std::string_view name)
+{
+    auto blank = [](char c) { return isBlank(c) || c == '\r' || c == '\n'; };
+    std::size_t from = 0;
+    std::size_t to = name.size();
+    while (from < to && blank(name[from]))
+        ++from;
+    while (to > from && blank(name[to - 1]))
+        --to;
+    return name.substr(from, to - from);
+}
+
+inline std::string_view trimmed(std::string_view text)
+{
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.substr(from, to - from);
+}
+
+// Both names trimmed; compared letter case aside, without making a folded copy.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
+// SipHash-1-3 of the folded name under a key drawn once per process: a file cannot be written
+// whose names all land on one chain of the index, as it could for a fixed hash (a crafted 5 MB
+// file made reading quadratic).
+struct SipKey
+{
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+
+inline SipKey processKey()
+{
+    std::random_device device;
+    auto word = [&device] {
+        return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+    };
+    const std::uint64_t k0 = word();
+    return SipKey{k0, word()};
+}
+
+inline std::uint64_t rotl(std::uint64_t x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
+
+struct SipState
+{
+    std::uint64_t v0, v1, v2, v3;
+    void round()
+    {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    }
+    void absorb(std::uint64_t m)
+    {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+};
+
+inline std::uint32_t hashName(std::string_view name)
+{
+    static const SipKey key = processKey();
+    SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+               key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+    std::uint64_t m = 0;
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        m |= static_cast<std::uint64_t>(folded(name[i])) << (8 * (i % 8));
+        if (i % 8 == 7) {
+            s.absorb(m);
+            m = 0;
+        }
+    }
+    s.absorb(m | (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
+    s.v2 ^= 0xff;
+    s.round();
+    s.round();
+    s.round();
+    const std::uint64_t h = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+inline std::string oneLine(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return result;
+}
+
+// A section or key name as a file line holds it: one line, without blanks around it, since
+// reading drops them. Names asked for are matched in this form too, so a name that begins with
+// a blank (a compiler's, say) reads back what was written under it.
+inline std::string nameOf(std::string_view name)
+{
+    return oneLine(trimmedName(name));
+}
+
+// Names to positions, an open-addressed hash table that finds a name by comparing it in place;
+// the first of equal names is kept. Positions index a caller's vector and are told apart with
+// the caller's name function.
+class NameIndex
+{
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool empty() const { return m_used == 0; }
+    void clear()
+    {
+        m_slots.clear();
+        m_used = 0;
+    }
+
+    template <class NameAt> std::size_t find(std::string_view name, const NameAt& nameAt) const
+    {
+        if (m_slots.empty())
+            return npos;
+        const std::uint32_t h = hashName(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.position == 0)
+                return npos;
+            if (s.hash == h && sameName(nameAt(s.position - 1), name))
+                return s.position - 1;
+        }
+    }
+
+    // Adds the name at the position unless an equal name is there already.
+    template <class NameAt>
+    void insert(std::string_view name, std::size_t position, const NameAt& nameAt)
+    {
+        if ((m_used + 1) * 4 > m_slots.size() * 3)
+            grow();
+        const std::uint32_t h = hashName(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.position == 0) {
+                s = Slot{h, static_cast<std::uint32_t>(position + 1)};
+                ++m_used;
+                return;
+            }
+            if (s.hash == h && sameName(nameAt(s.position - 1), name))
+                return;
+        }
+    }
+
+private:
+    // Positions fit 32 bits: a file holds at most MaxEntries names, and 2^32 names written
+    // would take hundreds of gigabytes.
+    struct Slot
+    {
+        std::uint32_t hash;
+        std::uint32_t position; // + 1; 0 is a free slot
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.position == 0)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].position != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+// A value's byte as written: line breaks become blanks, as a value is one line.
+inline char writtenByte(char c)
+{
+    return c == '\r' || c == '\n' ? ' ' : c;
+}
+
+// Line breaks in a value are rare: the library's search finds them many bytes at a time.
+inline void toWrittenBytes(char* bytes, std::size_t size)
+{
+    char* const end = bytes + size;
+    for (const char lineBreak : {'\r', '\n'})
+        for (char* p = bytes;
+             (p = static_cast<char*>(std::memchr(p, lineBreak, std::size_t(end - p))));)
+            *p++ = ' ';
+}
+
+// Appends a name as a file line holds it (see nameOf).
+inline void appendName(std::string& text, std::string_view name)
+{
+    name = trimmedName(name);
+    const std::size_t from = text.size();
+    text.append(name);
+    toWrittenBytes(text.data() + from, name.size());
+}
+
+} // namespace ininames
