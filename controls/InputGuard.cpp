@@ -203,10 +203,11 @@ protected:
 void InstallInputGuard()
 {
     static QPointer<TInputGuard> guard;
-    if (guard || !qApp)
+    QCoreApplication* app = QCoreApplication::instance();
+    if (guard || !app)
         return;
-    guard = new TInputGuard(qApp);
-    qApp->installEventFilter(guard);
+    guard = new TInputGuard(app);
+    app->installEventFilter(guard);
 }
 
 bool KeyPressedInPopup()

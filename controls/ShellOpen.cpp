@@ -29,7 +29,7 @@ class TOpenWatch : public QObject
 {
 public:
     TOpenWatch(int fd, QString target, std::function<void(bool)> opened)
-        : QObject(qApp), m_fd(fd), m_target(std::move(target)), m_opened(std::move(opened)),
+        : QObject(QCoreApplication::instance()), m_fd(fd), m_target(std::move(target)), m_opened(std::move(opened)),
           m_notifier(fd, QSocketNotifier::Read)
     {
         m_started.start();
