@@ -2,16 +2,6 @@
 // report of what was brought over.
 #include "ParadoxParts.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WYR_HAS_ASAN 1
-#endif
-#endif
-#ifndef WYR_HAS_ASAN
-#define WYR_HAS_ASAN 0
-#endif
-
-#include "Codec.h"
 #include "SiteSql.h"
 #include "SiteTarget.h"
 #include "SqlScript.h"
@@ -24,38 +14,23 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <QVariant>
 
-#include <QDataStream>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <functional>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
 }
 
-#include <cstdint>
-#include <cstring>
-#include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
 

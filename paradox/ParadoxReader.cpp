@@ -12,26 +12,9 @@
 #endif
 
 #include "Codec.h"
-#include "SiteSql.h"
-#include "SiteTarget.h"
-#include "SqlScript.h"
 #include "VTNErrors.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStringDecoder>
-#include <QTemporaryFile>
-#include <QUuid>
 #include <QVariant>
 
 #include <QDataStream>
@@ -39,7 +22,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -51,13 +33,7 @@ extern "C" {
 #include <paradox.h>
 }
 
-#include <cstdint>
 #include <cstring>
-#include <limits>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <unordered_set>
 
 namespace ParadoxDetail {
 namespace {

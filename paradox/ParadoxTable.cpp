@@ -1,50 +1,17 @@
 // Reads one Paradox table and its memo file with pxlib, once its header has passed the checks.
 #include "ParadoxParts.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WYR_HAS_ASAN 1
-#endif
-#endif
-#ifndef WYR_HAS_ASAN
-#define WYR_HAS_ASAN 0
-#endif
-
 #include "Codec.h"
-#include "SiteSql.h"
-#include "SiteTarget.h"
-#include "SqlScript.h"
 #include "VTNErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringDecoder>
-#include <QTemporaryFile>
-#include <QUuid>
 #include <QVariant>
 
-#include <QDataStream>
-
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <functional>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
@@ -56,7 +23,6 @@ extern "C" {
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_set>
 
 // pxlib 0.6.8 reads each 12-byte block header of a .MB file into a 3-byte buffer on the stack
 // while it lists the file's blocks, so opening any memo file with data in it smashes the stack
