@@ -127,20 +127,8 @@ void TFormVTNMain::keepNavigatorOnAuthors()
 
 bool TFormVTNMain::mayReplaceDescription()
 {
-    if (!DescriptionChanged())
-        return true;
-    switch (Prompts().AskSave(
-        this, QStringLiteral("Save the changes to the description before opening another?"))) {
-    case TSaveAnswer::Save:
-        if (AuthorEditChanged())
-            ListNavigator1->ButtonClick(TListNavigateBtn::APPLY);
-        return SaveDescription();
-    case TSaveAnswer::Discard:
-        return true;
-    case TSaveAnswer::Cancel:
-        break;
-    }
-    return false;
+    return mayLetDescriptionGo(
+        QStringLiteral("Save the changes to the description before opening another?"));
 }
 
 void TFormVTNMain::OpenDescriptionFile(const QString& fileName)
@@ -156,15 +144,19 @@ void TFormVTNMain::OpenDescriptionFile(const QString& fileName)
 
 void TFormVTNMain::openNamedFile(const QString& fileName)
 {
-    if (!mayReplaceDescription())
-        return;
-    if (fileName.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) {
-        readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
-        MessageLine->ShowStatus(QStringLiteral("Imported ") + fileName);
-    } else {
-        readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
-        MessageLine->ShowStatus(QStringLiteral("Opened ") + fileName);
-    }
+    if (mayReplaceDescription())
+        readFile(fileName, fileName.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive));
+}
+
+void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
+{
+    const std::string name = PathFromQ(fileName);
+    if (olderInf)
+        readDescription([&]() { Info->ImportInfFile(name); });
+    else
+        readDescription([&]() { Info->LoadFromFile(name); });
+    MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
+                            fileName);
     tellValuesOverTheBound(fileName);
 }
 
@@ -175,11 +167,8 @@ void TFormVTNMain::BtnReadWyrFileClick()
     const QString fileName = Prompts().OpenFileName(
         this, {QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
                QStringLiteral("wyr")});
-    if (fileName.isEmpty())
-        return;
-    readDescription([&]() { Info->LoadFromFile(PathFromQ(fileName)); });
-    MessageLine->ShowStatus(QStringLiteral("Opened ") + fileName);
-    tellValuesOverTheBound(fileName);
+    if (!fileName.isEmpty())
+        readFile(fileName, false);
 }
 
 void TFormVTNMain::BtnReadInfFileClick()
@@ -189,11 +178,8 @@ void TFormVTNMain::BtnReadInfFileClick()
     const QString fileName = Prompts().OpenFileName(
         this, {QStringLiteral("*.inf"), QStringLiteral("Orrel Builder file (*.inf)|*.inf"),
                QStringLiteral("wyr")});
-    if (fileName.isEmpty())
-        return;
-    readDescription([&]() { Info->ImportInfFile(PathFromQ(fileName)); });
-    MessageLine->ShowStatus(QStringLiteral("Imported ") + fileName);
-    tellValuesOverTheBound(fileName);
+    if (!fileName.isEmpty())
+        readFile(fileName, true);
 }
 
 void TFormVTNMain::tellValuesOverTheBound(const QString& fileName)

@@ -174,12 +174,18 @@ void TFormVTNMain::commitData(QSessionManager& manager)
 
 bool TFormVTNMain::mayClose()
 {
-    if (m_discardAnswered || !DescriptionChanged())
+    return m_discardAnswered ||
+           mayLetDescriptionGo(
+               QStringLiteral("Save the changes to the description before closing?"));
+}
+
+bool TFormVTNMain::mayLetDescriptionGo(const QString& question)
+{
+    if (!DescriptionChanged())
         return true;
-    switch (Prompts().AskSave(
-        this, QStringLiteral("Save the changes to the description before closing?"))) {
+    switch (Prompts().AskSave(this, question)) {
     case TSaveAnswer::Save: {
-        // A failed or cancelled save keeps the window open, with its error shown.
+        // A failed or cancelled save keeps the description, with its error shown.
         bool saved = false;
         Guarded(this, [this, &saved]() {
             // The author being edited is part of what the person wants saved.

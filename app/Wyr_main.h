@@ -223,9 +223,14 @@ private:
     void rememberDescription();
     // Asks before unsaved work is closed; true when the window may close.
     bool mayClose();
+    // Asks the question (Save, Discard, Cancel) when the pages hold unsaved changes; true when
+    // the description may go: unchanged, saved, or discarded.
+    bool mayLetDescriptionGo(const QString& question);
     // Asks before a description replaces the pages' unsaved one; true when it may.
     bool mayReplaceDescription();
     void openNamedFile(const QString& fileName);
+    // Reads a description (an older ".inf" one: imports it) into the pages and says so.
+    void readFile(const QString& fileName, bool olderInf);
     // The file named for opening before the uploader was stored.
     QString m_pendingOpen;
     void commitData(QSessionManager& manager);

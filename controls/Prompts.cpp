@@ -78,14 +78,25 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
-TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
+namespace {
+// A box of three answers whose third, Cancel, is also Esc's (and the close box's) answer.
+QMessageBox::StandardButton askThree(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                     const QString& question, QMessageBox::StandardButton first,
+                                     QMessageBox::StandardButton second,
+                                     QMessageBox::StandardButton byDefault)
 {
     ActionWaitsForUser();
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Save);
+    QMessageBox box(icon, title, question, first | second | QMessageBox::Cancel, parent);
+    box.setDefaultButton(byDefault);
     box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+} // namespace
+
+TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
+{
+    switch (askThree(parent, QMessageBox::Warning, ApplicationTitle(), question,
+                     QMessageBox::Save, QMessageBox::Discard, QMessageBox::Save)) {
     case QMessageBox::Save:
         return TSaveAnswer::Save;
     case QMessageBox::Discard:
@@ -97,12 +108,8 @@ TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
 
 TAnswer TDesktopPrompts::AskYesNoCancel(QWidget* parent, const QString& question)
 {
-    ActionWaitsForUser();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (askThree(parent, QMessageBox::Question, QStringLiteral("Confirm"), question,
+                     QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return TAnswer::Yes;
     case QMessageBox::No:

@@ -119,17 +119,13 @@ std::string TIniFile::ReadRawString(const std::string& section, const std::strin
     const Data::Entry* entry = m_data->find(section, key);
     if (!entry)
         return defaultValue;
-    // What ReadString reads, with the quotes it dropped put back: cut and reported alike.
-    bool cut = false;
-    const std::string_view value = readValue(entry->value, &cut);
-    if (cut)
-        m_data->noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
-                         std::to_string(MaxValueLength) + " characters, cut when read");
+    // What ReadString reads (cut and reported alike), with the quotes it dropped put back.
+    const std::string value = ReadString(section, key, defaultValue);
     const std::string_view raw = trimmed(entry->value);
     if (value.size() + 2 <= raw.size() && (raw.front() == '"' || raw.front() == '\'') &&
         raw.back() == raw.front())
-        return raw.front() + std::string(value) + raw.front();
-    return std::string(value);
+        return raw.front() + value + raw.front();
+    return value;
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key,

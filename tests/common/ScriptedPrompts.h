@@ -18,36 +18,15 @@ public:
     void ShowMessage(QWidget*, const QString& message) override { Messages.append(message); }
     bool Confirm(QWidget*, const QString& question) override
     {
-        Questions.append(question);
-        if (ConfirmAnswers.empty()) {
-            Unexpected.append(QStringLiteral("question: ") + question);
-            return false;
-        }
-        bool a = ConfirmAnswers.front();
-        ConfirmAnswers.pop_front();
-        return a;
+        return Answer(ConfirmAnswers, question, QStringLiteral("question: "), false);
     }
     TSaveAnswer AskSave(QWidget*, const QString& question) override
     {
-        Questions.append(question);
-        if (SaveAnswers.empty()) {
-            Unexpected.append(QStringLiteral("save question: ") + question);
-            return TSaveAnswer::Cancel;
-        }
-        const TSaveAnswer a = SaveAnswers.front();
-        SaveAnswers.pop_front();
-        return a;
+        return Answer(SaveAnswers, question, QStringLiteral("save question: "), TSaveAnswer::Cancel);
     }
     TAnswer AskYesNoCancel(QWidget*, const QString& question) override
     {
-        Questions.append(question);
-        if (AskAnswers.empty()) {
-            Unexpected.append(QStringLiteral("question: ") + question);
-            return TAnswer::Cancel;
-        }
-        const TAnswer a = AskAnswers.front();
-        AskAnswers.pop_front();
-        return a;
+        return Answer(AskAnswers, question, QStringLiteral("question: "), TAnswer::Cancel);
     }
     QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, OpenSpecs); }
     QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, SaveSpecs); }
@@ -84,6 +63,19 @@ public:
     int Beeps = 0;
 
 private:
+    // The next scripted answer; an unscripted question is recorded and answered safely.
+    template <class A>
+    A Answer(std::deque<A>& answers, const QString& question, const QString& kind, A unscripted)
+    {
+        Questions.append(question);
+        if (answers.empty()) {
+            Unexpected.append(kind + question);
+            return unscripted;
+        }
+        const A a = answers.front();
+        answers.pop_front();
+        return a;
+    }
     QString NextFile(const TFileDialogSpec& spec, QList<TFileDialogSpec>& specs)
     {
         specs.append(spec);
