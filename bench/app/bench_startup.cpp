@@ -37,7 +37,8 @@ public:
     int ExecModal(QDialog&) override { return QDialog::Accepted; }
 };
 
-// Ends the program once the window has painted for the first time.
+// Ends the program once the window has painted for the first time: what a start costs ends there,
+// so the child leaves at once, without taking its window and application down.
 class TFirstPaint : public QObject
 {
 public:
@@ -46,7 +47,7 @@ public:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             // Queued behind the rest of this paint, the children's included.
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, []() { std::_Exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
