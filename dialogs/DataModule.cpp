@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "ActionScope.h"
 #include "AppFiles.h"
 #include "FileLocations.h"
 #include "Codec.h"
@@ -111,6 +112,14 @@ void TDM::OpenSite(const std::string& fileName)
     } catch (const EVTNError& e) {
         Prompts().ShowError(nullptr, MessageToQ(e.what()));
         return;
+    }
+    // On a file every statement outside a transaction takes the file's lock and looks for a
+    // journal again: the tables open in one read transaction, as the reads of one action do. A
+    // question below ends it before it waits for the answer.
+    std::optional<TUserAction> reading;
+    if (VTNDatabase.Engine() == TSiteEngine::SQLite) {
+        reading.emplace();
+        VTNDatabase.BeginRead();
     }
     for (TVTNTable* table : Tables()) {
         try {
