@@ -265,14 +265,83 @@ inline char writtenByte(char c)
     return c == '\r' || c == '\n' ? ' ' : c;
 }
 
-// Line breaks in a value are rare: the library's search finds them many bytes at a time.
+// Line breaks in a value are rare, so a value is looked at eight bytes at a time: a word with
+// no byte below 14 holds neither CR (13) nor LF (10). Other bytes below 14 (a tab) only cost a
+// look at the word's bytes.
+template <class Word> Word bytesBelow14(Word word)
+{
+    constexpr Word ones = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word highs = static_cast<Word>(0x8080808080808080ull);
+    return (word - ones * 14) & ~word & highs;
+}
+
+template <class Word> Word loadWord(const char* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+inline void blankLineBreaks(char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = writtenByte(bytes[i]);
+}
+
+// Copies the bytes as written, in one pass that copies them in words and looks at each word as
+// it goes; the last word overlaps the one before rather than ending byte by byte. `out` must not
+// overlap the bytes. Returns the end of the copy.
+[[gnu::always_inline]] inline char* copyWritten(char* out, const char* from, std::size_t size)
+{
+    // Copies `Word`s at the offsets, then puts blanks for line breaks where any was seen.
+    auto copy = [out, from](auto word, std::size_t at, std::size_t other) {
+        using Word = decltype(word);
+        const Word a = loadWord<Word>(from + at);
+        const Word b = loadWord<Word>(from + other);
+        std::memcpy(out + at, &a, sizeof a);
+        std::memcpy(out + other, &b, sizeof b);
+        if (bytesBelow14(a) | bytesBelow14(b)) {
+            blankLineBreaks(out + at, sizeof a);
+            blankLineBreaks(out + other, sizeof b);
+        }
+    };
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            copy(std::uint64_t(), i, i + 8);
+        if (i < size)
+            copy(std::uint64_t(), size - 16, size - 8);
+    } else if (size >= 8) {
+        copy(std::uint64_t(), 0, size - 8);
+    } else if (size >= 4) {
+        copy(std::uint32_t(), 0, size - 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = writtenByte(from[i]);
+    }
+    return out + size;
+}
+
+// The same in place.
 inline void toWrittenBytes(char* bytes, std::size_t size)
 {
-    char* const end = bytes + size;
-    for (const char lineBreak : {'\r', '\n'})
-        for (char* p = bytes;
-             (p = static_cast<char*>(std::memchr(p, lineBreak, std::size_t(end - p))));)
-            *p++ = ' ';
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (bytesBelow14(loadWord<std::uint64_t>(bytes + i)))
+            blankLineBreaks(bytes + i, 8);
+    blankLineBreaks(bytes + i, size - i);
+}
+
+// Whether a value written as it is would not read back unchanged: reading drops the blanks at
+// its ends (a line break at an end is written as one) and one enclosing pair of quotes.
+inline bool needsQuotes(std::string_view value)
+{
+    if (value.empty())
+        return false;
+    const char first = writtenByte(value.front());
+    const char last = writtenByte(value.back());
+    return isBlank(first) || isBlank(last) ||
+           (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
 }
 
 // Appends a name as a file line holds it (see nameOf).
