@@ -86,6 +86,8 @@ public:
     void UpdateFile();
 
 private:
+    friend void ReadIniLines(const TIniFile& ini, const std::string& section,
+                             std::vector<std::string>& lines);
     struct Data;
     std::string m_fileName;
     std::unique_ptr<Data> m_data;

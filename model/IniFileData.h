@@ -207,16 +207,9 @@ struct TIniFile::Data
         // The next CR and the next LF, each searched for again only once passed.
         const char* cr = nullptr;
         const char* lf = nullptr;
-        // Room for a line each, as far as lines are of a usual length; shorter ones (junk, say)
-        // let the vector grow as it goes.
-        std::size_t lines = static_cast<std::size_t>(std::count(begin, end, '\n'));
-        if (lines == 0)
-            lines = static_cast<std::size_t>(std::count(begin, end, '\r'));
-        entries.reserve(std::min(lines + 1, text.size() / 16 + 16));
-        // And a section for each "[" as far as there are lines for them: a file of many sections
-        // (a co-author file) is not moved again and again as it grows.
-        sections.reserve(
-            std::min(static_cast<std::size_t>(std::count(begin, end, '[')), lines + 1));
+        // Room for a line each of about 32 bytes, which most lines pass: counting the lines first
+        // would read the text twice. Files of shorter lines (junk, say) let the vector grow.
+        entries.reserve(text.size() / 32 + 16);
         auto next = [end](const char* from, char c) {
             const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
             return at ? static_cast<const char*>(at) : end;
@@ -236,6 +229,9 @@ struct TIniFile::Data
             start = stop + 1;
         }
     }
+
+    // The value of a line as ReadString gives it, a value cut at MaxValueLength noted as lost.
+    std::string valueOf(const Entry& entry, std::string_view section, std::string_view key);
 
     void eraseSections(std::string_view name)
     {

@@ -78,11 +78,33 @@ inline std::string_view trimmed(std::string_view text)
     return text.substr(from, to - from);
 }
 
-// Both names trimmed; compared letter case aside, without making a folded copy.
+template <class Word> Word loadWord(const char* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether two texts of one size hold the same bytes; names are short, so those of 8 to 16 bytes
+// are compared as two words.
+inline bool sameBytes(const char* a, const char* b, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        const std::size_t last = size - 8;
+        return ((loadWord<std::uint64_t>(a) ^ loadWord<std::uint64_t>(b)) |
+                (loadWord<std::uint64_t>(a + last) ^ loadWord<std::uint64_t>(b + last))) == 0;
+    }
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+// Both names trimmed; compared letter case aside, without making a folded copy. Names asked for
+// are mostly written as the file holds them: equal bytes are found without folding.
 inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (sameBytes(a.data(), b.data(), a.size()))
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (folded(a[i]) != folded(b[i]))
             return false;
@@ -141,21 +163,44 @@ struct SipState
     }
 };
 
+// Eight bytes of a name folded as the table folds them, in the order a word loads them.
+inline std::uint64_t foldedWord(const char* bytes, std::size_t size)
+{
+    unsigned char folded[8] = {};
+    for (std::size_t i = 0; i < size; ++i)
+        folded[i] = foldTable.map[static_cast<unsigned char>(bytes[i])];
+    std::uint64_t word;
+    std::memcpy(&word, folded, 8);
+    return word;
+}
+
+// The same for a word of ASCII letters, digits and signs (no byte above 127 nor below 14, where
+// a line break would be): only A to Z change, all eight at once.
+inline std::uint64_t foldedPlainWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t fromA = word + ones * (0x80 - 'A'); // high bit where the byte >= 'A'
+    const std::uint64_t pastZ = word + ones * (0x80 - 'Z' - 1); // and where it is > 'Z'
+    return word | ((fromA & ~pastZ & highs) >> 2);
+}
+
 inline std::uint32_t hashName(std::string_view name)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     static const SipKey key = processKey();
     SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
                key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
-    std::uint64_t m = 0;
     std::size_t i = 0;
-    for (; i < name.size(); ++i) {
-        m |= static_cast<std::uint64_t>(folded(name[i])) << (8 * (i % 8));
-        if (i % 8 == 7) {
-            s.absorb(m);
-            m = 0;
-        }
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        const bool plain = ((word & highs) | ((word - ones * 14) & ~word & highs)) == 0;
+        s.absorb(plain ? foldedPlainWord(word) : foldedWord(name.data() + i, 8));
     }
-    s.absorb(m | (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
+    s.absorb(foldedWord(name.data() + i, name.size() - i) |
+             (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
     s.v2 ^= 0xff;
     s.round();
     s.round();
@@ -190,6 +235,8 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     bool empty() const { return m_used == 0; }
+    // The number of names held: equal names count once.
+    std::size_t size() const { return m_used; }
     void clear()
     {
         m_slots.clear();
@@ -273,13 +320,6 @@ template <class Word> Word bytesBelow14(Word word)
     constexpr Word ones = static_cast<Word>(0x0101010101010101ull);
     constexpr Word highs = static_cast<Word>(0x8080808080808080ull);
     return (word - ones * 14) & ~word & highs;
-}
-
-template <class Word> Word loadWord(const char* at)
-{
-    Word word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
 }
 
 inline void blankLineBreaks(char* bytes, std::size_t size)

@@ -25,21 +25,6 @@ struct Digits
     std::string_view view() const { return std::string_view(bytes, size); }
 };
 
-// Whether the section is the one being written: every key of a file asks, and section names are
-// short, so they are compared in words where they fit two.
-bool sameBytes(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    if (a.size() < 8 || a.size() > 16)
-        return a == b;
-    const std::size_t last = a.size() - 8;
-    using ininames::loadWord;
-    return ((loadWord<std::uint64_t>(a.data()) ^ loadWord<std::uint64_t>(b.data())) |
-            (loadWord<std::uint64_t>(a.data() + last) ^ loadWord<std::uint64_t>(b.data() + last))) ==
-           0;
-}
-
 } // namespace
 
 void TIniText::beginSection(std::string_view section)
@@ -75,7 +60,9 @@ void TIniText::madeUpTo(const char* end)
 void TIniText::WriteString(std::string_view section, std::string_view key, std::string_view value,
                            TIniQuote quote)
 {
-    if (!m_inSection || !sameBytes(section, m_section))
+    // Every key asks whether its section is the one being written.
+    if (!m_inSection || section.size() != m_section.size() ||
+        !sameBytes(section.data(), m_section.data(), section.size()))
         beginSection(section);
     key = trimmedName(key);
     const bool quoted = quote == TIniQuote::Always || needsQuotes(value);
