@@ -190,6 +190,17 @@ inline std::uint32_t hashName(std::string_view name)
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     static const SipKey key = processKey();
+    // The keys of numbered lines ("1" to "9999999", a description's thousands) are hashed as their
+    // number, multiplied by the key and shifted (a universal family): as unforeseeable to a file's
+    // writer at a fraction of the cost. Such a name equals no name but itself.
+    if (!name.empty() && name.size() <= 7 && name[0] >= '1' && name[0] <= '9') {
+        std::uint64_t n = 0;
+        std::size_t i = 0;
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+            n = n * 10 + static_cast<std::uint64_t>(name[i] - '0');
+        if (i == name.size())
+            return static_cast<std::uint32_t>((n * (key.k0 | 1) + key.k1) >> 32);
+    }
     SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
                key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
     std::size_t i = 0;
@@ -258,9 +269,9 @@ public:
         }
     }
 
-    // Adds the name at the position unless an equal name is there already.
+    // Adds the name at the position unless an equal name is there already; says whether it did.
     template <class NameAt>
-    void insert(std::string_view name, std::size_t position, const NameAt& nameAt)
+    bool insert(std::string_view name, std::size_t position, const NameAt& nameAt)
     {
         if ((m_used + 1) * 4 > m_slots.size() * 3)
             grow();
@@ -271,10 +282,10 @@ public:
             if (s.position == 0) {
                 s = Slot{h, static_cast<std::uint32_t>(position + 1)};
                 ++m_used;
-                return;
+                return true;
             }
             if (s.hash == h && sameName(nameAt(s.position - 1), name))
-                return;
+                return false;
         }
     }
 
