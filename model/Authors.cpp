@@ -7,8 +7,8 @@
 #include "VTNErrors.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <unistd.h>
 

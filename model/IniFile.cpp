@@ -301,8 +301,9 @@ void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<s
             continue;
         }
         const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
-        lines.push_back(d.valueOf(*numbered[k], section,
-                                  std::string_view(digits, static_cast<std::size_t>(end - digits))));
+        lines.push_back(
+            d.valueOf(*numbered[k], section,
+                      std::string_view(digits, static_cast<std::size_t>(end - digits))));
     }
 }
 

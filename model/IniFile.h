@@ -150,7 +150,11 @@ public:
     void Finish();
 
 private:
+    friend void WriteIniLines(TIniText& ini, const std::string& section,
+                              const std::vector<std::string>& lines);
     void beginSection(std::string_view section);
+    // A line of the section begun last; the key trimmed already.
+    void writeLine(std::string_view key, std::string_view value, TIniQuote quote);
     // Room for `size` more bytes at the end of the text, where the caller writes them.
     char* room(std::size_t size)
     {

@@ -180,7 +180,7 @@ inline std::uint64_t foldedPlainWord(std::uint64_t word)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const std::uint64_t fromA = word + ones * (0x80 - 'A'); // high bit where the byte >= 'A'
+    const std::uint64_t fromA = word + ones * (0x80 - 'A');     // high bit where the byte >= 'A'
     const std::uint64_t pastZ = word + ones * (0x80 - 'Z' - 1); // and where it is > 'Z'
     return word | ((fromA & ~pastZ & highs) >> 2);
 }

@@ -57,14 +57,9 @@ void TIniText::madeUpTo(const char* end)
 
 // Each line is written straight into the text, its value copied and searched for line breaks in
 // one pass: a file of many short lines (a co-author file) costs little more than its bytes.
-void TIniText::WriteString(std::string_view section, std::string_view key, std::string_view value,
-                           TIniQuote quote)
+[[gnu::always_inline]] inline void TIniText::writeLine(std::string_view key, std::string_view value,
+                                                       TIniQuote quote)
 {
-    // Every key asks whether its section is the one being written.
-    if (!m_inSection || section.size() != m_section.size() ||
-        !sameBytes(section.data(), m_section.data(), section.size()))
-        beginSection(section);
-    key = trimmedName(key);
     const bool quoted = quote == TIniQuote::Always || needsQuotes(value);
     char* out = room(key.size() + value.size() + 5);
     out = copyWritten(out, key.data(), key.size());
@@ -83,6 +78,16 @@ void TIniText::WriteString(std::string_view section, std::string_view key, std::
     }
 }
 
+void TIniText::WriteString(std::string_view section, std::string_view key, std::string_view value,
+                           TIniQuote quote)
+{
+    // Every key asks whether its section is the one being written.
+    if (!m_inSection || section.size() != m_section.size() ||
+        !sameBytes(section.data(), m_section.data(), section.size()))
+        beginSection(section);
+    writeLine(trimmedName(key), value, quote);
+}
+
 void TIniText::Finish()
 {
     if (m_sink && m_used > 0) {
@@ -99,6 +104,7 @@ void TIniText::WriteInteger(std::string_view section, std::string_view key, int 
 void WriteIniLines(TIniText& ini, const std::string& section, const std::vector<std::string>& lines)
 {
     ini.WriteInteger(section, "count", static_cast<int>(lines.size()));
+    // The lines follow "count" in its section, under keys that need no trimming.
     for (std::size_t k = 0; k < lines.size(); ++k)
-        ini.WriteString(section, Digits(static_cast<long long>(k + 1)).view(), lines[k]);
+        ini.writeLine(Digits(static_cast<long long>(k + 1)).view(), lines[k], TIniQuote::AsNeeded);
 }

@@ -209,8 +209,8 @@ std::size_t readAndSplit(const std::string& file, std::string& text,
         } else if (const std::size_t eq = line.find('='); eq != line.npos) {
             const std::string_view key = trimBlanks(line.substr(0, eq));
             const std::string_view value = trimBlanks(line.substr(eq + 1));
-            lines.push_back(Pair{sections.size(), {key.data(), key.size()},
-                                 {value.data(), value.size()}});
+            lines.push_back(
+                Pair{sections.size(), {key.data(), key.size()}, {value.data(), value.size()}});
         }
         p = stop + 1;
     }

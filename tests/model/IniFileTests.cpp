@@ -691,9 +691,10 @@ class ReadIniLinesWalkTest : public TempDirTest, public ::testing::WithParamInte
 TEST_P(ReadIniLinesWalkTest, FirstOfEachNumberInNumberOrder)
 {
     const std::string longLine(1100, 'x');
-    std::vector<std::string> lines{"[Lines]", "count=12", "12=" + longLine, "2=b", "1=a",
-                                   "5=first", "5=second", "07=not seven", "+8=not eight",
-                                   " 9 =nine", "3=" + longLine, "13=beyond", "0=zero"};
+    std::vector<std::string> lines{"[Lines]",      "count=12", "12=" + longLine, "2=b",
+                                   "1=a",          "5=first",  "5=second",       "07=not seven",
+                                   "+8=not eight", " 9 =nine", "3=" + longLine,  "13=beyond",
+                                   "0=zero"};
     for (int i = 0; i < GetParam(); ++i)
         lines.push_back("other" + std::to_string(i) + "=o");
     lines.push_back("4=d");
@@ -754,8 +755,7 @@ TEST_F(IniFileTest, LineBreaksAtEveryPlaceOfAValue)
             }
     }
     // Some of them long enough to fill several pieces, one a line longer than a piece.
-    values.push_back(std::string(TIniText::PieceSize + 10, 'p') + "\r\n" +
-                     std::string(100, 'q'));
+    values.push_back(std::string(TIniText::PieceSize + 10, 'p') + "\r\n" + std::string(100, 'q'));
     std::string expected = "[S\rname]\r\n";
     expected[2] = ' ';
     TIniFile ini(path("ini.dat"), TIniFile::StartEmpty);
@@ -764,11 +764,12 @@ TEST_F(IniFileTest, LineBreaksAtEveryPlaceOfAValue)
         std::string written = values[k];
         std::replace(written.begin(), written.end(), '\r', ' ');
         std::replace(written.begin(), written.end(), '\n', ' ');
-        const bool quoted = !written.empty() && (written.front() == ' ' || written.front() == '\t' ||
-                                                 written.back() == ' ' || written.back() == '\t');
+        const bool quoted =
+            !written.empty() && (written.front() == ' ' || written.front() == '\t' ||
+                                 written.back() == ' ' || written.back() == '\t');
         const std::string key = "k\n" + std::to_string(k);
-        expected += "k " + std::to_string(k) + "=" + (quoted ? "\"" + written + "\"" : written) +
-                    "\r\n";
+        expected +=
+            "k " + std::to_string(k) + "=" + (quoted ? "\"" + written + "\"" : written) + "\r\n";
         ini.WriteString("S\rname", key, values[k]);
         whole.WriteString("S\rname", key, values[k]);
     }
