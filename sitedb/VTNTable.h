@@ -17,13 +17,17 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 enum class TVTNTableState { Browse, Insert, Edit };
 
 // One table of the site database, walked in a chosen order without ever reading it whole: the
 // current row's sort key is kept and the next rows are fetched a page at a time after it. Each
-// kind of look-up runs one statement kept prepared on the connection (TVTNDatabase::Statement),
-// its values, the filter's group included, bound as parameters.
+// kind of look-up runs one statement kept prepared on the connection, its values, the filter's group
+// included, bound as parameters. The look-ups run in each engine's own client library
+// (TVTNDatabase::SqliteStatement, ServerStatement), which give the values Qt's drivers give;
+// a server table with a column of dates or times, which Qt reads by rules of its own, and the
+// counts go through Qt SQL (TVTNDatabase::Statement).
 class TVTNTable : public TSiteTable
 {
 public:
@@ -161,8 +165,8 @@ private:
         LookPage,       // the first rows
         LookLast,       // the last row
         LookAfter,      // the rows after a row whose keys are all set
-        LookEqual,      // the first rows whose first order column equals a value
         LookAtLeast,    // ... is not less than a value
+        LookFind,       // the first row whose first order column equals a value, and on
         LookIdent,      // the row itself
         LookPrimaryKey, // the row of primary key values
         LookCount,      // how many rows
@@ -173,10 +177,20 @@ private:
     QString lookupSql(Lookup kind) const;
     QSqlQuery& statement(Lookup kind) const;
     QSqlQuery& statement(const QString& sql) const;
+    sqlite3_stmt* sqliteStatement(Lookup kind) const;
+    sqlite3_stmt* sqliteStatement(const QString& sql) const;
+    QByteArray serverStatement(Lookup kind) const;
+    QByteArray serverStatement(const QString& sql) const;
+    void keepGeneration() const;
     void forgetStatements();
     // Runs a select with these binds and the filter's and limit's around them.
     std::vector<Row> read(QSqlQuery& query, const QVariantList& binds, int limit) const;
+    std::vector<Row> read(sqlite3_stmt* statement, const QVariantList& binds, int limit) const;
+    std::vector<Row> readServer(const QByteArray& statement, const QVariantList& binds,
+                                int limit) const;
+    bool serverNative() const;
     std::vector<Row> read(Lookup kind, const QVariantList& binds, int limit) const;
+    std::vector<Row> read(const QString& sql, const QVariantList& binds, int limit) const;
     std::vector<Row> readAfter(const Row& row, int limit) const;
     QString afterSql() const;
     QString identSql() const;
@@ -185,6 +199,7 @@ private:
     bool loadLast();
     bool findFirstColumn(Lookup kind, const QVariant& value);
     Row rowFrom(const QSqlQuery& query) const;
+    Row rowFrom(sqlite3_stmt* statement) const;
     void setField(const std::string& field, const QVariant& value);
     void writeRow();
     void notify();
@@ -215,6 +230,9 @@ private:
 
     // The statements of the current order and filter, while the connection keeps them.
     mutable std::array<QSqlQuery*, LookKinds> m_kept{};
+    mutable std::array<sqlite3_stmt*, LookKinds> m_keptSqlite{};
+    mutable std::array<QByteArray, LookKinds> m_keptServer{};
+    mutable bool m_serverViaQt = false; // a server table with a column Qt reads by rules of its own
     mutable std::uint64_t m_keptGeneration = 0;
 
     std::vector<Order> m_orders;

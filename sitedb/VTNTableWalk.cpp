@@ -84,7 +84,7 @@ std::vector<TVTNTable::Row> TVTNTable::readAfter(const Row& row, int limit) cons
     }
     const QString condition =
         QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return read(statement(selectSql(condition, false)), binds, limit);
+    return read(selectSql(condition, false), binds, limit);
 }
 
 void TVTNTable::First()
@@ -154,7 +154,19 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
             return false;
         bound = n;
     }
-    if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
+    if (kind != LookFind) {
+        if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
+            return false;
+        m_fetch = FirstFetch;
+        return true;
+    }
+    // The key's row comes with the first rows after it: a walk on from it (a file's authors)
+    // mostly needs no other statement.
+    QVariantList binds{bound};
+    if (m_filtered)
+        binds << QVariant(static_cast<qlonglong>(m_filterGroup));
+    binds << bound;
+    if (!loadFrom(read(LookFind, binds, FirstFetch), FirstFetch))
         return false;
     m_fetch = FirstFetch;
     return true;
@@ -162,12 +174,12 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
 
 bool TVTNTable::FindKey(std::int64_t key)
 {
-    return findFirstColumn(LookEqual, QVariant(static_cast<qlonglong>(key)));
+    return findFirstColumn(LookFind, QVariant(static_cast<qlonglong>(key)));
 }
 
 bool TVTNTable::FindKey(const std::string& key)
 {
-    return findFirstColumn(LookEqual, QVariant(ToQ(key)));
+    return findFirstColumn(LookFind, QVariant(ToQ(key)));
 }
 
 bool TVTNTable::FindNearest(const std::string& text)
