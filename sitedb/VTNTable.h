@@ -165,6 +165,7 @@ private:
         LookPage,       // the first rows
         LookLast,       // the last row
         LookAfter,      // the rows after a row whose keys are all set
+        LookEqual,      // the first row whose first order column equals a value
         LookAtLeast,    // ... is not less than a value
         LookFind,       // the first row whose first order column equals a value, and on
         LookIdent,      // the row itself
@@ -179,15 +180,16 @@ private:
     QSqlQuery& statement(const QString& sql) const;
     sqlite3_stmt* sqliteStatement(Lookup kind) const;
     sqlite3_stmt* sqliteStatement(const QString& sql) const;
-    QByteArray serverStatement(Lookup kind) const;
-    QByteArray serverStatement(const QString& sql) const;
+    // A server's statement holds its limit: a limit it must guess at makes the server plan every
+    // execution afresh rather than keep the plan of an index walk.
+    QByteArray serverStatement(Lookup kind, int limit) const;
+    QByteArray serverStatement(const QString& sql, int limit) const;
     void keepGeneration() const;
     void forgetStatements();
     // Runs a select with these binds and the filter's and limit's around them.
     std::vector<Row> read(QSqlQuery& query, const QVariantList& binds, int limit) const;
     std::vector<Row> read(sqlite3_stmt* statement, const QVariantList& binds, int limit) const;
-    std::vector<Row> readServer(const QByteArray& statement, const QVariantList& binds,
-                                int limit) const;
+    std::vector<Row> readServer(const QByteArray& statement, const QVariantList& binds) const;
     bool serverNative() const;
     std::vector<Row> read(Lookup kind, const QVariantList& binds, int limit) const;
     std::vector<Row> read(const QString& sql, const QVariantList& binds, int limit) const;
@@ -231,7 +233,7 @@ private:
     // The statements of the current order and filter, while the connection keeps them.
     mutable std::array<QSqlQuery*, LookKinds> m_kept{};
     mutable std::array<sqlite3_stmt*, LookKinds> m_keptSqlite{};
-    mutable std::array<QByteArray, LookKinds> m_keptServer{};
+    mutable std::array<std::vector<std::pair<int, QByteArray>>, LookKinds> m_keptServer{};
     mutable bool m_serverViaQt = false; // a server table with a column Qt reads by rules of its own
     mutable std::uint64_t m_keptGeneration = 0;
 

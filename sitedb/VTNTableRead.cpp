@@ -256,10 +256,10 @@ std::vector<TVTNTable::Row> TVTNTable::read(sqlite3_stmt* statement, const QVari
 }
 
 std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
-                                                  const QVariantList& binds, int limit) const
+                                                  const QVariantList& binds) const
 {
     m_database.BeginRead();
-    const int count = static_cast<int>(binds.size()) + (m_filtered ? 2 : 1);
+    const int count = static_cast<int>(binds.size()) + (m_filtered ? 1 : 0);
     QVarLengthArray<QByteArray, 8> texts(count);
     QVarLengthArray<const char*, 8> values(count);
     int i = 0;
@@ -270,10 +270,8 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
         values[i] = set ? texts[i].constData() : nullptr;
         ++i;
     }
-    texts[i] = QByteArray::number(limit);
     if (m_filtered)
         values[0] = texts[0].constData();
-    values[i] = texts[i].constData();
     PGconn* server = m_database.ServerHandle();
     PGresult* result = PQexecPrepared(server, statement.constData(), count, values.data(), nullptr,
                                       nullptr, 0);
@@ -309,7 +307,7 @@ std::vector<TVTNTable::Row> TVTNTable::read(Lookup kind, const QVariantList& bin
     if (m_database.SqliteHandle())
         return read(sqliteStatement(kind), binds, limit);
     if (serverNative())
-        return readServer(serverStatement(kind), binds, limit);
+        return readServer(serverStatement(kind, limit), binds);
     return read(statement(kind), binds, limit);
 }
 
@@ -319,7 +317,7 @@ std::vector<TVTNTable::Row> TVTNTable::read(const QString& sql, const QVariantLi
     if (m_database.SqliteHandle())
         return read(sqliteStatement(sql), binds, limit);
     if (serverNative())
-        return readServer(serverStatement(sql), binds, limit);
+        return readServer(serverStatement(sql, limit), binds);
     return read(statement(sql), binds, limit);
 }
 

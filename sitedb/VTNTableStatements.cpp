@@ -129,6 +129,8 @@ QString TVTNTable::lookupSql(Lookup kind) const
         return selectSql(QString(), true);
     case LookAfter:
         return selectSql(afterSql(), false);
+    case LookEqual:
+        return selectSql(keyExpression(0) + QStringLiteral(" = ") + valueExpression(0), false);
     case LookAtLeast:
         return selectSql(keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0), false);
     case LookFind: {
@@ -178,7 +180,7 @@ void TVTNTable::keepGeneration() const
         return;
     m_kept.fill(nullptr);
     m_keptSqlite.fill(nullptr);
-    m_keptServer.fill(QByteArray());
+    m_keptServer.fill({});
     m_keptGeneration = m_database.StatementGeneration();
 }
 
@@ -207,21 +209,25 @@ sqlite3_stmt* TVTNTable::sqliteStatement(Lookup kind) const
     return m_keptSqlite[kind];
 }
 
-QByteArray TVTNTable::serverStatement(const QString& sql) const
+QByteArray TVTNTable::serverStatement(const QString& sql, int limit) const
 {
     QString failure;
-    const QByteArray name = m_database.ServerStatement(sql, failure);
+    // The limit is a number of ours.
+    const QByteArray name = m_database.ServerStatement(
+        sql.endsWith(QLatin1Char('?')) ? sql.chopped(1) + QString::number(limit) : sql, failure);
     if (name.isEmpty())
         fail(failure);
     return name;
 }
 
-QByteArray TVTNTable::serverStatement(Lookup kind) const
+QByteArray TVTNTable::serverStatement(Lookup kind, int limit) const
 {
     keepGeneration();
-    if (m_keptServer[kind].isEmpty())
-        m_keptServer[kind] = serverStatement(lookupSql(kind));
-    return m_keptServer[kind];
+    for (const auto& kept : m_keptServer[kind])
+        if (kept.first == limit)
+            return kept.second;
+    m_keptServer[kind].emplace_back(limit, serverStatement(lookupSql(kind), limit));
+    return m_keptServer[kind].back().second;
 }
 
 // The order or the filter changed: the statements of the new one are looked up when first run.
@@ -229,7 +235,7 @@ void TVTNTable::forgetStatements()
 {
     m_kept.fill(nullptr);
     m_keptSqlite.fill(nullptr);
-    m_keptServer.fill(QByteArray());
+    m_keptServer.fill({});
 }
 
 // The rows after this one in the current order. The first column's own range comes first so that

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 using namespace sitesql;
 using namespace vtntable;
@@ -154,6 +155,10 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
             return false;
         bound = n;
     }
+    // A key of its own row (the table's one-column primary key) finds that row alone.
+    if (kind == LookFind && m_orderColumns.size() == 1 && m_primaryKey.size() == 1 &&
+        m_orderColumns[0].compare(m_primaryKey[0], Qt::CaseInsensitive) == 0)
+        kind = LookEqual;
     if (kind != LookFind) {
         if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
             return false;
@@ -161,12 +166,40 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
         return true;
     }
     // The key's row comes with the first rows after it: a walk on from it (a file's authors)
-    // mostly needs no other statement.
+    // mostly needs no other statement. A whole number is compared here with the first row's
+    // whole number as the engine would: the first row not less than it equals it or none does.
+    // Anything else is left to the engine's own comparison.
+    if (bound.typeId() == QMetaType::LongLong) {
+        std::vector<Row> rows = read(LookAtLeast, QVariantList{bound}, FoundFetch);
+        if (rows.empty())
+            return false;
+        const QVariant& first = rows.front().Values[m_columns.indexOf(m_orderColumns[0])];
+        const qlonglong key = bound.toLongLong();
+        std::optional<bool> equal;
+        switch (first.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            equal = first.toLongLong() == key;
+            break;
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            equal = key >= 0 && first.toULongLong() == static_cast<qulonglong>(key);
+            break;
+        default:
+            break;
+        }
+        if (equal) {
+            if (!*equal || !loadFrom(std::move(rows), FoundFetch))
+                return false;
+            m_fetch = FirstFetch;
+            return true;
+        }
+    }
     QVariantList binds{bound};
     if (m_filtered)
         binds << QVariant(static_cast<qlonglong>(m_filterGroup));
     binds << bound;
-    if (!loadFrom(read(LookFind, binds, FirstFetch), FirstFetch))
+    if (!loadFrom(read(LookFind, binds, FoundFetch), FoundFetch))
         return false;
     m_fetch = FirstFetch;
     return true;
