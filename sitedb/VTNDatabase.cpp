@@ -359,7 +359,8 @@ QByteArray TVTNDatabase::ServerStatement(const QString& sql, QString& failure)
     const QByteArray name = "wyr_look_" + QByteArray::number(++m_serverNames);
     // A server prepares on its side: a round trip like any statement.
     watchStatement();
-    PGresult* prepared = PQprepare(m_server, name.constData(), numberedParameters(sql).constData(), 0, nullptr);
+    PGresult* prepared =
+        PQprepare(m_server, name.constData(), numberedParameters(sql).constData(), 0, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
     PQclear(prepared);
     if (!ok) {
@@ -372,8 +373,8 @@ QByteArray TVTNDatabase::ServerStatement(const QString& sql, QString& failure)
 // The driver reports the client library's message as the error's text from the database.
 QString TVTNDatabase::ServerFailureText()
 {
-    const QString message = m_server ? QString::fromUtf8(PQerrorMessage(m_server))
-                                     : QStringLiteral("not open");
+    const QString message =
+        m_server ? QString::fromUtf8(PQerrorMessage(m_server)) : QStringLiteral("not open");
     return FailureText(QSqlError(QString(), message, QSqlError::StatementError));
 }
 
@@ -388,8 +389,8 @@ sqlite3_stmt* TVTNDatabase::SqliteStatement(const QString& sql, QString& failure
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(m_sqlite, text.constData(), int(text.size()),
-                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(m_sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         failure = SqliteFailureText();
         return nullptr;
@@ -402,9 +403,9 @@ QString TVTNDatabase::SqliteFailureText()
 {
     const QString message =
         m_sqlite ? QString::fromUtf8(sqlite3_errmsg(m_sqlite)) : QStringLiteral("not open");
-    return FailureText(QSqlError(QString(), message, QSqlError::StatementError,
-                                 m_sqlite ? QString::number(sqlite3_errcode(m_sqlite))
-                                          : QString()));
+    return FailureText(
+        QSqlError(QString(), message, QSqlError::StatementError,
+                  m_sqlite ? QString::number(sqlite3_errcode(m_sqlite)) : QString()));
 }
 
 QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)

@@ -23,8 +23,8 @@ enum class TVTNTableState { Browse, Insert, Edit };
 
 // One table of the site database, walked in a chosen order without ever reading it whole: the
 // current row's sort key is kept and the next rows are fetched a page at a time after it. Each
-// kind of look-up runs one statement kept prepared on the connection, its values, the filter's group
-// included, bound as parameters. The look-ups run in each engine's own client library
+// kind of look-up runs one statement kept prepared on the connection, its values, the filter's
+// group included, bound as parameters. The look-ups run in each engine's own client library
 // (TVTNDatabase::SqliteStatement, ServerStatement), which give the values Qt's drivers give;
 // a server table with a column of dates or times, which Qt reads by rules of its own, and the
 // counts go through Qt SQL (TVTNDatabase::Statement).

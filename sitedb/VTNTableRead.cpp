@@ -106,10 +106,10 @@ bool serverParam(const QVariant& value, QByteArray& text)
         break;
     case QMetaType::Double: {
         const double d = value.toDouble();
-        text = std::isnan(d)   ? QByteArrayLiteral("NaN")
-               : std::isinf(d) ? (d < 0 ? QByteArrayLiteral("-Infinity")
-                                        : QByteArrayLiteral("Infinity"))
-                               : QByteArray::number(d, 'g', 17);
+        text = std::isnan(d) ? QByteArrayLiteral("NaN")
+               : std::isinf(d)
+                   ? (d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"))
+                   : QByteArray::number(d, 'g', 17);
         break;
     }
     case QMetaType::QByteArray:
@@ -135,8 +135,8 @@ QVariant serverValue(const PGresult* result, int row, int column)
             return QVariant(QMetaType::fromType<qlonglong>());
         // Qt's driver reads a value without a sign as unsigned.
         if (text[0] == '-')
-            return QVariant(QByteArray::fromRawData(text, PQgetlength(result, row, column))
-                                .toLongLong());
+            return QVariant(
+                QByteArray::fromRawData(text, PQgetlength(result, row, column)).toLongLong());
         return QVariant(
             QByteArray::fromRawData(text, PQgetlength(result, row, column)).toULongLong());
     case Int2Oid:
@@ -152,8 +152,8 @@ QVariant serverValue(const PGresult* result, int row, int column)
         if (null)
             return QVariant(QMetaType::fromType<double>());
         bool ok = false;
-        const double d = QByteArray::fromRawData(text, PQgetlength(result, row, column))
-                             .toDouble(&ok);
+        const double d =
+            QByteArray::fromRawData(text, PQgetlength(result, row, column)).toDouble(&ok);
         if (ok)
             return QVariant(d);
         if (qstricmp(text, "NaN") == 0)
@@ -168,8 +168,7 @@ QVariant serverValue(const PGresult* result, int row, int column)
         if (null)
             return QVariant(QMetaType::fromType<QByteArray>());
         std::size_t size = 0;
-        unsigned char* bytes =
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
         PQfreemem(bytes);
         return QVariant(value);
@@ -273,8 +272,8 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     if (m_filtered)
         values[0] = texts[0].constData();
     PGconn* server = m_database.ServerHandle();
-    PGresult* result = PQexecPrepared(server, statement.constData(), count, values.data(), nullptr,
-                                      nullptr, 0);
+    PGresult* result =
+        PQexecPrepared(server, statement.constData(), count, values.data(), nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
         fail(m_database.ServerFailureText());

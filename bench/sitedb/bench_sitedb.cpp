@@ -205,8 +205,7 @@ struct TServerCpu
     {
         if (Start < 0 || State.iterations() == 0)
             return;
-        State.counters["server_us"] =
-            (serverCpuMicros(Pid) - Start) / double(State.iterations());
+        State.counters["server_us"] = (serverCpuMicros(Pid) - Start) / double(State.iterations());
     }
 };
 
@@ -330,8 +329,7 @@ void lookupSqlite(benchmark::State& state, TLookup lookup)
                 if (sqlite3_column_type(look, i) == SQLITE_INTEGER) {
                     row.Numbers[std::size_t(i)] = sqlite3_column_int64(look, i);
                 } else {
-                    const auto* text =
-                        reinterpret_cast<const char*>(sqlite3_column_text(look, i));
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(look, i));
                     row.Texts[std::size_t(i)].assign(text ? text : "",
                                                      std::size_t(sqlite3_column_bytes(look, i)));
                 }
@@ -437,14 +435,14 @@ int main(int argc, char** argv)
             auto* ours = benchmark::RegisterBenchmark(
                 (row + ":ours").c_str(),
                 [lookup, engine](benchmark::State& s) { lookupOurs(s, lookup, engine); });
-            auto* peer =
-                engine == 1
-                    ? benchmark::RegisterBenchmark(
-                          (row + ":libpq").c_str(),
-                          [lookup](benchmark::State& s) { lookupLibpq(s, lookup); })
-                    : benchmark::RegisterBenchmark(
-                          (row + ":sqlite3").c_str(),
-                          [lookup](benchmark::State& s) { lookupSqlite(s, lookup); });
+            auto* peer = engine == 1 ? benchmark::RegisterBenchmark((row + ":libpq").c_str(),
+                                                                    [lookup](benchmark::State& s) {
+                                                                        lookupLibpq(s, lookup);
+                                                                    })
+                                     : benchmark::RegisterBenchmark((row + ":sqlite3").c_str(),
+                                                                    [lookup](benchmark::State& s) {
+                                                                        lookupSqlite(s, lookup);
+                                                                    });
             for (auto* b : {ours, peer}) {
                 if (engine == 0)
                     b->Arg(10000);
