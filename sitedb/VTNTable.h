@@ -167,7 +167,8 @@ private:
         LookAfter,      // the rows after a row whose keys are all set
         LookEqual,      // the first row whose first order column equals a value
         LookAtLeast,    // ... is not less than a value
-        LookFind,       // the first row whose first order column equals a value, and on
+        LookFind,       // the rows from the first whose first order column equals a value,
+                        // none when no row holds it
         LookIdent,      // the row itself
         LookPrimaryKey, // the row of primary key values
         LookCount,      // how many rows
@@ -186,10 +187,12 @@ private:
     QByteArray serverStatement(const QString& sql, int limit) const;
     void keepGeneration() const;
     void forgetStatements();
-    // Runs a select with these binds and the filter's and limit's around them.
+    // Runs a select with these binds and the filter's and limit's around them (a server's
+    // statement holds its limit), through Qt SQL or an engine's client library.
     std::vector<Row> read(QSqlQuery& query, const QVariantList& binds, int limit) const;
     std::vector<Row> read(sqlite3_stmt* statement, const QVariantList& binds, int limit) const;
     std::vector<Row> readServer(const QByteArray& statement, const QVariantList& binds) const;
+    // The server's look-ups run in its client library (not for a table of dates or times).
     bool serverNative() const;
     std::vector<Row> read(Lookup kind, const QVariantList& binds, int limit) const;
     std::vector<Row> read(const QString& sql, const QVariantList& binds, int limit) const;
