@@ -430,19 +430,86 @@ void TVTNDatabase::BeginRead()
     if (m_actionDepth == 0 || m_snapshot || m_lost || !m_db.isOpen())
         return;
     if (m_target.Engine == TSiteEngine::PostgreSQL) {
-        // One statement sees one state on its own: the action's first read runs alone, in one
-        // round trip, and a snapshot is taken only for an action that reads again.
-        if (!m_reading) {
-            m_reading = true;
-            return;
-        }
-        // Without one the reads go on as outside an action, each in its own.
+        // A read that cannot be run again to check it begins the snapshot at once. Without one
+        // the reads go on as outside an action, each in its own.
+        const bool first = !m_reading;
+        m_reading = true;
         m_snapshot = execControl(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        if (!first && m_snapshot)
+            recheckFirstRead();
         return;
     }
     if (m_reading)
         return;
     m_reading = m_snapshot = execControl(QStringLiteral("BEGIN"));
+}
+
+bool TVTNDatabase::BeginReadAlone()
+{
+    if (m_target.Engine != TSiteEngine::PostgreSQL || m_reading || m_actionDepth == 0 || m_lost ||
+        !m_db.isOpen()) {
+        BeginRead();
+        return false;
+    }
+    // One statement sees one state on its own: the action's first read runs alone, in one round
+    // trip, and a snapshot is taken only for an action that reads again.
+    watchStatement();
+    m_reading = true;
+    m_firstRead.reset();
+    return true;
+}
+
+void TVTNDatabase::KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
+                                 std::vector<bool> nulls, QByteArray result)
+{
+    m_firstRead = TFirstRead{std::move(statement), std::move(params), std::move(nulls),
+                             std::move(result)};
+}
+
+QByteArray TVTNDatabase::ServerResultBytes(const pg_result* result)
+{
+    QByteArray bytes;
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c)) {
+                bytes += '\xff';
+                continue;
+            }
+            const int length = PQgetlength(result, r, c);
+            bytes += QByteArray::number(length);
+            bytes += ':';
+            bytes.append(PQgetvalue(result, r, c), length);
+        }
+    return bytes;
+}
+
+// The action's first read ran alone, before the snapshot: what it found must still be what the
+// snapshot finds, or the action's reads would mix two states of the site.
+void TVTNDatabase::recheckFirstRead()
+{
+    if (!m_firstRead)
+        return;
+    const TFirstRead first = std::move(*m_firstRead);
+    m_firstRead.reset();
+    std::vector<const char*> values;
+    values.reserve(first.Params.size());
+    for (std::size_t i = 0; i < first.Params.size(); ++i)
+        values.push_back(first.Nulls[i] ? nullptr : first.Params[i].constData());
+    PGresult* again = PQexecPrepared(m_server, first.Statement.constData(),
+                                     static_cast<int>(values.size()), values.data(), nullptr,
+                                     nullptr, 0);
+    const bool read = PQresultStatus(again) == PGRES_TUPLES_OK;
+    const bool same = read && ServerResultBytes(again) == first.Result;
+    PQclear(again);
+    if (!read)
+        raise(ServerFailureText());
+    if (!same) {
+        EndRead();
+        raise(QStringLiteral("The site database was changed by another user while it was being "
+                             "read. Please try again"));
+    }
 }
 
 // A server prepares no transaction control; SQLite keeps it prepared like any statement.
@@ -464,6 +531,7 @@ void TVTNDatabase::EndRead() noexcept
     // Called before every write: the write gets its time from now.
     watchStatement();
     m_reading = false;
+    m_firstRead.reset();
     if (!m_snapshot)
         return;
     m_snapshot = false;

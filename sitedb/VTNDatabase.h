@@ -6,6 +6,8 @@
 #include "SiteTarget.h"
 
 #include <QSqlDatabase>
+#include <optional>
+#include <vector>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -20,11 +22,14 @@ class TStatementWatch;
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
+struct pg_result;
 
 // The connection to the site database. Inside a user action its reads see one state: in an SQLite
 // file one read transaction, begun by the first read; on a server, whose every statement costs a
 // round trip, the first read runs alone as one statement sees one state anyway, and a snapshot
-// transaction begins with the second. Either ends when the action ends, before a write and before
+// transaction begins with the second, which runs the first again in it and refuses the action
+// when the site changed in between (a first read that cannot be run again begins the snapshot
+// itself). Either ends when the action ends, before a write and before
 // the program waits for the user, so that another program can always write between two actions.
 // Outside any action every statement is its own transaction.
 class TVTNDatabase : public TActionScope
@@ -97,6 +102,15 @@ public:
     // Called before every read: inside a user action, the first one begins the read transaction
     // (on a server the second one, see above).
     void BeginRead();
+    // The same for a read that can be run again to the same result: true when it runs alone as
+    // the action's first read on a server, and the caller then hands it to KeepFirstRead. Should
+    // the action read again, the snapshot then begun runs it once more and refuses the action
+    // when the site changed in between, so every read of an action still sees one state.
+    bool BeginReadAlone();
+    void KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
+                       std::vector<bool> nulls, QByteArray result);
+    // A server's result in one byte string that tells two results apart.
+    static QByteArray ServerResultBytes(const pg_result* result);
     // Ends the action's reading and its transaction, if one is running. Called before every
     // write: a write inside a read transaction would have to upgrade SQLite's lock and fail at
     // once when another program reads, where on its own it waits for it.
@@ -127,6 +141,15 @@ private:
     int m_actionDepth = 0;
     bool m_reading = false;
     bool m_snapshot = false;
+    struct TFirstRead
+    {
+        QByteArray Statement;
+        std::vector<QByteArray> Params;
+        std::vector<bool> Nulls;
+        QByteArray Result;
+    };
+    std::optional<TFirstRead> m_firstRead;
+    void recheckFirstRead();
     std::chrono::milliseconds m_statementTimeout;
     std::unique_ptr<TStatementWatch> m_watch;
     // A statement of an action is about to run on a server: it gets its time from now.

@@ -257,7 +257,7 @@ std::vector<TVTNTable::Row> TVTNTable::read(sqlite3_stmt* statement, const QVari
 std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
                                                   const QVariantList& binds) const
 {
-    m_database.BeginRead();
+    const bool alone = m_database.BeginReadAlone();
     const int count = static_cast<int>(binds.size()) + (m_filtered ? 1 : 0);
     QVarLengthArray<QByteArray, 8> texts(count);
     QVarLengthArray<const char*, 8> values(count);
@@ -277,6 +277,14 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
         fail(m_database.ServerFailureText());
+    }
+    if (alone) {
+        std::vector<QByteArray> params(texts.begin(), texts.end());
+        std::vector<bool> nulls;
+        for (int k = 0; k < count; ++k)
+            nulls.push_back(values[k] == nullptr);
+        m_database.KeepFirstRead(statement, std::move(params), std::move(nulls),
+                                 TVTNDatabase::ServerResultBytes(result));
     }
     std::vector<Row> rows;
     const int found = PQntuples(result);

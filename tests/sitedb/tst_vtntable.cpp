@@ -1312,7 +1312,7 @@ private slots:
     }
 
     // An action that reads once runs that one statement alone on a server (its own state, one
-    // round trip); one that reads again sees one state from then on. In a file the transaction
+    // round trip); one that reads again takes its snapshot then, and checks its first read in it. In a file the transaction
     // costs no round trip and begins with the first read.
     void snapshotOnlyForActionsThatReadAgain()
     {
@@ -1335,6 +1335,41 @@ private slots:
             QVERIFY(!t.Db.Snapshot());
             QCOMPARE(t.Table.RecordCount(), before + 1);
         }
+    }
+
+    // The first read of an action ran alone before the snapshot: when the site changed what it
+    // found before the action reads again, the action is refused rather than shown two states.
+    void firstReadCheckedWhenTheActionReadsAgain()
+    {
+        if (!TestOnServer())
+            QSKIP("in a file the transaction begins with the first read");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("recheck.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        {
+            // Unchanged in between: the second read goes on in the snapshot.
+            TUserAction action;
+            QVERIFY(t.Table.FindKey(std::int64_t(2)));
+            QVERIFY(!t.Db.Snapshot());
+            QString error;
+            QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+            t.Table.RecordCount();
+            QVERIFY(t.Db.Snapshot());
+        }
+        TUserAction action;
+        QVERIFY(t.Table.FindKey(std::int64_t(2)));
+        const std::string before = t.Table.AsString("Description");
+        RunOnTestDatabase(file, QStringLiteral("UPDATE SITESCAT SET Description = 'Changed "
+                                               "meanwhile' WHERE SiteCatID = 2"));
+        try {
+            t.Table.RecordCount();
+            QFAIL("a read after the site changed went on");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromLatin1(e.what()).contains(QLatin1String("changed by another "
+                                                                            "user")),
+                     e.what());
+        }
+        QVERIFY(!t.Db.Reading());
+        QCOMPARE(t.Table.AsString("Description"), before);
     }
 
     // A file of one author is found and walked with one statement: the found row comes with the
