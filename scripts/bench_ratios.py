@@ -29,7 +29,7 @@ def main():
     runs = defaultdict(list)  # (row, side, arg) -> times in repetition order
     unit = {}
     for b in data["benchmarks"]:
-        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+        if b.get("run_type") != "iteration" or b.get("error_occurred") or field not in b:
             continue
         name = b["run_name"]
         if ":" not in name:

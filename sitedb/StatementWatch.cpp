@@ -46,22 +46,25 @@ TStatementWatch::~TStatementWatch()
 void TStatementWatch::Arm(const QSqlDatabase& db, std::chrono::milliseconds limit)
 {
     const int socket = socketOf(db);
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_socket = socket;
         m_deadline = std::chrono::steady_clock::now() + limit;
         m_fired = false;
+        // A thread already waiting for an earlier time wakes then and waits on for this one:
+        // statements one after the other cost no wake of the thread each.
+        wake = !m_timing || m_deadline < m_timingUntil;
     }
-    m_wake.notify_all();
+    if (wake)
+        m_wake.notify_all();
 }
 
+// The thread finds nothing to watch when it next wakes.
 void TStatementWatch::Disarm()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_socket = -1;
-    }
-    m_wake.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_socket = -1;
 }
 
 bool TStatementWatch::Fired() const
@@ -75,10 +78,13 @@ void TStatementWatch::run()
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         if (m_socket < 0) {
+            m_timing = false;
             m_wake.wait(lock);
             continue;
         }
-        if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_socket >= 0 &&
+        m_timing = true;
+        m_timingUntil = m_deadline;
+        if (m_wake.wait_until(lock, m_timingUntil) == std::cv_status::timeout && m_socket >= 0 &&
             std::chrono::steady_clock::now() >= m_deadline) {
             // Under the lock: the connection is closed only after Disarm, so the socket is still
             // the connection's own. The blocked read returns and the statement fails.

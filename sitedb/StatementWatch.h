@@ -37,4 +37,6 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     bool m_fired = false;
     bool m_stop = false;
+    bool m_timing = false; // the thread waits until m_timingUntil
+    std::chrono::steady_clock::time_point m_timingUntil;
 };

@@ -4,9 +4,12 @@
 #include "StatementWatch.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 using namespace sitesql;
 
@@ -127,6 +130,9 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
     // before it makes them.
     DropStatements();
     m_reading = false;
+    m_snapshot = false;
+    m_sqlite = nullptr;
+    m_server = nullptr;
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
     m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
@@ -205,6 +211,7 @@ void TVTNDatabase::openServer(const QString& prefix)
         m_db.close();
         raise(prefix + text);
     }
+    findHandles();
 }
 
 void TVTNDatabase::Open(const QString& target)
@@ -248,6 +255,7 @@ void TVTNDatabase::Open(const QString& target)
         m_db.close();
         raise(prefix + text);
     }
+    findHandles();
     m_fileName = fileName;
     m_target = parsed;
     m_lost = false;
@@ -266,8 +274,13 @@ void TVTNDatabase::closeConnection()
 {
     // The socket the watch would cut goes with the connection.
     unwatch();
+    // The server's prepared statements go with the connection.
+    m_serverStatements.clear();
     DropStatements();
+    m_sqlite = nullptr;
+    m_server = nullptr;
     m_reading = false;
+    m_snapshot = false;
     if (!m_queryConnection.isEmpty()) {
         QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
         if (query.isOpen())
@@ -280,7 +293,120 @@ void TVTNDatabase::closeConnection()
 void TVTNDatabase::DropStatements()
 {
     m_statements.clear();
+    // Before the connection closes: SQLite will not close a file while a statement is left.
+    for (const auto& kept : m_sqliteStatements)
+        sqlite3_finalize(kept.second);
+    m_sqliteStatements.clear();
+    // A server keeps them until told; one in a failed transaction cannot be told and stays until
+    // the connection ends.
+    if (m_server && PQstatus(m_server) == CONNECTION_OK &&
+        PQtransactionStatus(m_server) != PQTRANS_INERROR) {
+        for (const auto& kept : m_serverStatements)
+            PQclear(PQexec(m_server, ("DEALLOCATE " + kept.second).constData()));
+    }
+    m_serverStatements.clear();
     ++m_generation;
+}
+
+namespace {
+// The server numbers its parameters: each "?" outside quotes becomes $1, $2 and so on.
+QByteArray numberedParameters(const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    char quote = 0;
+    int n = 0;
+    for (const char c : text) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+// Qt names the handle's type after the client library's struct or its typedef.
+void TVTNDatabase::findHandles()
+{
+    m_sqlite = nullptr;
+    m_server = nullptr;
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    else if (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+             qstrcmp(handle.typeName(), "pg_conn*") == 0)
+        m_server = *static_cast<PGconn* const*>(handle.constData());
+}
+
+QByteArray TVTNDatabase::ServerStatement(const QString& sql, QString& failure)
+{
+    auto it = m_serverStatements.find(sql);
+    if (it != m_serverStatements.end())
+        return it->second;
+    if (!m_server) {
+        failure = QStringLiteral("the site database is not open");
+        return QByteArray();
+    }
+    const QByteArray name = "wyr_look_" + QByteArray::number(++m_serverNames);
+    // A server prepares on its side: a round trip like any statement.
+    watchStatement();
+    PGresult* prepared =
+        PQprepare(m_server, name.constData(), numberedParameters(sql).constData(), 0, nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    PQclear(prepared);
+    if (!ok) {
+        failure = ServerFailureText();
+        return QByteArray();
+    }
+    return m_serverStatements.emplace(sql, name).first->second;
+}
+
+// The driver reports the client library's message as the error's text from the database.
+QString TVTNDatabase::ServerFailureText()
+{
+    const QString message =
+        m_server ? QString::fromUtf8(PQerrorMessage(m_server)) : QStringLiteral("not open");
+    return FailureText(QSqlError(QString(), message, QSqlError::StatementError));
+}
+
+sqlite3_stmt* TVTNDatabase::SqliteStatement(const QString& sql, QString& failure)
+{
+    auto it = m_sqliteStatements.find(sql);
+    if (it != m_sqliteStatements.end())
+        return it->second;
+    if (!m_sqlite) {
+        failure = QStringLiteral("the site database is not open");
+        return nullptr;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        failure = SqliteFailureText();
+        return nullptr;
+    }
+    return m_sqliteStatements.emplace(sql, statement).first->second;
+}
+
+// The driver reports SQLite's message as the error's text from the database.
+QString TVTNDatabase::SqliteFailureText()
+{
+    const QString message =
+        m_sqlite ? QString::fromUtf8(sqlite3_errmsg(m_sqlite)) : QStringLiteral("not open");
+    return FailureText(
+        QSqlError(QString(), message, QSqlError::StatementError,
+                  m_sqlite ? QString::number(sqlite3_errcode(m_sqlite)) : QString()));
 }
 
 QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
@@ -302,14 +428,89 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
 void TVTNDatabase::BeginRead()
 {
     watchStatement();
-    if (m_actionDepth == 0 || m_reading || m_lost || !m_db.isOpen())
+    if (m_actionDepth == 0 || m_snapshot || m_lost || !m_db.isOpen())
         return;
-    // A server gives the action one snapshot, as SQLite's transaction does.
-    const QString begin = m_target.Engine == TSiteEngine::PostgreSQL
-                              ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
-                              : QStringLiteral("BEGIN");
-    // Without one the reads go on as outside an action, each in its own.
-    m_reading = execControl(begin);
+    if (m_target.Engine == TSiteEngine::PostgreSQL) {
+        // A read that cannot be run again to check it begins the snapshot at once. Without one
+        // the reads go on as outside an action, each in its own.
+        const bool first = !m_reading;
+        m_reading = true;
+        m_snapshot = execControl(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        if (!first && m_snapshot)
+            recheckFirstRead();
+        return;
+    }
+    if (m_reading)
+        return;
+    m_reading = m_snapshot = execControl(QStringLiteral("BEGIN"));
+}
+
+bool TVTNDatabase::BeginReadAlone()
+{
+    if (m_target.Engine != TSiteEngine::PostgreSQL || m_reading || m_actionDepth == 0 || m_lost ||
+        !m_db.isOpen()) {
+        BeginRead();
+        return false;
+    }
+    // One statement sees one state on its own: the action's first read runs alone, in one round
+    // trip, and a snapshot is taken only for an action that reads again.
+    watchStatement();
+    m_reading = true;
+    m_firstRead.reset();
+    return true;
+}
+
+void TVTNDatabase::KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
+                                 std::vector<bool> nulls, QByteArray result)
+{
+    m_firstRead = TFirstRead{std::move(statement), std::move(params), std::move(nulls),
+                             std::move(result)};
+}
+
+QByteArray TVTNDatabase::ServerResultBytes(const pg_result* result)
+{
+    QByteArray bytes;
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c)) {
+                bytes += '\xff';
+                continue;
+            }
+            const int length = PQgetlength(result, r, c);
+            bytes += QByteArray::number(length);
+            bytes += ':';
+            bytes.append(PQgetvalue(result, r, c), length);
+        }
+    return bytes;
+}
+
+// The action's first read ran alone, before the snapshot: what it found must still be what the
+// snapshot finds, or the action's reads would mix two states of the site.
+void TVTNDatabase::recheckFirstRead()
+{
+    if (!m_firstRead)
+        return;
+    const TFirstRead first = std::move(*m_firstRead);
+    m_firstRead.reset();
+    std::vector<const char*> values;
+    values.reserve(first.Params.size());
+    for (std::size_t i = 0; i < first.Params.size(); ++i)
+        values.push_back(first.Nulls[i] ? nullptr : first.Params[i].constData());
+    PGresult* again = PQexecPrepared(m_server, first.Statement.constData(),
+                                     static_cast<int>(values.size()), values.data(), nullptr,
+                                     nullptr, 0);
+    const bool read = PQresultStatus(again) == PGRES_TUPLES_OK;
+    const bool same = read && ServerResultBytes(again) == first.Result;
+    PQclear(again);
+    if (!read)
+        raise(ServerFailureText());
+    if (!same) {
+        EndRead();
+        raise(QStringLiteral("The site database was changed by another user while it was being "
+                             "read. Please try again"));
+    }
 }
 
 // A server prepares no transaction control; SQLite keeps it prepared like any statement.
@@ -318,17 +519,23 @@ bool TVTNDatabase::execControl(const QString& sql)
     if (m_target.Engine == TSiteEngine::PostgreSQL)
         return QSqlQuery(m_db).exec(sql);
     QString failure;
-    QSqlQuery* q = Statement(sql, failure);
-    return q && q->exec();
+    sqlite3_stmt* statement = SqliteStatement(sql, failure);
+    if (!statement)
+        return false;
+    const int done = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return done == SQLITE_DONE;
 }
 
 void TVTNDatabase::EndRead() noexcept
 {
     // Called before every write: the write gets its time from now.
     watchStatement();
-    if (!m_reading)
-        return;
     m_reading = false;
+    m_firstRead.reset();
+    if (!m_snapshot)
+        return;
+    m_snapshot = false;
     try {
         if (!execControl(QStringLiteral("COMMIT")))
             execControl(QStringLiteral("ROLLBACK"));

@@ -6,6 +6,8 @@
 #include "SiteTarget.h"
 
 #include <QSqlDatabase>
+#include <optional>
+#include <vector>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -18,11 +20,19 @@
 
 class QSqlQuery;
 class TStatementWatch;
+struct sqlite3;
+struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
-// The connection to the site database. Inside a user action its reads run in one read transaction,
-// begun by the first read and ended when the action ends, before a write and before the program
-// waits for the user, so that another program can always write between two actions. Outside any
-// action every statement is its own transaction.
+// The connection to the site database. Inside a user action its reads see one state: in an SQLite
+// file one read transaction, begun by the first read; on a server, whose every statement costs a
+// round trip, the first read runs alone as one statement sees one state anyway, and a snapshot
+// transaction begins with the second, which runs the first again in it and refuses the action
+// when the site changed in between (a first read that cannot be run again begins the snapshot
+// itself). Either ends when the action ends, before a write and before
+// the program waits for the user, so that another program can always write between two actions.
+// Outside any action every statement is its own transaction.
 class TVTNDatabase : public TActionScope
 {
 public:
@@ -78,14 +88,42 @@ public:
     // Changes whenever the kept statements are dropped; a reference kept from before is void.
     std::uint64_t StatementGeneration() const { return m_generation; }
     void DropStatements();
+    // SQLite's own handle of the open file, for the look-ups that run in its library without Qt
+    // SQL's work per execution; none on a server or while closed.
+    sqlite3* SqliteHandle() const { return m_sqlite; }
+    // A statement kept in SQLite's library like Statement's, dropped with them; the same rule
+    // holds: whoever steps it resets it.
+    sqlite3_stmt* SqliteStatement(const QString& sql, QString& failure);
+    // The engine's text of SQLite's last failure on the connection, as FailureText gives it.
+    QString SqliteFailureText();
+    // The same for a server: the client library's handle of the connection, the name of a
+    // statement prepared there once and kept (empty, with the engine's text in failure, when the
+    // server refuses it), and the text of the connection's last failure as FailureText gives it.
+    pg_conn* ServerHandle() const { return m_server; }
+    QByteArray ServerStatement(const QString& sql, QString& failure);
+    QString ServerFailureText();
 
-    // Called before every read: inside a user action, the first one begins the read transaction.
+    // Called before every read: inside a user action, the first one begins the read transaction
+    // (on a server the second one, see above).
     void BeginRead();
-    // Ends the read transaction, if one is running. Called before every write: a write inside a
-    // read transaction would have to upgrade SQLite's lock and fail at once when another program
-    // reads, where on its own it waits for it.
+    // The same for a read that can be run again to the same result: true when it runs alone as
+    // the action's first read on a server, and the caller then hands it to KeepFirstRead. Should
+    // the action read again, the snapshot then begun runs it once more and refuses the action
+    // when the site changed in between, so every read of an action still sees one state.
+    bool BeginReadAlone();
+    void KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
+                       std::vector<bool> nulls, QByteArray result);
+    // A server's result in one byte string that tells two results apart.
+    static QByteArray ServerResultBytes(const pg_result* result);
+    // Ends the action's reading and its transaction, if one is running. Called before every
+    // write: a write inside a read transaction would have to upgrade SQLite's lock and fail at
+    // once when another program reads, where on its own it waits for it.
     void EndRead() noexcept;
+    // The current action has read, and its later reads see the same state.
     bool Reading() const { return m_reading; }
+    // The action's read transaction is open (in a file from its first read on, on a server from
+    // its second).
+    bool Snapshot() const { return m_snapshot; }
 
     void ActionBegun() noexcept override;
     void ActionEnded() noexcept override;
@@ -98,9 +136,24 @@ private:
     TSiteTarget m_target;
     bool m_lost = false;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::unordered_map<QString, sqlite3_stmt*> m_sqliteStatements;
+    sqlite3* m_sqlite = nullptr;
+    std::unordered_map<QString, QByteArray> m_serverStatements;
+    pg_conn* m_server = nullptr;
+    std::uint64_t m_serverNames = 0;
     std::uint64_t m_generation = 0;
     int m_actionDepth = 0;
     bool m_reading = false;
+    bool m_snapshot = false;
+    struct TFirstRead
+    {
+        QByteArray Statement;
+        std::vector<QByteArray> Params;
+        std::vector<bool> Nulls;
+        QByteArray Result;
+    };
+    std::optional<TFirstRead> m_firstRead;
+    void recheckFirstRead();
     std::chrono::milliseconds m_statementTimeout;
     std::unique_ptr<TStatementWatch> m_watch;
     // A statement of an action is about to run on a server: it gets its time from now.
@@ -109,6 +162,7 @@ private:
     QString serverOptions() const;
     void closeConnection();
     bool execControl(const QString& sql);
+    void findHandles();
     void useDriver(TSiteEngine engine);
     void openServer(const QString& prefix);
 };

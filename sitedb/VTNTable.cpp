@@ -144,9 +144,12 @@ void TVTNTable::readServerLayout(QSqlQuery& q, QStringList& columns, QStringList
 {
     const QSqlRecord record = q.record();
     m_numeric.clear();
+    m_serverViaQt = false;
     for (int i = 0; i < record.count(); ++i) {
         columns << record.fieldName(i);
         const int type = record.field(i).metaType().id();
+        m_serverViaQt = m_serverViaQt || type == QMetaType::QDate || type == QMetaType::QTime ||
+                        type == QMetaType::QDateTime;
         m_numeric << (type == QMetaType::Int || type == QMetaType::LongLong ||
                       type == QMetaType::Double || type == QMetaType::UInt ||
                       type == QMetaType::ULongLong);

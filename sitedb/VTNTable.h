@@ -17,13 +17,17 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 enum class TVTNTableState { Browse, Insert, Edit };
 
 // One table of the site database, walked in a chosen order without ever reading it whole: the
 // current row's sort key is kept and the next rows are fetched a page at a time after it. Each
-// kind of look-up runs one statement kept prepared on the connection (TVTNDatabase::Statement),
-// its values, the filter's group included, bound as parameters.
+// kind of look-up runs one statement kept prepared on the connection, its values, the filter's
+// group included, bound as parameters. The look-ups run in each engine's own client library
+// (TVTNDatabase::SqliteStatement, ServerStatement), which give the values Qt's drivers give;
+// a server table with a column of dates or times, which Qt reads by rules of its own, and the
+// counts go through Qt SQL (TVTNDatabase::Statement).
 class TVTNTable : public TSiteTable
 {
 public:
@@ -161,8 +165,10 @@ private:
         LookPage,       // the first rows
         LookLast,       // the last row
         LookAfter,      // the rows after a row whose keys are all set
-        LookEqual,      // the first rows whose first order column equals a value
+        LookEqual,      // the first row whose first order column equals a value
         LookAtLeast,    // ... is not less than a value
+        LookFind,       // the rows from the first whose first order column equals a value,
+                        // none when no row holds it
         LookIdent,      // the row itself
         LookPrimaryKey, // the row of primary key values
         LookCount,      // how many rows
@@ -173,10 +179,23 @@ private:
     QString lookupSql(Lookup kind) const;
     QSqlQuery& statement(Lookup kind) const;
     QSqlQuery& statement(const QString& sql) const;
+    sqlite3_stmt* sqliteStatement(Lookup kind) const;
+    sqlite3_stmt* sqliteStatement(const QString& sql) const;
+    // A server's statement holds its limit: a limit it must guess at makes the server plan every
+    // execution afresh rather than keep the plan of an index walk.
+    QByteArray serverStatement(Lookup kind, int limit) const;
+    QByteArray serverStatement(const QString& sql, int limit) const;
+    void keepGeneration() const;
     void forgetStatements();
-    // Runs a select with these binds and the filter's and limit's around them.
+    // Runs a select with these binds and the filter's and limit's around them (a server's
+    // statement holds its limit), through Qt SQL or an engine's client library.
     std::vector<Row> read(QSqlQuery& query, const QVariantList& binds, int limit) const;
+    std::vector<Row> read(sqlite3_stmt* statement, const QVariantList& binds, int limit) const;
+    std::vector<Row> readServer(const QByteArray& statement, const QVariantList& binds) const;
+    // The server's look-ups run in its client library (not for a table of dates or times).
+    bool serverNative() const;
     std::vector<Row> read(Lookup kind, const QVariantList& binds, int limit) const;
+    std::vector<Row> read(const QString& sql, const QVariantList& binds, int limit) const;
     std::vector<Row> readAfter(const Row& row, int limit) const;
     QString afterSql() const;
     QString identSql() const;
@@ -185,6 +204,7 @@ private:
     bool loadLast();
     bool findFirstColumn(Lookup kind, const QVariant& value);
     Row rowFrom(const QSqlQuery& query) const;
+    Row rowFrom(sqlite3_stmt* statement) const;
     void setField(const std::string& field, const QVariant& value);
     void writeRow();
     void notify();
@@ -215,6 +235,9 @@ private:
 
     // The statements of the current order and filter, while the connection keeps them.
     mutable std::array<QSqlQuery*, LookKinds> m_kept{};
+    mutable std::array<sqlite3_stmt*, LookKinds> m_keptSqlite{};
+    mutable std::array<std::vector<std::pair<int, QByteArray>>, LookKinds> m_keptServer{};
+    mutable bool m_serverViaQt = false; // a server table with a column Qt reads by rules of its own
     mutable std::uint64_t m_keptGeneration = 0;
 
     std::vector<Order> m_orders;

@@ -5,8 +5,180 @@
 #include "SiteSql.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 using namespace sitesql;
+
+namespace {
+// Binds a value as Qt's SQLite driver binds it.
+void bindSqlite(sqlite3_stmt* statement, int i, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(statement, i);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(statement, i, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, i, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(statement, i, text.utf16(), int(text.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A column of the current row as Qt's SQLite driver gives it: numbers as 64-bit integers or
+// doubles, an empty value as a null text.
+QVariant sqliteValue(sqlite3_stmt* statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, i)));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const int size = sqlite3_column_bytes(statement, i);
+        // Empty but not null, shared rather than allocated.
+        static const QString empty = QStringLiteral("");
+        return QVariant(size == 0 ? empty : QString::fromUtf8(text, size));
+    }
+    }
+}
+
+// The server's type numbers (pg_type.oid) that Qt's driver reads otherwise than as text.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    RegprocOid = 24,
+    OidOid = 26,
+    XidOid = 28,
+    CidOid = 29,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700
+};
+
+// A value bound as text, as the server reads the literal Qt's driver would write; false for a
+// null.
+bool serverParam(const QVariant& value, QByteArray& text)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        text = value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        text = QByteArray::number(value.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        text = QByteArray::number(value.toULongLong());
+        break;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        text = std::isnan(d) ? QByteArrayLiteral("NaN")
+               : std::isinf(d)
+                   ? (d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"))
+                   : QByteArray::number(d, 'g', 17);
+        break;
+    }
+    case QMetaType::QByteArray:
+        text = "\\x" + value.toByteArray().toHex();
+        break;
+    default:
+        text = value.toString().toUtf8();
+    }
+    return true;
+}
+
+// A value of a server's row as Qt's driver gives it, by the column's type.
+QVariant serverValue(const PGresult* result, int row, int column)
+{
+    const Oid type = PQftype(result, column);
+    const bool null = PQgetisnull(result, row, column);
+    const char* text = PQgetvalue(result, row, column);
+    switch (type) {
+    case BoolOid:
+        return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(text[0] == 't');
+    case Int8Oid:
+        if (null)
+            return QVariant(QMetaType::fromType<qlonglong>());
+        // Qt's driver reads a value without a sign as unsigned.
+        if (text[0] == '-')
+            return QVariant(
+                QByteArray::fromRawData(text, PQgetlength(result, row, column)).toLongLong());
+        return QVariant(
+            QByteArray::fromRawData(text, PQgetlength(result, row, column)).toULongLong());
+    case Int2Oid:
+    case Int4Oid:
+    case OidOid:
+    case RegprocOid:
+    case XidOid:
+    case CidOid:
+        return null ? QVariant(QMetaType::fromType<int>()) : QVariant(std::atoi(text));
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: {
+        if (null)
+            return QVariant(QMetaType::fromType<double>());
+        bool ok = false;
+        const double d =
+            QByteArray::fromRawData(text, PQgetlength(result, row, column)).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(text, "NaN") == 0)
+            return QVariant(std::nan(""));
+        if (qstricmp(text, "Infinity") == 0)
+            return QVariant(HUGE_VAL);
+        if (qstricmp(text, "-Infinity") == 0)
+            return QVariant(-HUGE_VAL);
+        return QVariant();
+    }
+    case ByteaOid: {
+        if (null)
+            return QVariant(QMetaType::fromType<QByteArray>());
+        std::size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(value);
+    }
+    default:
+        return null ? QVariant(QMetaType::fromType<QString>())
+                    : QVariant(QString::fromUtf8(text, PQgetlength(result, row, column)));
+    }
+}
+} // namespace
 
 TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
 {
@@ -44,9 +216,116 @@ std::vector<TVTNTable::Row> TVTNTable::read(QSqlQuery& q, const QVariantList& bi
     return rows;
 }
 
+TVTNTable::Row TVTNTable::rowFrom(sqlite3_stmt* statement) const
+{
+    Row row;
+    const int n = static_cast<int>(m_ident.size());
+    row.Ident.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row.Ident.push_back(sqliteValue(statement, i));
+    row.Values.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        row.Values.push_back(sqliteValue(statement, i + n));
+    return row;
+}
+
+std::vector<TVTNTable::Row> TVTNTable::read(sqlite3_stmt* statement, const QVariantList& binds,
+                                            int limit) const
+{
+    m_database.BeginRead();
+    int i = 1;
+    if (m_filtered)
+        sqlite3_bind_int64(statement, i++, m_filterGroup);
+    for (const QVariant& v : binds)
+        bindSqlite(statement, i++, v);
+    sqlite3_bind_int(statement, i, limit);
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(limit));
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        rows.push_back(rowFrom(statement));
+    if (step != SQLITE_DONE) {
+        const QString failure = m_database.SqliteFailureText();
+        sqlite3_reset(statement);
+        fail(failure);
+    }
+    // A statement left unreset would keep SQLite's shared lock.
+    sqlite3_reset(statement);
+    return rows;
+}
+
+std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
+                                                  const QVariantList& binds) const
+{
+    const bool alone = m_database.BeginReadAlone();
+    const int count = static_cast<int>(binds.size()) + (m_filtered ? 1 : 0);
+    QVarLengthArray<QByteArray, 8> texts(count);
+    QVarLengthArray<const char*, 8> values(count);
+    int i = 0;
+    if (m_filtered)
+        serverParam(QVariant(static_cast<qlonglong>(m_filterGroup)), texts[i++]);
+    for (const QVariant& v : binds) {
+        const bool set = serverParam(v, texts[i]);
+        values[i] = set ? texts[i].constData() : nullptr;
+        ++i;
+    }
+    if (m_filtered)
+        values[0] = texts[0].constData();
+    PGconn* server = m_database.ServerHandle();
+    PGresult* result =
+        PQexecPrepared(server, statement.constData(), count, values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        fail(m_database.ServerFailureText());
+    }
+    if (alone) {
+        std::vector<QByteArray> params(texts.begin(), texts.end());
+        std::vector<bool> nulls;
+        for (int k = 0; k < count; ++k)
+            nulls.push_back(values[k] == nullptr);
+        m_database.KeepFirstRead(statement, std::move(params), std::move(nulls),
+                                 TVTNDatabase::ServerResultBytes(result));
+    }
+    std::vector<Row> rows;
+    const int found = PQntuples(result);
+    rows.reserve(static_cast<std::size_t>(found));
+    const int n = static_cast<int>(m_ident.size());
+    for (int r = 0; r < found; ++r) {
+        Row row;
+        row.Ident.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.Ident.push_back(serverValue(result, r, c));
+        row.Values.reserve(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            row.Values.push_back(serverValue(result, r, c + n));
+        rows.push_back(std::move(row));
+    }
+    PQclear(result);
+    return rows;
+}
+
+bool TVTNTable::serverNative() const
+{
+    return m_database.ServerHandle() && !m_serverViaQt;
+}
+
 std::vector<TVTNTable::Row> TVTNTable::read(Lookup kind, const QVariantList& binds, int limit) const
 {
+    if (m_database.SqliteHandle())
+        return read(sqliteStatement(kind), binds, limit);
+    if (serverNative())
+        return readServer(serverStatement(kind, limit), binds);
     return read(statement(kind), binds, limit);
+}
+
+std::vector<TVTNTable::Row> TVTNTable::read(const QString& sql, const QVariantList& binds,
+                                            int limit) const
+{
+    if (m_database.SqliteHandle())
+        return read(sqliteStatement(sql), binds, limit);
+    if (serverNative())
+        return readServer(serverStatement(sql, limit), binds);
+    return read(statement(sql), binds, limit);
 }
 
 std::int64_t TVTNTable::RecordCount() const

@@ -133,6 +133,19 @@ QString TVTNTable::lookupSql(Lookup kind) const
         return selectSql(keyExpression(0) + QStringLiteral(" = ") + valueExpression(0), false);
     case LookAtLeast:
         return selectSql(keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0), false);
+    case LookFind: {
+        // The rows from the value on, only when one holds it: the found row and the first rows
+        // after it in one statement, the engine's own comparison deciding what equals. The inner
+        // query takes the filter's group and the value again.
+        QString exists = QStringLiteral("EXISTS (SELECT 1 FROM ") + quoted(storedName()) +
+                         QStringLiteral(" WHERE ");
+        if (m_filtered)
+            exists += filterTerm() + QStringLiteral(" AND ");
+        exists += keyExpression(0) + QStringLiteral(" = ") + valueExpression(0) + QLatin1Char(')');
+        return selectSql(keyExpression(0) + QStringLiteral(" >= ") + valueExpression(0) +
+                             QStringLiteral(" AND ") + exists,
+                         false);
+    }
     case LookIdent:
         return selectSql(identSql(), false);
     case LookPrimaryKey: {
@@ -160,21 +173,69 @@ QSqlQuery& TVTNTable::statement(const QString& sql) const
     return *q;
 }
 
+// The connection dropped its statements since they were looked up: they are looked up again.
+void TVTNTable::keepGeneration() const
+{
+    if (m_keptGeneration == m_database.StatementGeneration())
+        return;
+    m_kept.fill(nullptr);
+    m_keptSqlite.fill(nullptr);
+    m_keptServer.fill({});
+    m_keptGeneration = m_database.StatementGeneration();
+}
+
 QSqlQuery& TVTNTable::statement(Lookup kind) const
 {
-    if (m_keptGeneration != m_database.StatementGeneration()) {
-        m_kept.fill(nullptr);
-        m_keptGeneration = m_database.StatementGeneration();
-    }
+    keepGeneration();
     if (!m_kept[kind])
         m_kept[kind] = &statement(lookupSql(kind));
     return *m_kept[kind];
+}
+
+sqlite3_stmt* TVTNTable::sqliteStatement(const QString& sql) const
+{
+    QString failure;
+    sqlite3_stmt* statement = m_database.SqliteStatement(sql, failure);
+    if (!statement)
+        fail(failure);
+    return statement;
+}
+
+sqlite3_stmt* TVTNTable::sqliteStatement(Lookup kind) const
+{
+    keepGeneration();
+    if (!m_keptSqlite[kind])
+        m_keptSqlite[kind] = sqliteStatement(lookupSql(kind));
+    return m_keptSqlite[kind];
+}
+
+QByteArray TVTNTable::serverStatement(const QString& sql, int limit) const
+{
+    QString failure;
+    // The limit is a number of ours.
+    const QByteArray name = m_database.ServerStatement(
+        sql.endsWith(QLatin1Char('?')) ? sql.chopped(1) + QString::number(limit) : sql, failure);
+    if (name.isEmpty())
+        fail(failure);
+    return name;
+}
+
+QByteArray TVTNTable::serverStatement(Lookup kind, int limit) const
+{
+    keepGeneration();
+    for (const auto& kept : m_keptServer[kind])
+        if (kept.first == limit)
+            return kept.second;
+    m_keptServer[kind].emplace_back(limit, serverStatement(lookupSql(kind), limit));
+    return m_keptServer[kind].back().second;
 }
 
 // The order or the filter changed: the statements of the new one are looked up when first run.
 void TVTNTable::forgetStatements()
 {
     m_kept.fill(nullptr);
+    m_keptSqlite.fill(nullptr);
+    m_keptServer.fill({});
 }
 
 // The rows after this one in the current order. The first column's own range comes first so that

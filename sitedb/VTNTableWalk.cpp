@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 using namespace sitesql;
 using namespace vtntable;
@@ -84,7 +85,7 @@ std::vector<TVTNTable::Row> TVTNTable::readAfter(const Row& row, int limit) cons
     }
     const QString condition =
         QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return read(statement(selectSql(condition, false)), binds, limit);
+    return read(selectSql(condition, false), binds, limit);
 }
 
 void TVTNTable::First()
@@ -154,7 +155,51 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
             return false;
         bound = n;
     }
-    if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
+    // A key of its own row (the table's one-column primary key) finds that row alone.
+    if (kind == LookFind && m_orderColumns.size() == 1 && m_primaryKey.size() == 1 &&
+        m_orderColumns[0].compare(m_primaryKey[0], Qt::CaseInsensitive) == 0)
+        kind = LookEqual;
+    if (kind != LookFind) {
+        if (!loadFrom(read(kind, QVariantList{bound}, 1), 1))
+            return false;
+        m_fetch = FirstFetch;
+        return true;
+    }
+    // The key's row comes with the first rows after it: a walk on from it (a file's authors)
+    // mostly needs no other statement. A whole number is compared here with the first row's
+    // whole number as the engine would: the first row not less than it equals it or none does.
+    // Anything else is left to the engine's own comparison.
+    if (bound.typeId() == QMetaType::LongLong) {
+        std::vector<Row> rows = read(LookAtLeast, QVariantList{bound}, FoundFetch);
+        if (rows.empty())
+            return false;
+        const QVariant& first = rows.front().Values[m_columns.indexOf(m_orderColumns[0])];
+        const qlonglong key = bound.toLongLong();
+        std::optional<bool> equal;
+        switch (first.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            equal = first.toLongLong() == key;
+            break;
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            equal = key >= 0 && first.toULongLong() == static_cast<qulonglong>(key);
+            break;
+        default:
+            break;
+        }
+        if (equal) {
+            if (!*equal || !loadFrom(std::move(rows), FoundFetch))
+                return false;
+            m_fetch = FirstFetch;
+            return true;
+        }
+    }
+    QVariantList binds{bound};
+    if (m_filtered)
+        binds << QVariant(static_cast<qlonglong>(m_filterGroup));
+    binds << bound;
+    if (!loadFrom(read(LookFind, binds, FoundFetch), FoundFetch))
         return false;
     m_fetch = FirstFetch;
     return true;
@@ -162,12 +207,12 @@ bool TVTNTable::findFirstColumn(Lookup kind, const QVariant& value)
 
 bool TVTNTable::FindKey(std::int64_t key)
 {
-    return findFirstColumn(LookEqual, QVariant(static_cast<qlonglong>(key)));
+    return findFirstColumn(LookFind, QVariant(static_cast<qlonglong>(key)));
 }
 
 bool TVTNTable::FindKey(const std::string& key)
 {
-    return findFirstColumn(LookEqual, QVariant(ToQ(key)));
+    return findFirstColumn(LookFind, QVariant(ToQ(key)));
 }
 
 bool TVTNTable::FindNearest(const std::string& text)

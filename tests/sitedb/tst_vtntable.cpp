@@ -1311,6 +1311,169 @@ private slots:
         QCOMPARE(t.Table.AsInteger("AuthorID"), 4);
     }
 
+    // An action that reads once runs that one statement alone on a server (its own state, one
+    // round trip); one that reads again takes its snapshot then, and checks its first read in it. In a file the transaction
+    // costs no round trip and begins with the first read.
+    void snapshotOnlyForActionsThatReadAgain()
+    {
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("snapshot.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        const std::int64_t before = t.Table.RecordCount();
+        TUserAction action;
+        QVERIFY(t.Table.FindKey(std::int64_t(2)));
+        QVERIFY(t.Db.Reading());
+        QCOMPARE(t.Db.Snapshot(), !TestOnServer());
+        QCOMPARE(t.Table.RecordCount(), before);
+        QVERIFY(t.Db.Reading());
+        QVERIFY(t.Db.Snapshot());
+        if (TestOnServer()) {
+            // Another program's write during the action stays unseen until the next one.
+            QString error;
+            QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+            QCOMPARE(t.Table.RecordCount(), before);
+            ActionWaitsForUser();
+            QVERIFY(!t.Db.Snapshot());
+            QCOMPARE(t.Table.RecordCount(), before + 1);
+        }
+    }
+
+    // The first read of an action ran alone before the snapshot: when the site changed what it
+    // found before the action reads again, the action is refused rather than shown two states.
+    void firstReadCheckedWhenTheActionReadsAgain()
+    {
+        if (!TestOnServer())
+            QSKIP("in a file the transaction begins with the first read");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("recheck.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        {
+            // Unchanged in between: the second read goes on in the snapshot.
+            TUserAction action;
+            QVERIFY(t.Table.FindKey(std::int64_t(2)));
+            QVERIFY(!t.Db.Snapshot());
+            QString error;
+            QVERIFY2(writesFromOutside(file, error), qPrintable(error));
+            t.Table.RecordCount();
+            QVERIFY(t.Db.Snapshot());
+        }
+        TUserAction action;
+        QVERIFY(t.Table.FindKey(std::int64_t(2)));
+        const std::string before = t.Table.AsString("Description");
+        RunOnTestDatabase(file, QStringLiteral("UPDATE SITESCAT SET Description = 'Changed "
+                                               "meanwhile' WHERE SiteCatID = 2"));
+        try {
+            t.Table.RecordCount();
+            QFAIL("a read after the site changed went on");
+        } catch (const EVTNError& e) {
+            QVERIFY2(QString::fromLatin1(e.what()).contains(QLatin1String("changed by another "
+                                                                            "user")),
+                     e.what());
+        }
+        QVERIFY(!t.Db.Reading());
+        QCOMPARE(t.Table.AsString("Description"), before);
+    }
+
+    // A file of one author is found and walked with one statement: the found row comes with the
+    // next, and the action is that look-up between the transaction's begin and commit.
+    void fileAuthorsInOneStatement()
+    {
+        SKIP_ON_SERVER("counts SQLite's statements");
+        TOpenTable t(m_sample, "FILESAUT.DB");
+        t.Table.SetIndexName("ByFileID");
+        std::vector<QString> run;
+        sqlite3_trace_v2(
+            t.Db.SqliteHandle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) {
+                static_cast<std::vector<QString>*>(context)->push_back(
+                    QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+                return 0;
+            },
+            &run);
+        int rows = 0;
+        {
+            TUserAction action;
+            QVERIFY(t.Table.FindKey(std::int64_t(1001)));
+            for (; !t.Table.Eof() && t.Table.AsInteger("FileID") == 1001; t.Table.Next())
+                ++rows;
+        }
+        sqlite3_trace_v2(t.Db.SqliteHandle(), 0, nullptr, nullptr);
+        QCOMPARE(rows, 1);
+        QCOMPARE(run.size(), std::size_t(3));
+        QCOMPARE(run.front(), QStringLiteral("BEGIN"));
+        QCOMPARE(run.back(), QStringLiteral("COMMIT"));
+        // A key that no row holds leaves the row where it was.
+        QVERIFY(!t.Table.FindKey(std::int64_t(999)));
+        QCOMPARE(t.Table.AsInteger("FileID"), 1002);
+    }
+
+    // The look-ups read each engine's client library directly: every kind of value comes out as
+    // Qt's driver gives it, nulls included, and walks on from a row bound with such values.
+    void valuesAsQtReadsThem()
+    {
+        const QString ddl =
+            TestOnServer()
+                ? QStringLiteral(
+                      "CREATE TABLE TYPES (ID integer PRIMARY KEY, S smallint, I integer, "
+                      "Big bigint, R double precision, Num numeric, F bool, T text, E text, "
+                      "B bytea, V varchar(10));"
+                      "INSERT INTO TYPES VALUES (1, -3, 70000, 9000000000, 2.5, 1.25, true, "
+                      "'Zoë', '', '\\x00ff41', 'v'), (2, NULL, NULL, -9000000000, NULL, NULL, "
+                      "false, NULL, NULL, NULL, NULL), (3, NULL, NULL, NULL, NULL, NULL, NULL, "
+                      "NULL, NULL, NULL, NULL)")
+                : QStringLiteral(
+                      "CREATE TABLE TYPES (ID INTEGER PRIMARY KEY, S INTEGER, I INTEGER, "
+                      "Big INTEGER, R REAL, Num NUMERIC, F BOOLEAN, T TEXT, E TEXT, B BLOB, V "
+                      "VARCHAR(10));"
+                      "INSERT INTO TYPES VALUES (1, -3, 70000, 9000000000, 2.5, 1.25, 1, 'Zoë', "
+                      "'', x'00ff41', 'v'), (2, NULL, NULL, -9000000000, NULL, NULL, 0, NULL, "
+                      "NULL, NULL, NULL), (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                      "NULL, NULL)");
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("types.db")), false, ddl);
+        std::vector<QSqlRecord> rows; // as Qt's driver reads them, by ID
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = OpenSiteTarget(file, name, false);
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT * FROM TYPES ORDER BY ID")));
+            while (q.next())
+                rows.push_back(q.record());
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(rows.size(), std::size_t(3));
+        TOpenTable t(file, "TYPES.DB");
+        const auto sameAsQt = [&t](const QSqlRecord& row) {
+            for (int c = 0; c < row.count(); ++c) {
+                const QVariant ours = t.Table.Value(FromQ(row.fieldName(c)));
+                const QVariant qt = row.value(c);
+                if (ours.metaType() != qt.metaType() || ours.isNull() != qt.isNull() ||
+                    ours != qt) {
+                    qWarning() << row.fieldName(c) << ours << qt;
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QVERIFY(t.Table.FindKey(std::int64_t(i + 1)));
+            QVERIFY(sameAsQt(rows[i]));
+        }
+        std::size_t walked = 0;
+        for (t.Table.First(); !t.Table.Eof(); t.Table.Next())
+            QVERIFY(sameAsQt(rows[walked++]));
+        QCOMPARE(walked, rows.size());
+        // The walk on from a row found by a text binds the row's text and key to read on.
+        RunOnTestDatabase(file, QStringLiteral("CREATE INDEX TYPES_ByT ON TYPES (T)"));
+        t.Table.Close();
+        t.Table.Open();
+        t.Table.SetIndexName("ByT");
+        QVERIFY(t.Table.FindNearest("Z"));
+        QVERIFY(sameAsQt(rows[0]));
+        t.Table.Next();
+        QVERIFY(t.Table.Eof());
+        t.Table.First();
+        QVERIFY(sameAsQt(rows[1]));
+    }
+
     // Another program writes while no action runs and between two actions; every action sees
     // what was written before it through the statements kept from the earlier ones.
     void otherProgramsWriteBetweenActions()
