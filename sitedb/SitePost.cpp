@@ -1124,7 +1124,10 @@ QString TSitePostReport::Text() const
             line += QStringLiteral(": ") + columns.join(QStringLiteral(", "));
         lines << line;
     }
-    if (!NewFile && Changes.empty())
+    const bool writes = std::any_of(Changes.begin(), Changes.end(), [](const TSitePostChange& c) {
+        return c.Action != TSitePostChange::TAction::Keep;
+    });
+    if (!NewFile && !writes)
         lines << (DryRun ? QStringLiteral("  nothing would change")
                          : QStringLiteral("  nothing changed"));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -3,6 +3,7 @@
 // Run on SQLite files and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE).
 #include "SiteFixture.h"
 
+#include "Codec.h"
 #include "InfoClass.h"
 #include "SitePost.h"
 #include "VTNDatabase.h"

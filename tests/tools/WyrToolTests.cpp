@@ -713,7 +713,9 @@ TEST_F(WyrToolPost, AFileThatCannotBeTakenIsRefusedWithEveryReason)
 {
     // Marked as UTF-8, with a letter the code page lacks; a compiler the site does not know; a
     // missing file among the others.
-    write(work("a.wyr"), "\xEF\xBB\xBF" + upload("a.zip", "Tools", "\r\nZeta 1.0=Y\r\nNote=Dvo\xC5\x99\xC3\xA1k"));
+    std::string utf8 = upload("a.zip", "Tools", "\r\nZeta 1.0=Y\r\nNote=Dvo\xC5\x99\xC3\xA1k");
+    utf8.replace(utf8.find('\xFC'), 1, "\xC3\xBC");
+    write(work("a.wyr"), "\xEF\xBB\xBF" + utf8);
     write(work("b.wyr"), upload("b.zip"));
     const std::string before = read(work("site.db"));
     const TRun r = run({"post", "a.wyr", "missing.wyr", "--site", "site.db"});
