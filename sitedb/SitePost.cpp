@@ -449,13 +449,15 @@ struct TSitePost::TImpl
     {
         QSqlQuery& q = run(sql, binds);
         std::vector<TNamedRow> list;
+        // A record is made afresh on each call: its width is asked once.
+        const int columns = q.record().count();
         while (q.next()) {
             TNamedRow r;
             r.ID = q.value(0).toLongLong();
             r.Name = asRead(q.value(1));
-            if (q.record().count() > 2)
+            if (columns > 2)
                 r.Group = q.value(2).toLongLong();
-            if (q.record().count() > 3)
+            if (columns > 3)
                 r.Directory = q.value(3).toString();
             list.push_back(std::move(r));
         }
@@ -1236,9 +1238,10 @@ QString utf8Refusal(const std::string& fileName)
     QFile file(PathToQ(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("\xEF\xBB\xBF"))
+    // Most files bear no mark: only a marked one is read whole.
+    if (file.peek(3) != QByteArrayView("\xEF\xBB\xBF"))
         return {};
+    const QByteArray bytes = file.readAll();
     const QString text = QString::fromUtf8(bytes.mid(3));
     if (text.toUtf8() != bytes.mid(3))
         return {};
