@@ -204,9 +204,9 @@ struct TSitePost::TImpl
     QSqlDatabase Db;
     bool Server = false;
     bool LayoutRead = false;
-    QStringList FilesColumns;   // as the site spells them
-    QHash<QString, int> Sizes;  // "files.fileversion" -> declared characters
-    bool UniqueIndex = false;   // FILES (FileName) is known to be unique
+    QStringList FilesColumns;  // as the site spells them
+    QHash<QString, int> Sizes; // "files.fileversion" -> declared characters
+    bool UniqueIndex = false;  // FILES (FileName) is known to be unique
     QHash<QString, QSqlQuery> Statements;
 
     explicit TImpl(QSqlDatabase db)
@@ -417,7 +417,8 @@ struct TSitePost::TImpl
                            {integer(id)});
         std::optional<TSiteFile> found;
         if (q.next())
-            found = TSiteFile{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+            found =
+                TSiteFile{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
         q.finish();
         return found;
     }
@@ -478,8 +479,7 @@ struct TSitePost::TImpl
                                            "hold (byte 0x%1)")
                                 .arg(QString::number(bad, 16).toUpper().rightJustified(
                                     2, QLatin1Char('0')));
-        const int size =
-            Sizes.value(table.toLower() + QLatin1Char('.') + column.toLower(), -1);
+        const int size = Sizes.value(table.toLower() + QLatin1Char('.') + column.toLower(), -1);
         if (size >= 0 && text.size() > size)
             refusals << who + table + QLatin1Char('.') + column +
                             QStringLiteral(" holds %1 characters, more than the column's %2")
@@ -546,8 +546,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
 
     QVariant platformID = intNull();
     if (!info.Platform.empty()) {
-        const std::vector<TNamedRow> platforms = rows(QStringLiteral(
-            "SELECT PlatformID, PlatformName FROM FILESPLT ORDER BY PlatformID"));
+        const std::vector<TNamedRow> platforms = rows(
+            QStringLiteral("SELECT PlatformID, PlatformName FROM FILESPLT ORDER BY PlatformID"));
         if (const TNamedRow* p = pickByName(platforms, info.Platform))
             platformID = integer(p->ID);
         else
@@ -561,8 +561,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             refuse << QStringLiteral("Replaced file ") + quoted(info.ReplaceFile) +
                           QStringLiteral(" is not in FILES");
         } else {
-            QSqlQuery& q =
-                run(QStringLiteral("SELECT * FROM FILES WHERE FileID = ?"), {integer(Replaced->FileID)});
+            QSqlQuery& q = run(QStringLiteral("SELECT * FROM FILES WHERE FileID = ?"),
+                               {integer(Replaced->FileID)});
             if (q.next())
                 stored = q.record();
             q.finish();
@@ -606,8 +606,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         file.Columns.push_back({column, update ? storedValue(column) : QVariant(), value});
     };
     auto putText = [&](const QString& column, const std::string& value) {
-        put(column, ToQ(value), asRead(storedValue(column)) == value &&
-                                    !storedValue(column).isNull());
+        put(column, ToQ(value),
+            asRead(storedValue(column)) == value && !storedValue(column).isNull());
     };
     auto putInt = [&](const QString& column, const QVariant& value) {
         put(column, value, sameStored(storedValue(column), value));
@@ -615,9 +615,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     putText(QStringLiteral("FileName"), info.FileName);
     if (group) {
         // The group's folder; a row that stays in its group keeps its own.
-        const bool sameGroup =
-            update && !stored.value(QStringLiteral("FileGrpID")).isNull() &&
-            stored.value(QStringLiteral("FileGrpID")).toLongLong() == group->ID;
+        const bool sameGroup = update && !stored.value(QStringLiteral("FileGrpID")).isNull() &&
+                               stored.value(QStringLiteral("FileGrpID")).toLongLong() == group->ID;
         put(QStringLiteral("VTNDir"), group->Directory, sameGroup);
         putInt(QStringLiteral("FileGrpID"), integer(group->ID));
     }
@@ -653,9 +652,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
                  {flag.isEmpty() ? ToQ(c.ID) : QString(),
                   where.isEmpty() ? ToQ(c.ID) + QLatin1Char('a') : QString()})
                 if (!missing.isEmpty() && (compatible || !other.empty()))
-                    refuse << QStringLiteral("Compiler ") + quoted(c.Name) +
-                                  QStringLiteral(" (") + ToQ(c.ID) +
-                                  QStringLiteral("): FILES has no column ") + missing;
+                    refuse << QStringLiteral("Compiler ") + quoted(c.Name) + QStringLiteral(" (") +
+                                  ToQ(c.ID) + QStringLiteral("): FILES has no column ") + missing;
             if (!flag.isEmpty())
                 putInt(flag, integer(compatible ? 1 : 0));
             if (where.isEmpty())
@@ -712,8 +710,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             q.finish();
         };
         if (a.AuthorID >= 0) {
-            collect(run(authorColumns + QStringLiteral("WHERE AuthorID = ?"),
-                        {integer(a.AuthorID)}));
+            collect(
+                run(authorColumns + QStringLiteral("WHERE AuthorID = ?"), {integer(a.AuthorID)}));
             if (candidates.empty()) {
                 refuse << who + QStringLiteral("AuthorID %1 is not in AUTHORS").arg(a.AuthorID);
                 continue;
@@ -794,8 +792,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
                 if (const TNamedRow* s = pickByName(sections, a.Section))
                     category = integer(s->ID);
                 else
-                    refuse << who + QStringLiteral("unknown author category ") +
-                                  quoted(a.Section);
+                    refuse << who + QStringLiteral("unknown author category ") + quoted(a.Section);
             }
             if (known && !row.value(QStringLiteral("SiteCatID")).isNull())
                 for (const TNamedRow& s : sections)
@@ -849,8 +846,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         unlink.Table = QStringLiteral("FILESAUT");
         unlink.Action = TSitePostChange::TAction::Unlink;
         unlink.Key = id;
-        QSqlQuery& q = run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"),
-                           {integer(id)});
+        QSqlQuery& q =
+            run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"), {integer(id)});
         unlink.Subject = q.next() ? q.value(0).toString() : QStringLiteral("(not in AUTHORS)");
         q.finish();
         linkChanges.push_back(std::move(unlink));
@@ -878,7 +875,8 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
                 // Only names of the site's own layout reach the statement.
                 const QString column = filesColumn(c.Column);
                 if (column.isEmpty())
-                    throw EVTNError(MessageFromQ(QStringLiteral("FILES has no column ") + c.Column));
+                    throw EVTNError(
+                        MessageFromQ(QStringLiteral("FILES has no column ") + c.Column));
                 names << sitesql::quoted(column);
                 values << c.New;
             }
@@ -886,12 +884,11 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
                 QStringList marks;
                 for (int i = 0; i < names.size(); ++i)
                     marks << QStringLiteral("?");
-                QSqlQuery& q = run(QStringLiteral("INSERT INTO FILES (") +
-                                       names.join(QStringLiteral(", ")) +
-                                       QStringLiteral(") VALUES (") +
-                                       marks.join(QStringLiteral(", ")) +
-                                       QStringLiteral(") RETURNING FileID"),
-                                   values);
+                QSqlQuery& q =
+                    run(QStringLiteral("INSERT INTO FILES (") + names.join(QStringLiteral(", ")) +
+                            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                            QStringLiteral(") RETURNING FileID"),
+                        values);
                 if (!q.next())
                     fail(q, QStringLiteral("FILES gave no FileID"));
                 fileID = q.value(0).toLongLong();
@@ -899,8 +896,7 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
                 change.Key = fileID;
             } else {
                 values << integer(fileID);
-                run(QStringLiteral("UPDATE FILES SET ") +
-                        names.join(QStringLiteral(" = ?, ")) +
+                run(QStringLiteral("UPDATE FILES SET ") + names.join(QStringLiteral(" = ?, ")) +
                         QStringLiteral(" = ? WHERE FileID = ?"),
                     values)
                     .finish();
@@ -922,11 +918,11 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
-            QSqlQuery& q = run(QStringLiteral("INSERT INTO AUTHORS (") +
-                                   names.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") RETURNING AuthorID"),
-                               values);
+            QSqlQuery& q =
+                run(QStringLiteral("INSERT INTO AUTHORS (") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                        QStringLiteral(") RETURNING AuthorID"),
+                    values);
             if (!q.next())
                 fail(q, QStringLiteral("AUTHORS gave no AuthorID"));
             id = q.value(0).toLongLong();
@@ -1106,10 +1102,10 @@ QString TSitePostReport::Text() const
     for (const QString& n : Notes)
         lines << QStringLiteral("  ") + n;
     for (const TSitePostChange& c : Changes) {
-        const QString key = c.Key >= 0 ? QString::number(c.Key)
-                                       : (c.Table == QLatin1String("FILES")
-                                              ? QStringLiteral("(new FileID)")
-                                              : QStringLiteral("(new AuthorID)"));
+        const QString key =
+            c.Key >= 0 ? QString::number(c.Key)
+                       : (c.Table == QLatin1String("FILES") ? QStringLiteral("(new FileID)")
+                                                            : QStringLiteral("(new AuthorID)"));
         QString line = QStringLiteral("  ") + actionWord(c.Action, DryRun) + QLatin1Char(' ') +
                        c.Table + QLatin1Char(' ');
         if (c.Table == QLatin1String("FILESAUT"))
@@ -1190,8 +1186,9 @@ namespace {
 bool uploadKey(const std::string& key)
 {
     static const std::set<std::string> keys{
-        "file name", "replace file", "file status", "full source included", "version",
-        "description", "count", "note", "additional info", "category", "platform", "group"};
+        "file name",       "replace file", "file status", "full source included",
+        "version",         "description",  "count",       "note",
+        "additional info", "category",     "platform",    "group"};
     std::string lower = key;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')

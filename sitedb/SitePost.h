@@ -35,7 +35,7 @@ struct TSitePostChange
     // FileID or AuthorID of the row; -1 for a row a dry run would insert (its key is given only
     // when it is written). For FILESAUT the AuthorID; the file is the report's FileID.
     std::int64_t Key = -1;
-    QString Subject; // the file's or the author's name, as the report shows it
+    QString Subject;                      // the file's or the author's name, as the report shows it
     std::vector<TSitePostColumn> Columns; // Insert: every column written; Update: those changed
 };
 
@@ -48,7 +48,7 @@ struct TSitePostReport
     QStringList Refusals;
     // What else the post does (or would do) to the site, such as making FileName unique in FILES.
     QStringList Notes;
-    bool NewFile = false;    // a new row of FILES, rather than the replaced upload's row
+    bool NewFile = false;     // a new row of FILES, rather than the replaced upload's row
     std::int64_t FileID = -1; // the new or kept FileID; -1 when refused or a dry run inserts
     std::vector<TSitePostChange> Changes; // in the order they are (or would be) made
 

@@ -28,12 +28,10 @@ const char* const DefaultAlias = "Vantorin";
 bool sameText(const std::string& a, const std::string& b)
 {
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) ==
-           0;
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
-// The report's JSON in the tool's own layout (keys in the report's order of insertion are
-// sorted by Qt; the values are what matter to a reader of JSON).
+// The report's JSON written as the tool's other JSON is (Qt keeps an object's keys sorted).
 TJson toJson(const QJsonValue& value)
 {
     switch (value.type()) {

@@ -34,11 +34,10 @@ const char* const Groups[] = {"Component/Code", "Tools", "Applications",
 const char* const Dirs[] = {"", "tools", "apps", "docs", "demos", "dbutil"};
 const int FirstCategory[] = {1, 8, 11, 13, 15, 16};
 const int Categories[] = {7, 3, 2, 2, 1, 2};
-const char* const CategoryNames[] = {"Buttons",  "Grids",     "Dialogs",   "Database-aware",
-                                     "Internet", "Graphics",  "System",    "Editors",
-                                     "Installers", "Debuggers", "Games",   "Utilities",
-                                     "Tutorials", "Articles",  "Samples",  "BDE Tools",
-                                     "Converters"};
+const char* const CategoryNames[] = {
+    "Buttons",   "Grids",    "Dialogs",    "Database-aware", "Internet",  "Graphics",
+    "System",    "Editors",  "Installers", "Debuggers",      "Games",     "Utilities",
+    "Tutorials", "Articles", "Samples",    "BDE Tools",      "Converters"};
 
 void execOrDie(QSqlQuery& q)
 {
@@ -136,8 +135,8 @@ void fillSite(const QString& target)
         q.addBindValue(QString::fromLatin1(Dirs[g]));
         q.addBindValue(g + 1);
         q.addBindValue(FirstCategory[g] + i % Categories[g]);
-        q.addBindValue(QStringLiteral("A file of the generated site, number %1.\r\nSecond line.")
-                           .arg(i));
+        q.addBindValue(
+            QStringLiteral("A file of the generated site, number %1.\r\nSecond line.").arg(i));
         q.addBindValue(QStringLiteral("1.%1").arg(i % 10));
         q.addBindValue(g == 0 ? 1 : 0);
         execOrDie(q);
@@ -313,8 +312,7 @@ void BM_PostPlain(benchmark::State& state)
                 file.addBindValue(QStringLiteral("Freeware"));
                 file.addBindValue(d.Version);
                 file.addBindValue(0);
-                file.addBindValue(component ? QString::number(d.OtherVersion)
-                                            : QStringLiteral(""));
+                file.addBindValue(component ? QString::number(d.OtherVersion) : QStringLiteral(""));
                 file.addBindValue(component ? 1 : 0);
                 file.addBindValue(QStringLiteral(""));
                 execOrDie(file);

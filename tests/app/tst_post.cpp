@@ -72,8 +72,8 @@ QString sqlText(const QString& text)
 // compiler's other version, compilers of another group's upload).
 QString generatedSite(int files)
 {
-    static const int groupCategories[][2] = {{1, 7}, {8, 10}, {11, 12}, {13, 14}, {15, 15},
-                                             {16, 17}};
+    static const int groupCategories[][2] = {{1, 7},   {8, 10},  {11, 12},
+                                             {13, 14}, {15, 15}, {16, 17}};
     static const char* const dirs[] = {"", "tools", "apps", "docs", "demos", "dbutil"};
     static const char* const breaks[] = {"\n", "\r\n", "\r"};
     static const char* const extDesc[] = {"NULL", "''", "'T'", "'h.htm'", "'HTML'", "'x.txt'"};
@@ -90,24 +90,24 @@ QString generatedSite(int files)
                               : QStringLiteral("NULL"))
                    .arg(a % 5 ? QStringLiteral("''") : QStringLiteral("NULL"))
                    .arg(a % 6 ? QString::number(a % 5 + 1) : QStringLiteral("NULL"))
-                   .arg(a % 2 ? sqlText(QStringLiteral("Line a%1Line b").arg(QString::fromLatin1(
-                                    breaks[a % 3])))
+                   .arg(a % 2 ? sqlText(QStringLiteral("Line a%1Line b")
+                                            .arg(QString::fromLatin1(breaks[a % 3])))
                               : QStringLiteral("NULL"));
     }
     for (int f = 0; f < files; ++f) {
         const int id = 20000 + f;
         const int g = f % 6;
-        const int category = groupCategories[g][0] + f % (groupCategories[g][1] -
-                                                          groupCategories[g][0] + 1);
+        const int category =
+            groupCategories[g][0] + f % (groupCategories[g][1] - groupCategories[g][0] + 1);
         QString name = QStringLiteral("gen%1.zip").arg(f);
         if (f % 25 == 7)
             name = QStringLiteral("http://www.example.net/gen%1.zip").arg(f);
         QString compilers;
         if (g == 0) {
             // d30 is the first compatible compiler: every category of the group offers it.
-            const QString other1 = f % 3 == 0 ? QString::number(20000 + (f + 6) % files)
-                                              : (f % 3 == 1 ? QStringLiteral("1046")
-                                                            : QStringLiteral("99999"));
+            const QString other1 =
+                f % 3 == 0 ? QString::number(20000 + (f + 6) % files)
+                           : (f % 3 == 1 ? QStringLiteral("1046") : QStringLiteral("99999"));
             compilers = QStringLiteral("0, %1, 0, '', 1, %2, %3, '', 0, %4")
                             .arg(sqlText(other1))
                             .arg(f % 4 == 0 ? QStringLiteral("'stale'") : QStringLiteral("''"))
@@ -129,11 +129,11 @@ QString generatedSite(int files)
                    .arg(f % 4 == 0 ? QStringLiteral("NULL") : QString::number(f % 6 + 1))
                    .arg(f % 2)
                    .arg((f / 2) % 2)
-                   .arg(sqlText(QStringLiteral("Generated upload %1.%2Its second line.%3")
-                                    .arg(f)
-                                    .arg(QString::fromLatin1(breaks[f % 3]))
-                                    .arg(f % 5 == 0 ? QString::fromLatin1(breaks[f % 3])
-                                                    : QString())))
+                   .arg(sqlText(
+                       QStringLiteral("Generated upload %1.%2Its second line.%3")
+                           .arg(f)
+                           .arg(QString::fromLatin1(breaks[f % 3]))
+                           .arg(f % 5 == 0 ? QString::fromLatin1(breaks[f % 3]) : QString())))
                    .arg(sqlText(f % 3 ? QStringLiteral("Freeware") : QString()))
                    .arg(sqlText(QStringLiteral("%1.%2").arg(f % 9).arg(f % 10)))
                    .arg(QString::fromLatin1(extDesc[f % 6]))

@@ -84,7 +84,7 @@ void newUpload(TVTNInfoBaseClass& info)
     info.Version = "1.2";
     info.AdditionalInfo = "Text file ( extension txt )";
     compiler(info, "d30").SetCompatible(true);
-    compiler(info, "d10").SetOtherVersion("/systray.zip");                       // FileID 1008
+    compiler(info, "d10").SetOtherVersion("/systray.zip");                        // FileID 1008
     compiler(info, "k10").SetOtherVersion("http://www.example.com/breakpoi.zip"); // 1046
     addAuthor(info, "Anna Novak", false);
     TVTNAuthor& n = addAuthor(info, "Nina Neu", true);
@@ -566,8 +566,10 @@ private slots:
             std::thread t0(poster, 0, &a), t1(poster, 1, &b);
             t0.join();
             t1.join();
-            const QString author = sameName ? QStringLiteral("Both New") : QStringLiteral("Both Newer");
-            QCOMPARE(value(db(), QStringLiteral("SELECT count(*) FROM AUTHORS WHERE AuthorName = ?"),
+            const QString author =
+                sameName ? QStringLiteral("Both New") : QStringLiteral("Both Newer");
+            QCOMPARE(value(db(),
+                           QStringLiteral("SELECT count(*) FROM AUTHORS WHERE AuthorName = ?"),
                            {author})
                          .toInt(),
                      1);
@@ -576,8 +578,8 @@ private slots:
                 const TSitePostReport& lost = reports[0].Refused() ? reports[0] : reports[1];
                 const TSitePostReport& won = reports[0].Refused() ? reports[1] : reports[0];
                 QCOMPARE(lost.Refusals.size(), 1);
-                QVERIFY2(lost.Refusals[0].startsWith(QLatin1String(
-                             "FileName \"race.zip\" is already taken by FileID ")) ||
+                QVERIFY2(lost.Refusals[0].startsWith(
+                             QLatin1String("FileName \"race.zip\" is already taken by FileID ")) ||
                              lost.Refusals[0].startsWith(
                                  QLatin1String("Another post took the FileName \"race.zip\"")),
                          qPrintable(lost.Refusals[0]));
@@ -585,7 +587,8 @@ private slots:
                                                     "'race.zip'"))
                              .toInt(),
                          1);
-                QCOMPARE(value(db(), QStringLiteral("SELECT count(*) FROM FILESAUT WHERE FileID = ?"),
+                QCOMPARE(value(db(),
+                               QStringLiteral("SELECT count(*) FROM FILESAUT WHERE FileID = ?"),
                                {qlonglong(won.FileID)})
                              .toInt(),
                          2);
