@@ -93,6 +93,33 @@ void newUpload(TVTNInfoBaseClass& info)
     n.Details = {"Writes grids.", "Lives in Bern."};
 }
 
+// Posts the two records at once, each on a connection of its own in a thread of its own, both
+// starting when both are ready.
+void postAtOnce(const QString& site, const TVTNInfoBaseClass& a, const TVTNInfoBaseClass& b,
+                TSitePostReport (&reports)[2])
+{
+    std::atomic<int> ready{0};
+    auto poster = [&](int k, const TVTNInfoBaseClass* info) {
+        const QString name = QStringLiteral("race-%1").arg(k);
+        {
+            QSqlDatabase c = OpenSiteTarget(site, name, false);
+            TSitePost post(c);
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            try {
+                reports[k] = post.Post(*info, false);
+            } catch (const EVTNError& e) {
+                reports[k].Refusals << QString::fromUtf8(e.what());
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread t0(poster, 0, &a), t1(poster, 1, &b);
+    t0.join();
+    t1.join();
+}
+
 struct TPosted
 {
     QString Sql;
@@ -546,26 +573,7 @@ private slots:
             a.FileName = sameName ? "race.zip" : "racea.zip";
             b.FileName = sameName ? "race.zip" : "raceb.zip";
             TSitePostReport reports[2];
-            std::atomic<int> ready{0};
-            auto poster = [&](int k, TVTNInfoClass* info) {
-                const QString name = QStringLiteral("race-%1").arg(k);
-                {
-                    QSqlDatabase c = OpenSiteTarget(m_site, name, false);
-                    TSitePost post(c);
-                    ++ready;
-                    while (ready.load() < 2)
-                        std::this_thread::yield();
-                    try {
-                        reports[k] = post.Post(*info, false);
-                    } catch (const EVTNError& e) {
-                        reports[k].Refusals << QString::fromUtf8(e.what());
-                    }
-                }
-                QSqlDatabase::removeDatabase(name);
-            };
-            std::thread t0(poster, 0, &a), t1(poster, 1, &b);
-            t0.join();
-            t1.join();
+            postAtOnce(m_site, a, b, reports);
             const QString author =
                 sameName ? QStringLiteral("Both New") : QStringLiteral("Both Newer");
             QCOMPARE(value(db(),
@@ -605,6 +613,41 @@ private slots:
                              1);
             }
         }
+    }
+
+    // Two maintainers replace one upload at once with other authors: both are taken, one after
+    // the other, and the upload ends with the links of one of them, whole.
+    void twoReplacementsOfOneUploadAtOnce()
+    {
+        open();
+        TVTNInfoClass a, b;
+        LoadSiteReference(*m_db, a);
+        LoadSiteReference(*m_db, b);
+        for (TVTNInfoClass* i : {&a, &b}) {
+            newUpload(*i);
+            i->FileName = "rxbuttons.zip";
+            i->ReplaceFile = "/rxbuttons.zip";
+            i->Authors->Clear();
+        }
+        addAuthor(a, "Boris Berg", false);
+        addAuthor(a, "Carl Lindqvist", false);
+        addAuthor(b, "Dana O'Brien", false);
+        addAuthor(b, "Erik Keller", false);
+        addAuthor(b, "Fiona Moreau", false);
+        TSitePostReport reports[2];
+        postAtOnce(m_site, a, b, reports);
+        QCOMPARE(reports[0].Refusals, QStringList());
+        QCOMPARE(reports[1].Refusals, QStringList());
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT AuthorID FROM FILESAUT WHERE FileID = 1001 ORDER BY "
+                                      "AuthorID")));
+        QList<qlonglong> links;
+        while (q.next())
+            links << q.value(0).toLongLong();
+        QVERIFY2(links == QList<qlonglong>({101, 102}) ||
+                     links == QList<qlonglong>({103, 104, 105}),
+                 qPrintable(QString::number(links.size())));
+        QCOMPARE(value(db(), QStringLiteral("SELECT count(*) FROM FILES")).toInt(), 80);
     }
 
     // A row of the same name written by another program, not yet committed while the post
