@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "ActionScope.h"
 #include "AppFiles.h"
 #include "FileLocations.h"
 #include "Codec.h"
@@ -50,22 +51,22 @@ std::optional<std::string> DatabaseAliasPath(const std::string& alias)
 namespace {
 // The data sources are made on the connection with its driver: the engine is picked from the
 // alias before they are.
-QString connectionFor(TVTNDatabase& database)
+QString connectionFor(TVTNDatabase& database, TDM::TWithoutAlias withoutAlias)
 {
-    std::optional<std::string> target;
-    for (const std::string& name : DatabaseAliasNames())
-        if (sameText(name, FromQ(database.AliasName)))
-            target = DatabaseAliasPath(name);
-    if (target && IsServerAddress(ToQ(*target)))
-        database.UseEngine(TSiteEngine::PostgreSQL);
+    const std::optional<std::string> target = DatabaseAliasPath(FromQ(database.AliasName));
+    if (target)
+        database.UseEngine(IsServerAddress(ToQ(*target)) ? TSiteEngine::PostgreSQL
+                                                         : TSiteEngine::SQLite);
+    else if (withoutAlias == TDM::TWithoutAlias::SQLiteFile)
+        database.UseEngine(TSiteEngine::SQLite);
     return database.DatabaseName;
 }
 } // namespace
 
-TDM::TDM(QObject* parent)
-    : QObject(parent), m_engine(connectionFor(VTNDatabase)),
-      TblFilesGrp(VTNDatabase, "FILESGRP.DB"), DSFilesGrp(TblFilesGrp),
-      TblVTNComp(VTNDatabase, "VTNCOMP.DB"), DSVTNComp(TblVTNComp),
+TDM::TDM(QObject* parent, TWithoutAlias withoutAlias)
+    : QObject(parent), VTNDatabase(QStringLiteral("VTN_DATABASE"), std::nullopt),
+      m_engine(connectionFor(VTNDatabase, withoutAlias)), TblFilesGrp(VTNDatabase, "FILESGRP.DB"),
+      DSFilesGrp(TblFilesGrp), TblVTNComp(VTNDatabase, "VTNCOMP.DB"), DSVTNComp(TblVTNComp),
       TblFilesCat(VTNDatabase, "FILESCAT.DB"), DSFilesCat(TblFilesCat),
       TblFilesPlt(VTNDatabase, "FILESPLT.DB"), DSFilesPlt(TblFilesPlt),
       TblSitesCat(VTNDatabase, "SITESCAT.DB"), DSSitesCat(TblSitesCat),
@@ -93,13 +94,7 @@ std::vector<TVTNTable*> TDM::Tables()
 void TDM::DMCreate()
 {
     ContinueRun = true;
-    std::optional<std::string> path;
-    for (const std::string& name : DatabaseAliasNames()) {
-        if (sameText(name, FromQ(VTNDatabase.AliasName))) {
-            path = DatabaseAliasPath(name);
-            break;
-        }
-    }
+    const std::optional<std::string> path = DatabaseAliasPath(FromQ(VTNDatabase.AliasName));
     if (!path) {
         DatabaseMode = false;
         TNoVTNDlg dialog;
@@ -117,6 +112,14 @@ void TDM::OpenSite(const std::string& fileName)
     } catch (const EVTNError& e) {
         Prompts().ShowError(nullptr, MessageToQ(e.what()));
         return;
+    }
+    // On a file every statement outside a transaction takes the file's lock and looks for a
+    // journal again: the tables open in one read transaction, as the reads of one action do. A
+    // question below ends it before it waits for the answer.
+    std::optional<TUserAction> reading;
+    if (VTNDatabase.Engine() == TSiteEngine::SQLite) {
+        reading.emplace();
+        VTNDatabase.BeginRead();
     }
     for (TVTNTable* table : Tables()) {
         try {
@@ -149,7 +152,7 @@ void TDM::DMDestroy()
 void CreateDataModule()
 {
     DestroyDataModule();
-    DM = new TDM();
+    DM = new TDM(nullptr, TDM::TWithoutAlias::NoConnection);
     DM->DMCreate();
 }
 

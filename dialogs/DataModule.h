@@ -15,8 +15,15 @@ class TDM : public QObject
     Q_OBJECT
 
 public:
-    // Makes the components, all closed; DMCreate decides the rest.
-    explicit TDM(QObject* parent = nullptr);
+    // What the module's connection is made for when settings.ini names no site database: an
+    // SQLite file that OpenSite opens later, or nothing at all, so that a run that opens no site
+    // database loads no SQL driver (the program's start).
+    enum class TWithoutAlias { SQLiteFile, NoConnection };
+
+    // Makes the components, all closed, on a connection for the engine of the alias; DMCreate
+    // decides the rest.
+    explicit TDM(QObject* parent = nullptr,
+                 TWithoutAlias withoutAlias = TWithoutAlias::SQLiteFile);
     // Runs DMDestroy.
     ~TDM() override;
 
@@ -62,7 +69,8 @@ public:
 
 // The one data module of the run.
 extern TDM* DM;
-// Creates DM and runs its DMCreate; the program entry calls it first thing.
+// Creates DM and runs its DMCreate; the program entry calls it first thing. Without the site's
+// alias it makes no connection.
 void CreateDataModule();
 // Destroys DM (closing its tables); after the main window, at the end of the program.
 void DestroyDataModule();

@@ -101,10 +101,11 @@ bool VariantToBoolean(const QVariant& value, const QString& field, const QString
           QStringLiteral("' of ") + table);
 }
 
-TVTNDatabase::TVTNDatabase(const QString& connectionName)
+TVTNDatabase::TVTNDatabase(const QString& connectionName, std::optional<TSiteEngine> engine)
     : DatabaseName(connectionName), m_statementTimeout(DefaultStatementTimeout)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    if (engine)
+        UseEngine(*engine);
     AddActionScope(this);
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +26,10 @@ class TStatementWatch;
 class TVTNDatabase : public TActionScope
 {
 public:
-    explicit TVTNDatabase(const QString& connectionName = QStringLiteral("VTN_DATABASE"));
+    // Made for an SQLite file unless told otherwise; made for no engine, it makes no connection
+    // and loads no driver until Open or UseEngine names one.
+    explicit TVTNDatabase(const QString& connectionName = QStringLiteral("VTN_DATABASE"),
+                          std::optional<TSiteEngine> engine = TSiteEngine::SQLite);
     ~TVTNDatabase() override;
     TVTNDatabase(const TVTNDatabase&) = delete;
     TVTNDatabase& operator=(const TVTNDatabase&) = delete;

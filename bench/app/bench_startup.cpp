@@ -1,8 +1,9 @@
-// Time from program start to the first paint of the main window (database mode on the sample
-// site, an uploader stored, so no dialog), against a bare Qt window with one label started and
-// painted the same way. Each iteration starts a copy of this program as a child that shows its
-// window and ends right after its first paint; the parent measures the whole run of the child:
-// wall time, and the child's CPU time and peak memory as counters.
+// Time from program start to the first paint of the main window, against a bare Qt window with
+// one label started and painted the same way: in database mode on the sample site, and without a
+// site database (the no-database dialog answered at once); an uploader stored in both, so no
+// other message. Each iteration starts a copy of this program as a child that shows its window
+// and ends right after its first paint; the parent measures the whole run of the child: wall
+// time, and the child's CPU time and peak memory as counters.
 #include "AppFiles.h"
 #include "DataModule.h"
 #include "Prompts.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +37,8 @@ public:
     int ExecModal(QDialog&) override { return QDialog::Accepted; }
 };
 
-// Ends the program once the window has painted for the first time.
+// Ends the program once the window has painted for the first time: what a start costs ends there,
+// so the child leaves at once, without taking its window and application down.
 class TFirstPaint : public QObject
 {
 public:
@@ -44,7 +47,7 @@ public:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             // Queued behind the rest of this paint, the children's included.
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, []() { std::_Exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -79,17 +82,19 @@ int runChild(int argc, char** argv, bool wizard)
     return rc;
 }
 
-std::string g_program; // this program, copied into a folder of its own
+// This program, copied into a folder of its own with the sample site, and into another without.
+std::string g_program;
+std::string g_programWithoutSite;
 
 // Wall time is the benchmark's; the child's CPU time and peak memory are counters.
-void runProgram(benchmark::State& state, const char* mode)
+void runProgram(benchmark::State& state, std::string& program, const char* mode)
 {
-    std::vector<char*> args{g_program.data(), const_cast<char*>(mode), nullptr};
+    std::vector<char*> args{program.data(), const_cast<char*>(mode), nullptr};
     double cpuMs = 0;
     double peakMiB = 0;
     for (auto _ : state) {
         pid_t pid = 0;
-        if (posix_spawn(&pid, g_program.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
             state.SkipWithError("cannot start the program");
             return;
         }
@@ -110,15 +115,20 @@ void runProgram(benchmark::State& state, const char* mode)
 
 void BM_BareWindow(benchmark::State& state)
 {
-    runProgram(state, "--bare");
+    runProgram(state, g_program, "--bare");
 }
 void BM_WizardWindow(benchmark::State& state)
 {
-    runProgram(state, "--wizard");
+    runProgram(state, g_program, "--wizard");
+}
+void BM_WizardWithoutSite(benchmark::State& state)
+{
+    runProgram(state, g_programWithoutSite, "--wizard");
 }
 
-// A program folder with the reference data and a stored uploader, so the start shows no message.
-std::string makeProgramFolder(const std::string& self)
+// A program folder with the reference data and a stored uploader, so the start shows no message,
+// and the sample site database with its alias unless without.
+std::string makeProgramFolder(const std::string& self, bool withSite)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "wyrstart.XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -131,6 +141,8 @@ std::string makeProgramFolder(const std::string& self)
     std::filesystem::copy_file(from / "wyrbuild.dat", folder / "wyrbuild.dat");
     std::ofstream(folder / "uploader.dat", std::ios::binary)
         << "[Uploader]\r\nAuthor name=John Smith\r\nAuthor E-mail=john@example.org\r\n";
+    if (!withSite)
+        return (folder / "bench_startup").string();
     // Database mode on the sample site, as on the maintainer's machine.
     std::filesystem::copy_file(from / "sample" / "vtn.db", folder / "vtn.db");
     std::ofstream(folder / "settings.ini", std::ios::binary)
@@ -145,21 +157,36 @@ int main(int argc, char** argv)
         return runChild(argc, argv, true);
     if (argc > 1 && std::string(argv[1]) == "--bare")
         return runChild(argc, argv, false);
-    g_program = makeProgramFolder(ApplicationDir() + "bench_startup");
-    if (g_program.empty())
+    g_program = makeProgramFolder(ApplicationDir() + "bench_startup", true);
+    g_programWithoutSite = makeProgramFolder(ApplicationDir() + "bench_startup", false);
+    if (g_program.empty() || g_programWithoutSite.empty())
         return 1;
+    // For a profile of one start: the folders are left, named, and nothing is measured.
+    if (argc > 1 && std::string(argv[1]) == "--folders") {
+        std::printf("with the site database: %s\nwithout: %s\n",
+                    std::filesystem::path(g_program).parent_path().c_str(),
+                    std::filesystem::path(g_programWithoutSite).parent_path().c_str());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
-    // Named "row:side" for scripts/bench_ratios.py.
-    benchmark::RegisterBenchmark("Startup:bare", BM_BareWindow)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(3.0);
-    benchmark::RegisterBenchmark("Startup:ours", BM_WizardWindow)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(3.0);
+    // Named "row:side" for scripts/bench_ratios.py: each row has the bare window beside it, so
+    // that each ratio pairs runs made at the same time.
+    const struct
+    {
+        const char* Name;
+        void (*Run)(benchmark::State&);
+    } rows[] = {{"Startup:bare", BM_BareWindow},
+                {"Startup:ours", BM_WizardWindow},
+                {"StartupNoSite:bare", BM_BareWindow},
+                {"StartupNoSite:ours", BM_WizardWithoutSite}};
+    for (const auto& row : rows)
+        benchmark::RegisterBenchmark(row.Name, row.Run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(std::filesystem::path(g_program).parent_path());
+    for (const std::string& program : {g_program, g_programWithoutSite})
+        std::filesystem::remove_all(std::filesystem::path(program).parent_path());
     return 0;
 }

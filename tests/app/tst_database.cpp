@@ -9,6 +9,7 @@
 #include "DataModule.h"
 #include "SiteFixture.h"
 #include "SqlScript.h"
+#include "VTNErrors.h"
 #include "Wyr_dlg1.h"
 #include "Wyr_dlg2.h"
 #include "Wyr_dlg3.h"
@@ -143,6 +144,11 @@ class TestDatabase : public QObject
     // A program folder in database mode: the sample site with the given statements on top.
     void start(const QString& extraSql = QString())
     {
+        startModule(extraSql);
+        w = std::make_unique<TFormVTNMain>();
+    }
+    void startModule(const QString& extraSql)
+    {
         removeBeside("vtn.db");
         g_site = MakeTestDatabase(beside("vtn.db"), true, extraSql);
         // A file by its name beside the program, as a maintainer writes it; a server by address.
@@ -153,7 +159,6 @@ class TestDatabase : public QObject
         CreateDataModule();
         QVERIFY(DM->DatabaseMode);
         QVERIFY(DM->ContinueRun);
-        w = std::make_unique<TFormVTNMain>();
     }
 
     // The authors' navigator stands on a real author and the uploader is first.
@@ -214,6 +219,24 @@ private slots:
             QCOMPARE(c.Button->property("tag").toInt(), 113 + 2 * i);
             QCOMPARE(c.CheckBox->property("tag").toInt(), 0);
         }
+    }
+
+    // The data module opens the site's tables in one read transaction and ends it, so another
+    // program can write before the window is up, and the window reads what it wrote.
+    void startLeavesTheSiteFree()
+    {
+        startModule(QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (6, "
+                                   "'Hobbyist')"));
+        QVERIFY(!DM->VTNDatabase.Reading());
+        try {
+            RunOnTestDatabase(g_site, QStringLiteral("UPDATE SITESCAT SET Description = "
+                                                     "'Hobbyists' WHERE SiteCatID = 6"));
+        } catch (const EVTNError& e) {
+            QFAIL(e.what());
+        }
+        w = std::make_unique<TFormVTNMain>();
+        QVERIFY(entries(w->AuthorGroupCB).contains(QStringLiteral("Hobbyists")));
+        QCOMPARE(prompts->Errors, QStringList());
     }
 
     void startWithoutDatabaseTagsOneRowEach()

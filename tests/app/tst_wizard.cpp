@@ -1,12 +1,15 @@
 // Start-up, shutdown, the pages' navigation, the required fields, help and the compatibility page.
 #include "AppTestSupport.h"
 
+#include "DataModule.h"
 #include "HelpWindow.h"
 #include "MessageLine.h"
 #include "Settings.h"
+#include "VTNErrors.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -35,6 +38,8 @@ private slots:
     void startWithoutReferenceData();
     void startWithBrokenReferenceData();
     void databaseButtonsHiddenOutsideDatabaseMode();
+    void startWithoutSiteLoadsNoSqlDriver_data();
+    void startWithoutSiteLoadsNoSqlDriver();
     void closingRewritesCoAuthorFile();
     void nextAndBackFollowTheGroup_data();
     void nextAndBackFollowTheGroup();
@@ -187,6 +192,66 @@ void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
     }
     QCOMPARE(w.PanelC->findChildren<QToolButton*>().size(), 0);
     w.close();
+}
+
+namespace {
+// The SQL drivers mapped into this process: Qt loads them from its "sqldrivers" plugin folder.
+QStringList loadedSqlDrivers()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList drivers;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/sqldrivers/");
+        if (at >= 0 && !drivers.contains(QString::fromLocal8Bit(line.mid(at))))
+            drivers << QString::fromLocal8Bit(line.mid(at));
+    }
+    return drivers;
+}
+} // namespace
+
+void TestWizard::startWithoutSiteLoadsNoSqlDriver_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty: no settings file
+    QTest::newRow("no settings file") << QByteArray();
+    QTest::newRow("other alias only") << crlf({"[Database Aliases]", "VantorinOld=vtn.db"});
+}
+
+// A start without the site database, through the no-database dialog to the window painted and
+// every page built, makes no connection and loads no SQL driver. No test of this binary opens a
+// site database, so a driver mapped here was loaded by such a start.
+void TestWizard::startWithoutSiteLoadsNoSqlDriver()
+{
+    QFETCH(QByteArray, settings);
+    QCOMPARE(loadedSqlDrivers(), QStringList());
+    if (!settings.isEmpty())
+        writeBeside("settings.ini", settings);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    TWindowFixture f;
+    f.Prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    CreateDataModule();
+    QVERIFY(DM != nullptr);
+    QVERIFY(!DM->DatabaseMode);
+    QVERIFY(DM->ContinueRun);
+    QCOMPARE(f.Prompts->DialogTitles,
+             QStringList(QStringLiteral(
+                 "It is impractical to run VTN WYR builder without VTN database")));
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    QVERIFY(!w.DatabaseMode());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(w.PageBuilt(6), 10000);
+    // The module's tables stay closed and say why when used.
+    QVERIFY(!DM->TblFiles.Active());
+    QVERIFY_THROWS_EXCEPTION(EVTNError, DM->TblFiles.Open());
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    QCOMPARE(loadedSqlDrivers(), QStringList());
+    QCOMPARE(f.Prompts->Unexpected, QStringList());
+    w.close();
+    f.Window.reset();
+    DestroyDataModule();
 }
 
 void TestWizard::closingRewritesCoAuthorFile()
