@@ -207,6 +207,7 @@ struct TSitePost::TImpl
     QStringList FilesColumns;  // as the site spells them
     QHash<QString, int> Sizes; // "files.fileversion" -> declared characters
     bool UniqueIndex = false;  // FILES (FileName) is known to be unique
+    bool IndexPending = false; // this post is to make it so
     QHash<QString, QSqlQuery> Statements;
 
     explicit TImpl(QSqlDatabase db)
@@ -346,8 +347,12 @@ struct TSitePost::TImpl
 
     // Makes FileName unique in FILES, once: the rule the server keeps however the rows come.
     // A dry run only looks whether it could be made.
-    void requireUniqueIndex(bool dryRun, TSitePostReport& report)
+    // Whether FileName is unique in FILES; when it is not yet, a site that holds one name twice
+    // is refused, and otherwise the post makes it so (makeUniqueIndex), in its own transaction.
+    // Read only.
+    void checkUniqueIndex(TSitePostReport& report)
     {
+        IndexPending = false;
         if (UniqueIndex)
             return;
         if (indexExists()) {
@@ -355,31 +360,24 @@ struct TSitePost::TImpl
             return;
         }
         const QString duplicates = duplicatesRefusal();
-        if (!duplicates.isEmpty()) {
+        if (!duplicates.isEmpty())
             report.Refusals << duplicates;
+        else
+            IndexPending = true;
+    }
+
+    // The rule the database keeps however the rows come, made by the first post that writes.
+    void makeUniqueIndex(bool dryRun, TSitePostReport& report)
+    {
+        if (!IndexPending)
             return;
-        }
-        const QString note =
-            QStringLiteral("FILES gets the unique index UniqueFileName on FileName");
-        if (dryRun) {
-            report.Notes << note;
+        report.Notes << QStringLiteral("FILES gets the unique index UniqueFileName on FileName");
+        if (dryRun)
             return;
-        }
         QSqlQuery q(Db);
-        if (!q.exec(QStringLiteral("CREATE UNIQUE INDEX UniqueFileName ON FILES (FileName)"))) {
-            // Another maintainer's post may have made it a moment ago.
-            if (!indexExists()) {
-                const QString again = duplicatesRefusal();
-                if (!again.isEmpty()) {
-                    report.Refusals << again;
-                    return;
-                }
-                fail(q, QStringLiteral("FileName cannot be made unique in FILES"));
-            }
-        } else {
-            report.Notes << note;
-        }
-        UniqueIndex = true;
+        if (!q.exec(QStringLiteral(
+                "CREATE UNIQUE INDEX IF NOT EXISTS UniqueFileName ON FILES (FileName)")))
+            fail(q, QStringLiteral("FileName cannot be made unique in FILES"));
     }
 
     void begin(bool dryRun)
@@ -969,29 +967,40 @@ TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun)
     report.DryRun = dryRun;
     report.FileName = ToQ(info.FileName);
     m->readLayout();
-    m->requireUniqueIndex(dryRun, report);
+    m->checkUniqueIndex(report);
     m->begin(dryRun);
     try {
         m->plan(info, report);
         if (report.Refused() || dryRun) {
+            if (!report.Refused())
+                m->makeUniqueIndex(true, report);
             m->rollback();
         } else {
             try {
+                m->makeUniqueIndex(false, report);
                 m->apply(report, m->Authors);
             } catch (const EVTNError&) {
                 m->rollback();
-                // Whatever wrote the name first, the unique index kept it one row.
-                const auto taken = m->findFile(info.FileName);
-                if (!taken || (m->Replaced && taken->FileID == m->Replaced->FileID))
-                    throw;
-                report.Refusals << QStringLiteral("Another post took the FileName ") +
-                                       quoted(info.FileName) +
-                                       QStringLiteral(" at the same time (FileID ") +
-                                       QString::number(taken->FileID) +
-                                       QStringLiteral("); nothing was written");
+                // Rows of one name that came meanwhile keep the index from being made.
+                const QString duplicates = m->IndexPending ? m->duplicatesRefusal() : QString();
+                if (!duplicates.isEmpty()) {
+                    report.Refusals << duplicates;
+                } else {
+                    // Whatever wrote the name first, the unique index kept it one row.
+                    const auto taken = m->findFile(info.FileName);
+                    if (!taken || (m->Replaced && taken->FileID == m->Replaced->FileID))
+                        throw;
+                    report.Refusals << QStringLiteral("Another post took the FileName ") +
+                                           quoted(info.FileName) +
+                                           QStringLiteral(" at the same time (FileID ") +
+                                           QString::number(taken->FileID) +
+                                           QStringLiteral("); nothing was written");
+                }
             }
-            if (!report.Refused())
+            if (!report.Refused()) {
                 m->plain(QStringLiteral("COMMIT"));
+                m->UniqueIndex = m->UniqueIndex || m->IndexPending;
+            }
         }
     } catch (const EVTNError&) {
         m->rollback();

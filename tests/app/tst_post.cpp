@@ -189,11 +189,7 @@ class TestPostRoundTrip : public QObject
         QVERIFY(DM->DatabaseMode);
         w = std::make_unique<TFormVTNMain>();
 
-        // The first post makes FileName unique, which is a change of the site's schema only.
-        {
-            TVTNInfoClass none;
-            TSitePost(DM->VTNDatabase.Database()).Post(none, false);
-        }
+        // The first post makes FileName unique in FILES, a change of the schema and of no row.
         const QStringList before = dump(site);
 
         // wyrtool's way: a connection of its own and the site's reference lists.

@@ -527,11 +527,19 @@ private slots:
         QCOMPARE(dump(db()), before);
     }
 
-    // The first real post makes FileName unique in FILES; a dry run only says it would.
+    // The first real post makes FileName unique in FILES; a dry run only says it would, and a
+    // refused post writes nothing, not even the index.
     void firstPostMakesFileNamesUnique()
     {
         open();
         newUpload(*m_info);
+        {
+            m_info->Group = "Toolz";
+            const TSitePostReport refused = TSitePost(db()).Post(*m_info, false);
+            QVERIFY(refused.Refused());
+            QCOMPARE(refused.Notes, QStringList());
+            m_info->Group = "Component/Code";
+        }
         {
             TSitePost dry(db());
             QCOMPARE(dry.Post(*m_info, true).Notes,
