@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <unistd.h>
 
@@ -195,11 +196,15 @@ void TVTNAuthorList::SaveToIni(TIniFile& ini) const
 void TVTNAuthorList::SaveToText(TIniText& ini) const
 {
     int n = 1;
-    std::string section;
+    // One name, its number rewritten for each author.
+    std::string section = "Uploader_";
+    const std::size_t prefix = section.size();
+    char digits[16];
     for (const auto& author : ItemList) {
         if (author->Name == ExcludeName)
             continue;
-        section = "Uploader_" + std::to_string(n);
+        section.resize(prefix);
+        section.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
         writeAuthorKeys(ini, section, *author);
         ++n;
     }

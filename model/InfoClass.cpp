@@ -249,7 +249,7 @@ std::string TVTNInfoBaseClass::Text() const
     TIniText ini;
     writeSections(ini);
     ini.Finish();
-    return ini.Text();
+    return std::string(ini.Text());
 }
 
 // Every key in the order the file holds it: each section whole, then the next.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -89,18 +90,24 @@ std::string_view readValue(std::string_view raw, bool* cut = nullptr)
 
 } // namespace
 
+std::string TIniFile::Data::valueOf(const Entry& entry, std::string_view section,
+                                    std::string_view key)
+{
+    bool cut = false;
+    const std::string_view value = readValue(entry.value, &cut);
+    if (cut)
+        noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
+                 std::to_string(MaxValueLength) + " characters, cut when read");
+    return std::string(value);
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const
 {
     const Data::Entry* entry = m_data->find(section, key);
     if (!entry)
         return defaultValue;
-    bool cut = false;
-    const std::string_view value = readValue(entry->value, &cut);
-    if (cut)
-        m_data->noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
-                         std::to_string(MaxValueLength) + " characters, cut when read");
-    return std::string(value);
+    return m_data->valueOf(*entry, section, key);
 }
 
 std::vector<std::string> TIniFile::ReadLosses() const
@@ -211,6 +218,8 @@ std::size_t TIniFile::SectionKeyCount(const std::string& section) const
     if (at == Data::npos)
         return 0;
     const Data::Section& s = m_data->sections[at];
+    if (!s.keys.empty())
+        return s.keys.size(); // a large section's index holds each name once
     std::size_t count = 0;
     for (std::size_t i = 0; i < s.count; ++i) {
         const Data::Entry& e = m_data->entries[s.first + i];
@@ -239,12 +248,63 @@ int ReadIniCount(const TIniFile& ini, const std::string& section)
     return count;
 }
 
+namespace {
+
+// The number a key "1" to "count" names, or 0. Such a key is the number's decimal digits alone
+// (no sign, no leading zero): no other name matches the name std::to_string gives.
+std::size_t lineNumber(std::string_view key, std::size_t count)
+{
+    if (key.empty() || key.size() > 7 || key[0] < '1' || key[0] > '9')
+        return 0;
+    std::size_t n = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return n <= count ? n : 0;
+}
+
+} // namespace
+
 void ReadIniLines(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines)
 {
     lines.clear();
     const int count = ReadIniCount(ini, section);
-    for (int k = 1; k <= count; ++k)
-        lines.push_back(ini.ReadString(section, std::to_string(k), ""));
+    if (count <= 0)
+        return;
+    TIniFile::Data& d = *ini.m_data;
+    const std::size_t at = d.findSection(section);
+    const std::size_t n = static_cast<std::size_t>(count);
+    lines.reserve(n);
+    // The section is walked once for its numbered keys, the first of each number kept, rather
+    // than looked up again for each number (a description holds thousands); the lines then read
+    // in number order, as key by key, so that what is noted as cut comes in the same order.
+    const TIniFile::Data::Entry* few[MaxMissingIniLines + 1] = {};
+    std::vector<const TIniFile::Data::Entry*> many;
+    if (n > MaxMissingIniLines)
+        many.assign(n + 1, nullptr);
+    const TIniFile::Data::Entry** numbered = many.empty() ? few : many.data();
+    if (at != TIniFile::Data::npos) {
+        const TIniFile::Data::Section& s = d.sections[at];
+        for (std::size_t i = 0; i < s.count; ++i) {
+            const TIniFile::Data::Entry& e = d.entries[s.first + i];
+            const std::size_t k = e.isKey ? lineNumber(e.key, n) : 0;
+            if (k != 0 && !numbered[k])
+                numbered[k] = &e;
+        }
+    }
+    char digits[16];
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (!numbered[k]) {
+            lines.emplace_back();
+            continue;
+        }
+        const char* end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+        lines.push_back(
+            d.valueOf(*numbered[k], section,
+                      std::string_view(digits, static_cast<std::size_t>(end - digits))));
+    }
 }
 
 bool IniSameName(const std::string& a, const std::string& b)

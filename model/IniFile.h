@@ -14,6 +14,7 @@
 // An object serves one thread at a time: even its reads remember the section found last.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TByteSink;
@@ -85,6 +86,8 @@ public:
     void UpdateFile();
 
 private:
+    friend void ReadIniLines(const TIniFile& ini, const std::string& section,
+                             std::vector<std::string>& lines);
     struct Data;
     std::string m_fileName;
     std::unique_ptr<Data> m_data;
@@ -137,17 +140,35 @@ public:
     static constexpr std::size_t PieceSize = 64 * 1024;
 
     TIniText() = default;
-    explicit TIniText(TByteSink& sink) : m_sink(&sink) { m_text.reserve(PieceSize + 4096); }
-    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+    explicit TIniText(TByteSink& sink) : m_sink(&sink) { m_text.resize(PieceSize + 4096); }
+    void WriteString(std::string_view section, std::string_view key, std::string_view value,
                      TIniQuote quote = TIniQuote::AsNeeded);
-    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
     bool Empty() const { return !m_inSection; }
     // The whole text, without a sink; with one, what has not been handed over yet.
-    const std::string& Text() const { return m_text; }
+    std::string_view Text() const { return std::string_view(m_text.data(), m_used); }
     void Finish();
 
 private:
+    friend void WriteIniLines(TIniText& ini, const std::string& section,
+                              const std::vector<std::string>& lines);
+    void beginSection(std::string_view section);
+    // A line of the section begun last; the key trimmed already.
+    void writeLine(std::string_view key, std::string_view value, TIniQuote quote);
+    // Room for `size` more bytes at the end of the text, where the caller writes them.
+    char* room(std::size_t size)
+    {
+        if (m_text.size() - m_used < size)
+            grow(size);
+        return m_text.data() + m_used;
+    }
+    void grow(std::size_t size);
+    void madeUpTo(const char* end);
+
+    // The bytes made are m_text's first m_used; the string is kept larger, so that a line is
+    // written in place with no check or fill per piece of it.
     std::string m_text;
+    std::size_t m_used = 0;
     std::string m_section;
     bool m_inSection = false;
     TByteSink* m_sink = nullptr;

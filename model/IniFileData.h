@@ -38,6 +38,7 @@ struct TIniFile::Data
         std::size_t first = 0; // its lines are entries[first, first + count)
         std::size_t count = 0;
         ininames::NameIndex keys; // positions counted from first
+        bool firstOfName = true;  // no section before it has its name
     };
 
     std::string text; // the file as read; never changed, names and values read point into it
@@ -76,6 +77,11 @@ struct TIniFile::Data
         name = ininames::trimmedName(name);
         if (lastFound != npos && ininames::sameName(sections[lastFound].name, name))
             return lastFound;
+        // Or the one after it, as a reader of numbered sections asks.
+        const std::size_t next = lastFound + 1;
+        if (lastFound != npos && next < sections.size() && sections[next].firstOfName &&
+            ininames::sameName(sections[next].name, name))
+            return lastFound = next;
         const std::size_t at = index.find(name, sectionNameAt());
         if (at != npos)
             lastFound = at;
@@ -131,8 +137,9 @@ struct TIniFile::Data
 
     void addSection(std::string_view name)
     {
-        sections.push_back(Section{name, entries.size(), 0, {}});
-        index.insert(name, sections.size() - 1, sectionNameAt()); // keeps an earlier one
+        sections.push_back(Section{name, entries.size(), 0, {}, true});
+        // The index keeps an earlier section of the name.
+        sections.back().firstOfName = index.insert(name, sections.size() - 1, sectionNameAt());
     }
 
     // Adds a line at the end of the section, moving the sections after it.
@@ -204,19 +211,12 @@ struct TIniFile::Data
     {
         const char* const begin = text.data();
         const char* const end = begin + text.size();
+        // Room for a line each of about 32 bytes, which most lines pass: counting the lines first
+        // would read the text twice. Files of shorter lines (junk, say) let the vector grow.
+        entries.reserve(text.size() / 32 + 16);
         // The next CR and the next LF, each searched for again only once passed.
         const char* cr = nullptr;
         const char* lf = nullptr;
-        // Room for a line each, as far as lines are of a usual length; shorter ones (junk, say)
-        // let the vector grow as it goes.
-        std::size_t lines = static_cast<std::size_t>(std::count(begin, end, '\n'));
-        if (lines == 0)
-            lines = static_cast<std::size_t>(std::count(begin, end, '\r'));
-        entries.reserve(std::min(lines + 1, text.size() / 16 + 16));
-        // And a section for each "[" as far as there are lines for them: a file of many sections
-        // (a co-author file) is not moved again and again as it grows.
-        sections.reserve(
-            std::min(static_cast<std::size_t>(std::count(begin, end, '[')), lines + 1));
         auto next = [end](const char* from, char c) {
             const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
             return at ? static_cast<const char*>(at) : end;
@@ -237,6 +237,9 @@ struct TIniFile::Data
         }
     }
 
+    // The value of a line as ReadString gives it, a value cut at MaxValueLength noted as lost.
+    std::string valueOf(const Entry& entry, std::string_view section, std::string_view key);
+
     void eraseSections(std::string_view name)
     {
         std::vector<Entry> kept(entries.begin(),
@@ -255,6 +258,6 @@ struct TIniFile::Data
         lastFound = npos;
         index.clear();
         for (std::size_t i = 0; i < sections.size(); ++i)
-            index.insert(sections[i].name, i, sectionNameAt());
+            sections[i].firstOfName = index.insert(sections[i].name, i, sectionNameAt());
     }
 };

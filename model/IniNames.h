@@ -78,11 +78,33 @@ inline std::string_view trimmed(std::string_view text)
     return text.substr(from, to - from);
 }
 
-// Both names trimmed; compared letter case aside, without making a folded copy.
+template <class Word> Word loadWord(const char* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether two texts of one size hold the same bytes; names are short, so those of 8 to 16 bytes
+// are compared as two words.
+inline bool sameBytes(const char* a, const char* b, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        const std::size_t last = size - 8;
+        return ((loadWord<std::uint64_t>(a) ^ loadWord<std::uint64_t>(b)) |
+                (loadWord<std::uint64_t>(a + last) ^ loadWord<std::uint64_t>(b + last))) == 0;
+    }
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+// Both names trimmed; compared letter case aside, without making a folded copy. Names asked for
+// are mostly written as the file holds them: equal bytes are found without folding.
 inline bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (sameBytes(a.data(), b.data(), a.size()))
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (folded(a[i]) != folded(b[i]))
             return false;
@@ -141,21 +163,55 @@ struct SipState
     }
 };
 
+// Eight bytes of a name folded as the table folds them, in the order a word loads them.
+inline std::uint64_t foldedWord(const char* bytes, std::size_t size)
+{
+    unsigned char folded[8] = {};
+    for (std::size_t i = 0; i < size; ++i)
+        folded[i] = foldTable.map[static_cast<unsigned char>(bytes[i])];
+    std::uint64_t word;
+    std::memcpy(&word, folded, 8);
+    return word;
+}
+
+// The same for a word of ASCII letters, digits and signs (no byte above 127 nor below 14, where
+// a line break would be): only A to Z change, all eight at once.
+inline std::uint64_t foldedPlainWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t fromA = word + ones * (0x80 - 'A');     // high bit where the byte >= 'A'
+    const std::uint64_t pastZ = word + ones * (0x80 - 'Z' - 1); // and where it is > 'Z'
+    return word | ((fromA & ~pastZ & highs) >> 2);
+}
+
 inline std::uint32_t hashName(std::string_view name)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     static const SipKey key = processKey();
+    // The keys of numbered lines ("1" to "9999999", a description's thousands) are hashed as their
+    // number, multiplied by the key and shifted (a universal family): as unforeseeable to a file's
+    // writer at a fraction of the cost. Such a name equals no name but itself.
+    if (!name.empty() && name.size() <= 7 && name[0] >= '1' && name[0] <= '9') {
+        std::uint64_t n = 0;
+        std::size_t i = 0;
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+            n = n * 10 + static_cast<std::uint64_t>(name[i] - '0');
+        if (i == name.size())
+            return static_cast<std::uint32_t>((n * (key.k0 | 1) + key.k1) >> 32);
+    }
     SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
                key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
-    std::uint64_t m = 0;
     std::size_t i = 0;
-    for (; i < name.size(); ++i) {
-        m |= static_cast<std::uint64_t>(folded(name[i])) << (8 * (i % 8));
-        if (i % 8 == 7) {
-            s.absorb(m);
-            m = 0;
-        }
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        const bool plain = ((word & highs) | ((word - ones * 14) & ~word & highs)) == 0;
+        s.absorb(plain ? foldedPlainWord(word) : foldedWord(name.data() + i, 8));
     }
-    s.absorb(m | (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
+    s.absorb(foldedWord(name.data() + i, name.size() - i) |
+             (static_cast<std::uint64_t>(name.size() & 0xff) << 56));
     s.v2 ^= 0xff;
     s.round();
     s.round();
@@ -190,6 +246,8 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     bool empty() const { return m_used == 0; }
+    // The number of names held: equal names count once.
+    std::size_t size() const { return m_used; }
     void clear()
     {
         m_slots.clear();
@@ -211,9 +269,9 @@ public:
         }
     }
 
-    // Adds the name at the position unless an equal name is there already.
+    // Adds the name at the position unless an equal name is there already; says whether it did.
     template <class NameAt>
-    void insert(std::string_view name, std::size_t position, const NameAt& nameAt)
+    bool insert(std::string_view name, std::size_t position, const NameAt& nameAt)
     {
         if ((m_used + 1) * 4 > m_slots.size() * 3)
             grow();
@@ -224,10 +282,10 @@ public:
             if (s.position == 0) {
                 s = Slot{h, static_cast<std::uint32_t>(position + 1)};
                 ++m_used;
-                return;
+                return true;
             }
             if (s.hash == h && sameName(nameAt(s.position - 1), name))
-                return;
+                return false;
         }
     }
 
@@ -265,14 +323,76 @@ inline char writtenByte(char c)
     return c == '\r' || c == '\n' ? ' ' : c;
 }
 
-// Line breaks in a value are rare: the library's search finds them many bytes at a time.
+// Line breaks in a value are rare, so a value is looked at eight bytes at a time: a word with
+// no byte below 14 holds neither CR (13) nor LF (10). Other bytes below 14 (a tab) only cost a
+// look at the word's bytes.
+template <class Word> Word bytesBelow14(Word word)
+{
+    constexpr Word ones = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word highs = static_cast<Word>(0x8080808080808080ull);
+    return (word - ones * 14) & ~word & highs;
+}
+
+inline void blankLineBreaks(char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = writtenByte(bytes[i]);
+}
+
+// Copies the bytes as written, in one pass that copies them in words and looks at each word as
+// it goes; the last word overlaps the one before rather than ending byte by byte. `out` must not
+// overlap the bytes. Returns the end of the copy.
+[[gnu::always_inline]] inline char* copyWritten(char* out, const char* from, std::size_t size)
+{
+    // Copies `Word`s at the offsets, then puts blanks for line breaks where any was seen.
+    auto copy = [out, from](auto word, std::size_t at, std::size_t other) {
+        using Word = decltype(word);
+        const Word a = loadWord<Word>(from + at);
+        const Word b = loadWord<Word>(from + other);
+        std::memcpy(out + at, &a, sizeof a);
+        std::memcpy(out + other, &b, sizeof b);
+        if (bytesBelow14(a) | bytesBelow14(b)) {
+            blankLineBreaks(out + at, sizeof a);
+            blankLineBreaks(out + other, sizeof b);
+        }
+    };
+    if (size >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= size; i += 16)
+            copy(std::uint64_t(), i, i + 8);
+        if (i < size)
+            copy(std::uint64_t(), size - 16, size - 8);
+    } else if (size >= 8) {
+        copy(std::uint64_t(), 0, size - 8);
+    } else if (size >= 4) {
+        copy(std::uint32_t(), 0, size - 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = writtenByte(from[i]);
+    }
+    return out + size;
+}
+
+// The same in place.
 inline void toWrittenBytes(char* bytes, std::size_t size)
 {
-    char* const end = bytes + size;
-    for (const char lineBreak : {'\r', '\n'})
-        for (char* p = bytes;
-             (p = static_cast<char*>(std::memchr(p, lineBreak, std::size_t(end - p))));)
-            *p++ = ' ';
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (bytesBelow14(loadWord<std::uint64_t>(bytes + i)))
+            blankLineBreaks(bytes + i, 8);
+    blankLineBreaks(bytes + i, size - i);
+}
+
+// Whether a value written as it is would not read back unchanged: reading drops the blanks at
+// its ends (a line break at an end is written as one) and one enclosing pair of quotes.
+inline bool needsQuotes(std::string_view value)
+{
+    if (value.empty())
+        return false;
+    const char first = writtenByte(value.front());
+    const char last = writtenByte(value.back());
+    return isBlank(first) || isBlank(last) ||
+           (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
 }
 
 // Appends a name as a file line holds it (see nameOf).

@@ -85,22 +85,15 @@ void TIniFile::UpdateFile()
 
 void AppendIniWrittenValue(std::string& text, const std::string& value, TIniQuote quote)
 {
-    // Quoted where the reader would change the one-line value: blanks at an end are dropped, and
-    // so is an enclosing pair of quotes.
-    bool quoted = quote == TIniQuote::Always;
-    if (!quoted && !value.empty()) {
-        const char first = writtenByte(value.front());
-        const char last = writtenByte(value.back());
-        quoted = isBlank(first) || isBlank(last) ||
-                 (value.size() >= 2 && (first == '"' || first == '\'') && last == first);
-    }
-    if (quoted)
-        text += '"';
+    const bool quoted = quote == TIniQuote::Always || needsQuotes(value);
     const std::size_t from = text.size();
-    text += value;
-    toWrittenBytes(text.data() + from, value.size());
+    text.resize(from + value.size() + (quoted ? 2 : 0));
+    char* out = text.data() + from;
     if (quoted)
-        text += '"';
+        *out++ = '"';
+    out = copyWritten(out, value.data(), value.size());
+    if (quoted)
+        *out = '"';
 }
 
 std::string IniWrittenValue(const std::string& value, TIniQuote quote)

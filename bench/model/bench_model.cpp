@@ -1,9 +1,15 @@
 // Reading and writing the model's files side by side with their peers, in one process:
-//   a WYR file of about 110 KB, 1.1 MB and 11 MB (scale 1, 10, 100), read with LoadFromFile, with
-//   inih's INIReader (every value stored in a map) and with QSettings in INI format reading every
-//   key;
-//   a co-author file of 10,000 and 100,000 authors (scale 1, 10), written with SaveToFile and as
-//   the same bytes built as plain text, and read with LoadFromFile and with INIReader.
+//   a WYR file of about 127 KB, 1.3 MB and 13 MB (scale 1, 10, 100), read with LoadFromFile, with
+//   inih's INIReader (every value stored in a map), with QSettings in INI format reading every
+//   key, and as the floor of any reader: the file read whole and split into lines and key=value
+//   pairs, nothing stored by name, as strings ("split") and as views into the text
+//   ("splitviews");
+//   a co-author file of 10,000 and 100,000 authors (scale 1, 10) and a WYR file (scale 1, 10,
+//   100) written with SaveToFile, as the same bytes built as plain text, and as the floor of any
+//   save: the bytes made beforehand and written durably the plain way (a temporary file in the
+//   same folder, write, fsync, rename);
+//   the co-author file read with LoadFromFile, with INIReader and read and split.
+// Rows of fixed iteration counts run their work untimed first (see WarmUpRuns).
 // Benchmarks of one row are named "row:side/scale"; scripts/bench_ratios.py turns a JSON run of
 // repetitions into ratios with their spread. The files live on /dev/shm when it exists, so that
 // the figures are the program's work and not the disk's.
@@ -18,12 +24,14 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -124,9 +132,111 @@ std::string coAuthorFile(int scale)
     return file;
 }
 
+// Rows of fixed iteration counts run their work this often untimed first: the first reads and
+// writes of a size fault in the pages that the memory allocator then keeps, and would make the
+// larger size look as if it grew faster than its work.
+const int WarmUpRuns = 2;
+
+template <class Work> void warmUp(Work work)
+{
+    for (int i = 0; i < WarmUpRuns; ++i)
+        work();
+}
+
 void setSize(benchmark::State& state, const std::string& file)
 {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+
+// The floor of reading: the file read whole and split into lines and key=value pairs (CR LF or
+// LF line ends, blanks around names and values dropped, sections noted), kept in a vector in file
+// order and not stored by name; it checks nothing. "split" hands the names and values on as
+// strings of their own, as a reader must whose values outlive its text (the program's records
+// hold strings); "splitviews" only points into the text, the bare floor.
+struct SplitView
+{
+    std::size_t section; // index of its section name, counted from 1; 0 before any
+    std::string_view key;
+    std::string_view value;
+};
+struct SplitString
+{
+    std::size_t section;
+    std::string key;
+    std::string value;
+};
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+template <class Pair>
+std::size_t readAndSplit(const std::string& file, std::string& text,
+                         std::vector<std::string_view>& sections, std::vector<Pair>& lines)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        std::string_view line(p, static_cast<std::size_t>(stop - p));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        line = trimBlanks(line);
+        if (!line.empty() && line.front() == '[') {
+            sections.push_back(line.substr(1, line.find(']') - 1));
+        } else if (const std::size_t eq = line.find('='); eq != line.npos) {
+            const std::string_view key = trimBlanks(line.substr(0, eq));
+            const std::string_view value = trimBlanks(line.substr(eq + 1));
+            lines.push_back(
+                Pair{sections.size(), {key.data(), key.size()}, {value.data(), value.size()}});
+        }
+        p = stop + 1;
+    }
+    return lines.size();
+}
+
+// A fresh text and vectors every read, as a reader that keeps what it read has.
+template <class Pair> std::size_t splitOnce(const std::string& file)
+{
+    std::string text;
+    std::vector<std::string_view> sections;
+    std::vector<Pair> lines;
+    const std::size_t pairs = readAndSplit(file, text, sections, lines);
+    benchmark::DoNotOptimize(lines.data());
+    return pairs;
+}
+
+template <class Pair> void ReadWithSplit(benchmark::State& state, const std::string& file)
+{
+    std::size_t pairs = 0;
+    warmUp([&] { benchmark::DoNotOptimize(splitOnce<Pair>(file)); });
+    for (auto _ : state)
+        pairs = splitOnce<Pair>(file);
+    if (pairs == 0)
+        state.SkipWithError("nothing split");
+    setSize(state, file);
 }
 
 // --- Reading a WYR file -------------------------------------------------------------------
@@ -150,6 +260,7 @@ void ReadWyrOurs(benchmark::State& state)
 
 void ReadWithInih(benchmark::State& state, const std::string& file)
 {
+    warmUp([&] { benchmark::DoNotOptimize(INIReader(file).ParseError()); });
     for (auto _ : state) {
         INIReader reader(file);
         if (reader.ParseError() != 0) {
@@ -164,6 +275,15 @@ void ReadWithInih(benchmark::State& state, const std::string& file)
 void ReadWyrInih(benchmark::State& state)
 {
     ReadWithInih(state, wyrFile(static_cast<int>(state.range(0))));
+}
+
+void ReadWyrSplit(benchmark::State& state)
+{
+    ReadWithSplit<SplitString>(state, wyrFile(static_cast<int>(state.range(0))));
+}
+void ReadWyrSplitViews(benchmark::State& state)
+{
+    ReadWithSplit<SplitView>(state, wyrFile(static_cast<int>(state.range(0))));
 }
 
 // QSettings keeps a file it read in a cache and reads it again only when its time stamp
@@ -265,10 +385,32 @@ std::string plainWyr(const TVTNInfoClass& info)
     return text;
 }
 
-// Both sides of a write row write through the same atomic file write; the peer's bytes are
-// checked to be the very bytes of the program's file.
+// The floor of a durable save: the bytes, made beforehand, written to a temporary file in the
+// target's folder, flushed to the disk and renamed over the target.
+bool writeDurably(const std::string& file, const std::string& bytes)
+{
+    const std::string temporary = file + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+enum class Side { Ours, Plain, Durable };
+
+// "ours" saves; "plain" builds the same bytes as plain text and writes them through the same
+// atomic file write; "durable" writes the bytes, made beforehand, the plain durable way. The
+// peers' bytes are checked to be the very bytes of the program's file.
 template <class Save, class Plain>
-void writeRow(benchmark::State& state, bool plain, const std::string& file, Save save, Plain text)
+void writeRow(benchmark::State& state, Side side, const std::string& file, Save save, Plain text)
 {
     save(file);
     const std::string ours = readAll(file);
@@ -276,51 +418,72 @@ void writeRow(benchmark::State& state, bool plain, const std::string& file, Save
         state.SkipWithError("plain text differs from the saved file");
         return;
     }
-    if (plain) {
+    switch (side) {
+    case Side::Plain:
+        warmUp([&] { WriteFileAtomically(file, text()); });
         for (auto _ : state)
             WriteFileAtomically(file, text());
-    } else {
+        break;
+    case Side::Durable:
+        warmUp([&] { writeDurably(file, ours); });
+        for (auto _ : state)
+            if (!writeDurably(file, ours)) {
+                state.SkipWithError("durable write failed");
+                return;
+            }
+        break;
+    case Side::Ours:
+        warmUp([&] { save(file); });
         for (auto _ : state)
             save(file);
+        break;
     }
     setSize(state, file);
 }
 
-void WriteCoAuthors(benchmark::State& state, bool plain)
+void WriteCoAuthors(benchmark::State& state, Side side)
 {
     const int scale = static_cast<int>(state.range(0));
     TVTNAuthorList list;
     fillAuthors(list, CoAuthors * scale);
     writeRow(
-        state, plain, benchFolder() + "/written" + std::to_string(scale) + ".dat",
+        state, side, benchFolder() + "/written" + std::to_string(scale) + ".dat",
         [&list](const std::string& f) { list.SaveToFile(f); },
         [&list] { return plainCoAuthors(list); });
 }
 void WriteCoAuthorsOurs(benchmark::State& state)
 {
-    WriteCoAuthors(state, false);
+    WriteCoAuthors(state, Side::Ours);
 }
 void WriteCoAuthorsPlain(benchmark::State& state)
 {
-    WriteCoAuthors(state, true);
+    WriteCoAuthors(state, Side::Plain);
+}
+void WriteCoAuthorsDurable(benchmark::State& state)
+{
+    WriteCoAuthors(state, Side::Durable);
 }
 
-void WriteWyr(benchmark::State& state, bool plain)
+void WriteWyr(benchmark::State& state, Side side)
 {
     const int scale = static_cast<int>(state.range(0));
     TVTNInfoClass info;
     fillRecord(info, scale);
     writeRow(
-        state, plain, benchFolder() + "/write" + std::to_string(scale) + ".wyr",
+        state, side, benchFolder() + "/write" + std::to_string(scale) + ".wyr",
         [&info](const std::string& f) { info.SaveToFile(f); }, [&info] { return plainWyr(info); });
 }
 void WriteWyrOurs(benchmark::State& state)
 {
-    WriteWyr(state, false);
+    WriteWyr(state, Side::Ours);
 }
 void WriteWyrPlain(benchmark::State& state)
 {
-    WriteWyr(state, true);
+    WriteWyr(state, Side::Plain);
+}
+void WriteWyrDurable(benchmark::State& state)
+{
+    WriteWyr(state, Side::Durable);
 }
 
 // --- Reading a co-author file ----------------------------------------------------------------
@@ -330,6 +493,10 @@ void ReadCoAuthorsOurs(benchmark::State& state)
     const int scale = static_cast<int>(state.range(0));
     const std::string file = coAuthorFile(scale);
     TVTNAuthorList list;
+    warmUp([&] {
+        list.Clear();
+        list.LoadFromFile(file);
+    });
     for (auto _ : state) {
         list.Clear();
         list.LoadFromFile(file);
@@ -342,6 +509,15 @@ void ReadCoAuthorsOurs(benchmark::State& state)
 void ReadCoAuthorsInih(benchmark::State& state)
 {
     ReadWithInih(state, coAuthorFile(static_cast<int>(state.range(0))));
+}
+
+void ReadCoAuthorsSplit(benchmark::State& state)
+{
+    ReadWithSplit<SplitString>(state, coAuthorFile(static_cast<int>(state.range(0))));
+}
+void ReadCoAuthorsSplitViews(benchmark::State& state)
+{
+    ReadWithSplit<SplitView>(state, coAuthorFile(static_cast<int>(state.range(0))));
 }
 
 // A file of short lines without "=" (junk): reading must stay linear in its size.
@@ -372,20 +548,29 @@ void registerAll()
     const auto ms = benchmark::kMillisecond;
     const Row reads[] = {{"ReadWyr:ours", ReadWyrOurs},
                          {"ReadWyr:inih", ReadWyrInih},
-                         {"ReadWyr:qsettings", ReadWyrQSettings}};
+                         {"ReadWyr:qsettings", ReadWyrQSettings},
+                         {"ReadWyr:split", ReadWyrSplit},
+                         {"ReadWyr:splitviews", ReadWyrSplitViews}};
     for (const Row& row : reads)
         benchmark::RegisterBenchmark(row.name, row.run)->Arg(1)->Arg(10)->Arg(100)->Unit(ms);
     // Fixed iteration counts, so that the 10x case is never a single run.
     const Row fixed[] = {{"WriteCoAuthors:ours", WriteCoAuthorsOurs},
                          {"WriteCoAuthors:plain", WriteCoAuthorsPlain},
+                         {"WriteCoAuthors:durable", WriteCoAuthorsDurable},
                          {"ReadCoAuthors:ours", ReadCoAuthorsOurs},
                          {"ReadCoAuthors:inih", ReadCoAuthorsInih},
+                         {"ReadCoAuthors:split", ReadCoAuthorsSplit},
+                         {"ReadCoAuthors:splitviews", ReadCoAuthorsSplitViews},
                          {"WriteWyr:ours", WriteWyrOurs},
-                         {"WriteWyr:plain", WriteWyrPlain}};
+                         {"WriteWyr:plain", WriteWyrPlain},
+                         {"WriteWyr:durable", WriteWyrDurable}};
     for (const Row& row : fixed) {
         benchmark::RegisterBenchmark(row.name, row.run)->Arg(1)->Iterations(20)->Unit(ms);
         benchmark::RegisterBenchmark(row.name, row.run)->Arg(10)->Iterations(5)->Unit(ms);
     }
+    // A WYR file of 13 MB written, as the 1.3 MB one.
+    for (const Row& row : {fixed[7], fixed[8], fixed[9]})
+        benchmark::RegisterBenchmark(row.name, row.run)->Arg(100)->Iterations(3)->Unit(ms);
     benchmark::RegisterBenchmark("ReadJunkLines:ours", ReadJunkLines)->Arg(1)->Arg(10)->Unit(ms);
 }
 

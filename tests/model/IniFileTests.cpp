@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "AppFiles.h"
+
 #include "TestSupport.h"
 
 #include <csignal>
@@ -677,6 +679,118 @@ TEST_F(IniFileTest, WriteIniLinesWritesCountAndLines)
     WriteIniLines(ini, "None", {});
     EXPECT_EQ(ini.Text(),
               crlf({"[Three]", "count=3", "1=a", "2=b", "3=c", "", "[None]", "count=0"}));
+}
+
+// Numbered lines are found in one walk of their section, in a small section and in one large
+// enough to have an index of its keys: the first of each number counts, only the number's own
+// digits name it, and lines cut when read are named in number order.
+class ReadIniLinesWalkTest : public TempDirTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ReadIniLinesWalkTest, FirstOfEachNumberInNumberOrder)
+{
+    const std::string longLine(1100, 'x');
+    std::vector<std::string> lines{"[Lines]",      "count=12", "12=" + longLine, "2=b",
+                                   "1=a",          "5=first",  "5=second",       "07=not seven",
+                                   "+8=not eight", " 9 =nine", "3=" + longLine,  "13=beyond",
+                                   "0=zero"};
+    for (int i = 0; i < GetParam(); ++i)
+        lines.push_back("other" + std::to_string(i) + "=o");
+    lines.push_back("4=d");
+    writeFile(path("t.ini"), crlf(lines));
+    TIniFile ini(path("t.ini"));
+    std::vector<std::string> read;
+    ReadIniLines(ini, "lines", read);
+    const std::string cut(1023, 'x');
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "b", cut, "d", "first", "", "", "", "nine", "",
+                                              "", cut}));
+    EXPECT_EQ(ini.ReadLosses(),
+              (std::vector<std::string>{"[lines] 3: longer than 1023 characters, cut when read",
+                                        "[lines] 12: longer than 1023 characters, cut when read"}));
+    // Key by key, the same.
+    EXPECT_EQ(ini.ReadString("Lines", "5", ""), "first");
+    EXPECT_EQ(ini.ReadString("Lines", "7", "none"), "none");
+    EXPECT_EQ(ini.ReadString("Lines", "07", ""), "not seven");
+    EXPECT_EQ(ini.ReadString("Lines", "13", ""), "beyond");
+    EXPECT_EQ(ini.SectionKeyCount("Lines"), 12u + static_cast<std::size_t>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, ReadIniLinesWalkTest, ::testing::Values(0, 40),
+                         [](const auto& info) {
+                             return std::string(info.param == 0 ? "Small" : "Indexed");
+                         });
+
+// Sections asked for one after another are found in order; a later section of an earlier
+// section's name is never the one found.
+TEST_F(IniFileTest, SectionsInOrderAndRepeatedNames)
+{
+    writeFile(path("t.ini"),
+              crlf({"[U_1]", "n=1", "[U_2]", "n=2", "[u_1]", "n=again", "[U_3]", "n=3"}));
+    TIniFile ini(path("t.ini"));
+    EXPECT_EQ(ini.ReadString("U_1", "n", ""), "1");
+    EXPECT_EQ(ini.ReadString("U_2", "n", ""), "2");
+    EXPECT_EQ(ini.ReadString("U_1", "n", ""), "1");
+    EXPECT_EQ(ini.ReadString("U_2", "n", ""), "2");
+    EXPECT_EQ(ini.ReadString("U_3", "n", ""), "3");
+    EXPECT_EQ(ini.ReadString("u_2", "n", ""), "2");
+}
+
+// Values and names are copied in words and looked at for line breaks as they are copied: a line
+// break (or a tab, which stays) at every place of values of every length up to a few words comes
+// out as the rules say, the same through TIniText in pieces, TIniText whole and TIniFile.
+TEST_F(IniFileTest, LineBreaksAtEveryPlaceOfAValue)
+{
+    std::vector<std::string> values;
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string plain;
+        for (std::size_t i = 0; i < size; ++i)
+            plain += static_cast<char>('a' + i % 26);
+        values.push_back(plain);
+        for (std::size_t at = 0; at < size; ++at)
+            for (const char c : {'\r', '\n', '\t'}) {
+                std::string v = plain;
+                v[at] = c;
+                values.push_back(v);
+            }
+    }
+    // Some of them long enough to fill several pieces, one a line longer than a piece.
+    values.push_back(std::string(TIniText::PieceSize + 10, 'p') + "\r\n" + std::string(100, 'q'));
+    std::string expected = "[S\rname]\r\n";
+    expected[2] = ' ';
+    TIniFile ini(path("ini.dat"), TIniFile::StartEmpty);
+    TIniText whole;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        std::string written = values[k];
+        std::replace(written.begin(), written.end(), '\r', ' ');
+        std::replace(written.begin(), written.end(), '\n', ' ');
+        const bool quoted =
+            !written.empty() && (written.front() == ' ' || written.front() == '\t' ||
+                                 written.back() == ' ' || written.back() == '\t');
+        const std::string key = "k\n" + std::to_string(k);
+        expected +=
+            "k " + std::to_string(k) + "=" + (quoted ? "\"" + written + "\"" : written) + "\r\n";
+        ini.WriteString("S\rname", key, values[k]);
+        whole.WriteString("S\rname", key, values[k]);
+    }
+    WriteFileAtomically(path("pieces.dat"), [&values](TByteSink& sink) {
+        TIniText pieces(sink);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            pieces.WriteString("S\rname", "k\n" + std::to_string(k), values[k]);
+        pieces.Finish();
+    });
+    EXPECT_EQ(readFile(path("pieces.dat")), expected);
+    EXPECT_EQ(whole.Text(), expected);
+    EXPECT_EQ(ini.Text(), expected);
+    // And they read back as written, line breaks as blanks.
+    ini.UpdateFile();
+    TIniFile back(path("ini.dat"));
+    for (std::size_t k = 0; k < values.size(); k += 7) {
+        std::string written = values[k].substr(0, TIniFile::MaxValueLength);
+        std::replace(written.begin(), written.end(), '\r', ' ');
+        std::replace(written.begin(), written.end(), '\n', ' ');
+        EXPECT_EQ(back.ReadString("S name", "k " + std::to_string(k), "?"), written) << k;
+    }
 }
 
 } // namespace
