@@ -46,6 +46,8 @@ struct TSitePostReport
     bool DryRun = false;
     // Why the site cannot take the description, one reason per entry; nothing was written.
     QStringList Refusals;
+    // What else the post does (or would do) to the site, such as making FileName unique in FILES.
+    QStringList Notes;
     bool NewFile = false;    // a new row of FILES, rather than the replaced upload's row
     std::int64_t FileID = -1; // the new or kept FileID; -1 when refused or a dry run inserts
     std::vector<TSitePostChange> Changes; // in the order they are (or would be) made

@@ -68,6 +68,13 @@ TJson TJson::Number(long long value)
     return j;
 }
 
+TJson TJson::Null()
+{
+    TJson j;
+    j.m_kind = TKind::Null;
+    return j;
+}
+
 TJson TJson::Array()
 {
     TJson j;
@@ -113,6 +120,9 @@ void TJson::renderTo(std::string& out, int depth) const
         break;
     case TKind::Number:
         out += std::to_string(m_number);
+        break;
+    case TKind::Null:
+        out += "null";
         break;
     case TKind::Array:
         if (m_items.empty()) {

@@ -11,6 +11,7 @@ public:
     static TJson Text(const std::string& utf8);
     static TJson Bool(bool value);
     static TJson Number(long long value);
+    static TJson Null();
     static TJson Array();
     static TJson Object();
 
@@ -21,7 +22,7 @@ public:
     std::string Render() const;
 
 private:
-    enum class TKind { Text, Bool, Number, Array, Object };
+    enum class TKind { Text, Bool, Number, Null, Array, Object };
     void renderTo(std::string& out, int depth) const;
 
     TKind m_kind = TKind::Text;

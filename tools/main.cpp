@@ -2,6 +2,7 @@
 // the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
 #include "Json.h"
+#include "Post.h"
 
 #include "AppFiles.h"
 #include "FileLocations.h"
@@ -42,7 +43,14 @@ const char* const Usage =
     "  convert IN OUT                import a legacy .inf description and write it to OUT as .wyr\n"
     "  preview IN OUT [--date TEXT]  write the HTML preview page of a .wyr description to OUT\n"
     "  check FILE...                 list what the wizard or the reference data would refuse\n"
-    "Exit status: 0 done, 1 an error or a failed check, 2 a silent abort, 64 wrong usage.\n"
+    "  post FILE... [--site ALIAS-OR-PATH-OR-URI] [--dry-run] [--json]\n"
+    "                                post descriptions into the site database, each in one\n"
+    "                                transaction (the alias Vantorin of settings.ini unless\n"
+    "                                --site names another alias, a file or a postgresql://\n"
+    "                                address); --dry-run writes nothing and says what it would\n"
+    "                                do\n"
+    "Exit status: 0 done, 1 an error, a failed check or a refused post, 2 a silent abort,\n"
+    "64 wrong usage.\n"
     "Files: wyrbuild.dat and settings.ini beside the program in a portable copy (a folder that\n"
     "holds wyrbuild.dat and can be written); in an installed copy wyrbuild.dat in its data\n"
     "folder (../share/wyrbuilder from the program's folder) and settings.ini in\n"
@@ -364,6 +372,9 @@ int run(const std::vector<std::string>& args)
     // Positional arguments and the one option; "--" ends the options.
     std::vector<std::string> operands;
     std::optional<std::string> date;
+    std::optional<std::string> site;
+    bool dryRun = false;
+    bool json = false;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -377,6 +388,19 @@ int run(const std::vector<std::string>& args)
             if (date)
                 return usage();
             date = a.substr(7);
+        } else if (options && command == "post" && a == "--site") {
+            if (i + 1 >= args.size() || site)
+                return usage();
+            site = args[++i];
+        } else if (options && command == "post" && a.rfind("--site=", 0) == 0) {
+            if (site || a.size() == 7)
+                return usage();
+            site = a.substr(7);
+        } else if (options && command == "post" && (a == "--dry-run" || a == "--json")) {
+            bool& flag = a == "--json" ? json : dryRun;
+            if (flag)
+                return usage();
+            flag = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             return usage();
         } else {
@@ -401,6 +425,8 @@ int run(const std::vector<std::string>& args)
         return preview(operands[0], operands[1], date);
     if (command == "check" && count >= 1)
         return check(operands);
+    if (command == "post" && count >= 1 && (!site || !site->empty()))
+        return PostFiles(operands, site, dryRun, json);
     return usage();
 }
 

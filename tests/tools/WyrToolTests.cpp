@@ -553,6 +553,30 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{
             "DateForAnotherCommand", Reference, {"dump", "a.wyr", "--date", "x"}, 64, "usage"},
         TExitCase{"CheckWithoutFiles", Reference, {"check"}, 64, "usage"},
+        TExitCase{"PostWithoutFiles", Reference, {"post", "--dry-run"}, 64, "usage"},
+        TExitCase{"PostSiteWithoutValue", Reference, {"post", "a.wyr", "--site"}, 64, "usage"},
+        TExitCase{"PostEmptySite", Reference, {"post", "a.wyr", "--site="}, 64, "usage"},
+        TExitCase{"PostSiteTwice",
+                  Reference,
+                  {"post", "a.wyr", "--site", "x.db", "--site=y.db"},
+                  64,
+                  "usage"},
+        TExitCase{"PostDryRunTwice", Reference, {"post", "a.wyr", "--dry-run", "--dry-run"}, 64,
+                  "usage"},
+        TExitCase{"PostUnknownOption", Reference, {"post", "a.wyr", "--force"}, 64, "usage"},
+        TExitCase{"SiteForAnotherCommand", Reference, {"check", "a.wyr", "--site", "x"}, 64,
+                  "usage"},
+        TExitCase{"PostWithoutTheAlias",
+                  Reference,
+                  {"post", "a.wyr"},
+                  1,
+                  "has no alias \"Vantorin\" in section [Database Aliases]; name one with "
+                  "--site.\n"},
+        TExitCase{"PostToAMissingSite",
+                  Reference,
+                  {"post", "a.wyr", "--site", "missing.db"},
+                  1,
+                  "missing.db"},
         TExitCase{"ErrorInTheReferenceData",
                   Compilers + Groups + InvalidPlatform,
                   {"dump", "a.wyr"},
@@ -580,6 +604,130 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "author categories"}),
     [](const ::testing::TestParamInfo<TExitCase>& info) { return info.param.Name; });
+
+// wyrtool post on a copy of the sample site.
+class WyrToolPost : public WyrTool
+{
+protected:
+    void SetUp() override
+    {
+        WyrTool::SetUp();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WYR_SAMPLE_SITE),
+                                QString::fromStdString(work("site.db"))));
+        QFile(QString::fromStdString(work("site.db")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A Tools upload by a known author of the sample site.
+    static std::string upload(const std::string& fileName, const std::string& group = "Tools",
+                              const std::string& more = "")
+    {
+        return crlf({"[VTN upload]", "File Name=" + fileName, "Replace File=",
+                     "File Status=Freeware", "Full Source Included=N", "Version=1.0", "count=1",
+                     "1=An editor for M\xFCller's files", "Note=", "Additional info=" + more,
+                     "Category=Editors", "Platform=Linux", "Group=" + group, "[VTN Support]",
+                     "VTN Support=N", "[Uploader_1]", "Author name=Anna Novak", "count=0",
+                     "UpdateVTN=N"});
+    }
+};
+
+TEST_F(WyrToolPost, DryRunWritesNothingAndTheRealRunDoesWhatItSaid)
+{
+    write(work("new.wyr"), upload("newtool.zip"));
+    const std::string before = read(work("site.db"));
+    const TRun dry = run({"post", "new.wyr", "--site", "site.db", "--dry-run"});
+    ASSERT_EQ(dry.Exit, 0) << dry.Err.toStdString();
+    EXPECT_EQ(read(work("site.db")), before);
+    const std::string said = dry.Out.toStdString();
+    EXPECT_EQ(said.rfind("new.wyr: would be posted as a new upload\n", 0), 0u) << said;
+    EXPECT_NE(said.find("  would insert FILES (new FileID) \"newtool.zip\": FileName "
+                        "\"newtool.zip\", VTNDir \"tools\", FileGrpID 2, FileCatID 8, "
+                        "PlatformID 5,"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("  would link as is AUTHORS 100 \"Anna Novak\"\n"), std::string::npos);
+    EXPECT_NE(said.find("  would link FILESAUT AuthorID 100 \"Anna Novak\"\n"),
+              std::string::npos);
+
+    const TRun real = run({"post", "new.wyr", "--site=site.db"});
+    ASSERT_EQ(real.Exit, 0) << real.Err.toStdString();
+    const std::string done = real.Out.toStdString();
+    EXPECT_EQ(done.rfind("new.wyr: posted as FileID 1081 (a new upload)\n", 0), 0u) << done;
+    EXPECT_NE(done.find("  inserted FILES 1081 \"newtool.zip\""), std::string::npos);
+    EXPECT_NE(done.find("  linked FILESAUT AuthorID 100 \"Anna Novak\"\n"), std::string::npos);
+
+    const TRun again = run({"post", "new.wyr", "--site", "site.db"});
+    EXPECT_EQ(again.Exit, 1);
+    EXPECT_EQ(again.Out.toStdString(),
+              "new.wyr: refused, nothing was written:\n"
+              "  FileName \"newtool.zip\" is already taken by FileID 1081 (tools/newtool.zip)\n");
+}
+
+TEST_F(WyrToolPost, JsonGivesOneReportPerFileInOneArray)
+{
+    write(work("a.wyr"), upload("a.zip"));
+    write(work("b.wyr"), upload("b.zip", "Toolz"));
+    const TRun r = run({"post", "--json", "a.wyr", "b.wyr", "--site", "site.db"});
+    EXPECT_EQ(r.Exit, 1) << r.Err.toStdString();
+    const QJsonArray reports = json(r.Out).toArray();
+    ASSERT_EQ(reports.size(), 2);
+    const QJsonObject a = reports.at(0).toObject();
+    EXPECT_EQ(str(a[QLatin1String("Outcome")]), "posted");
+    EXPECT_EQ(str(a[QLatin1String("Source")]), "a.wyr");
+    EXPECT_EQ(a[QLatin1String("FileID")].toInt(), 1081);
+    EXPECT_TRUE(a[QLatin1String("NewFile")].toBool());
+    const QJsonObject file = a[QLatin1String("Changes")].toArray().at(0).toObject();
+    EXPECT_EQ(str(file[QLatin1String("Table")]), "FILES");
+    EXPECT_EQ(str(file[QLatin1String("Action")]), "insert");
+    const QJsonObject description = file[QLatin1String("Columns")].toArray().at(7).toObject();
+    EXPECT_EQ(str(description[QLatin1String("Column")]), "Description");
+    EXPECT_EQ(description[QLatin1String("New")].toString(),
+              QStringLiteral("An editor for M\u00fcller's files"));
+    const QJsonObject b = reports.at(1).toObject();
+    EXPECT_EQ(str(b[QLatin1String("Outcome")]), "refused");
+    EXPECT_TRUE(b[QLatin1String("FileID")].isNull());
+    EXPECT_EQ(b[QLatin1String("Refusals")].toArray(),
+              QJsonArray({QStringLiteral("Unknown group \"Toolz\"")}));
+    EXPECT_TRUE(b[QLatin1String("Changes")].toArray().isEmpty());
+}
+
+TEST_F(WyrToolPost, TheSiteIsFoundByItsAlias)
+{
+    const QString site = QString::fromStdString(work("site.db"));
+    placeBeside("settings.ini", crlf({"[Database Aliases]", "Vantorin=" + site.toStdString(),
+                                      "Other=" + site.toStdString()}));
+    write(work("a.wyr"), upload("a.zip"));
+    write(work("b.wyr"), upload("b.zip"));
+    const TRun byDefault = run({"post", "a.wyr"});
+    EXPECT_EQ(byDefault.Exit, 0) << byDefault.Err.toStdString();
+    const TRun byName = run({"post", "b.wyr", "--site", "other"});
+    EXPECT_EQ(byName.Exit, 0) << byName.Err.toStdString();
+    EXPECT_EQ(run({"post", "a.wyr", "b.wyr", "--site", "OTHER", "--dry-run"}).Out.toStdString(),
+              "a.wyr: refused, nothing was written:\n"
+              "  FileName \"a.zip\" is already taken by FileID 1081 (tools/a.zip)\n"
+              "b.wyr: refused, nothing was written:\n"
+              "  FileName \"b.zip\" is already taken by FileID 1082 (tools/b.zip)\n");
+}
+
+TEST_F(WyrToolPost, AFileThatCannotBeTakenIsRefusedWithEveryReason)
+{
+    // Marked as UTF-8, with a letter the code page lacks; a compiler the site does not know; a
+    // missing file among the others.
+    write(work("a.wyr"), "\xEF\xBB\xBF" + upload("a.zip", "Tools", "\r\nZeta 1.0=Y\r\nNote=Dvo\xC5\x99\xC3\xA1k"));
+    write(work("b.wyr"), upload("b.zip"));
+    const std::string before = read(work("site.db"));
+    const TRun r = run({"post", "a.wyr", "missing.wyr", "--site", "site.db"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out.toStdString(),
+              "a.wyr: refused, nothing was written:\n"
+              "  Compiler \"Zeta 1.0\" is not one of the site's (VTNCOMP), so FILES has no column "
+              "for it\n"
+              "  The file is UTF-8 text with characters the site's code page cannot hold: "
+              "\xC5\x99\n"
+              "missing.wyr: refused, nothing was written:\n"
+              "  missing.wyr: no such file\n");
+    EXPECT_EQ(read(work("site.db")), before);
+}
 
 } // namespace
 

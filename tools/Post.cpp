@@ -1,0 +1,136 @@
+#include "Post.h"
+
+#include "Json.h"
+
+#include "Codec.h"
+#include "FileLocations.h"
+#include "InfoClass.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "SitePost.h"
+#include "SiteTarget.h"
+#include "VTNDatabase.h"
+#include "VTNErrors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <iostream>
+
+namespace {
+const char* const AliasSection = "Database Aliases";
+const char* const DefaultAlias = "Vantorin";
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    return QString::fromUtf8(a.data(), qsizetype(a.size()))
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) ==
+           0;
+}
+
+// The report's JSON in the tool's own layout (keys in the report's order of insertion are
+// sorted by Qt; the values are what matter to a reader of JSON).
+TJson toJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return TJson::Bool(value.toBool());
+    case QJsonValue::Double:
+        return TJson::Number(static_cast<long long>(value.toInteger()));
+    case QJsonValue::String:
+        return TJson::Text(value.toString().toStdString());
+    case QJsonValue::Array: {
+        TJson a = TJson::Array();
+        for (const QJsonValue& v : value.toArray())
+            a.Append(toJson(v));
+        return a;
+    }
+    case QJsonValue::Object: {
+        TJson o = TJson::Object();
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            o.Set(it.key().toStdString(), toJson(it.value()));
+        return o;
+    }
+    default:
+        return TJson::Null();
+    }
+}
+
+// Whatever opened the site is closed and removed before the connection name goes.
+struct TSite
+{
+    TVTNDatabase Database{QStringLiteral("wyrtool-post")};
+    ~TSite() { Database.Close(); }
+};
+} // namespace
+
+std::optional<std::string> SiteAliasTarget(const std::string& alias)
+{
+    const TIniFile ini(SettingsFileName());
+    for (const std::string& name : ini.SectionKeys(AliasSection)) {
+        if (!sameText(name, alias))
+            continue;
+        const std::string value = ini.ReadString(AliasSection, name, "");
+        const QString path = PathToQ(value);
+        if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
+            return value;
+        return PathFromQ(QDir::cleanPath(PathToQ(FileLocations().UserConfigDir) + path));
+    }
+    return std::nullopt;
+}
+
+int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
+              bool dryRun, bool json)
+{
+    // An alias first, then a server address or a file of that name.
+    const std::string name = site ? *site : DefaultAlias;
+    std::optional<std::string> target;
+    if (!site || !IsServerAddress(PathToQ(*site)))
+        target = SiteAliasTarget(name);
+    if (!target && !site)
+        throw EVTNError(std::string("No site database: settings.ini (") + SettingsFileName() +
+                        ") has no alias \"" + DefaultAlias + "\" in section [" + AliasSection +
+                        "]; name one with --site");
+    if (!target)
+        target = *site;
+
+    // Qt's database drivers are plug-ins, found through the application.
+    static int argc = 1;
+    static char program[] = "wyrtool";
+    static char* argv[] = {program, nullptr};
+    const QCoreApplication app(argc, argv);
+
+    TSite open;
+    open.Database.Open(PathToQ(*target));
+    TVTNInfoClass info;
+    LoadSiteReference(open.Database, info);
+    TSitePost post(open.Database.Database());
+
+    int status = 0;
+    TJson reports = TJson::Array();
+    for (const std::string& file : files) {
+        TSitePostReport report;
+        try {
+            report = PostDescriptionFile(post, info, file, dryRun);
+        } catch (const EVTNError& e) {
+            // The file's transaction was rolled back; the next file goes on.
+            report.Source = PathToQ(file);
+            report.DryRun = dryRun;
+            report.Refusals << MessageToQ(e.what());
+        }
+        if (report.Refused())
+            status = 1;
+        if (json)
+            reports.Append(toJson(report.Json()));
+        else
+            std::cout << report.Text().toStdString() << std::flush;
+    }
+    if (json)
+        std::cout << reports.Render();
+    return status;
+}
