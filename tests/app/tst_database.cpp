@@ -14,6 +14,7 @@
 #include "Wyr_dlg3.h"
 #include "Wyr_dlg4.h"
 #include "Wyr_dlg5.h"
+#include "MessageLine.h"
 #include "SitePostDlg.h"
 
 #include <QCheckBox>
@@ -305,6 +306,8 @@ private slots:
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
         w->FileVersion->setText(QStringLiteral("2.6"));
+        // The test's uploader is in a category that the sample site lacks.
+        w->Info->Authors->Items(0).Section = "Freelance";
         if (newUpload)
             w->ReplaceFile->setText(QString());
         const QVariant filesBefore = queryValue(QStringLiteral("SELECT COUNT(*) FROM FILES"));
@@ -330,19 +333,21 @@ private slots:
             return dlg.result();
         });
         QString doneReport;
+        bool doneAsked = false;
         if (answer == QLatin1String("yes"))
             prompts->DialogHandlers.push_back([&](QDialog& d) {
                 auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
-                QVERIFY(dlg.YesBtn == nullptr);
+                doneAsked = dlg.YesBtn != nullptr;
                 doneReport = dlg.ReportMemo->toPlainText();
                 return int(QDialog::Rejected);
             });
         w->ShowPage(6);
-        QVERIFY(w->PostToSiteBtn->isVisible());
+        QVERIFY(!w->PostToSiteBtn->isHidden());
         w->PostToSiteBtn->click();
         QCOMPARE(prompts->Errors, QStringList());
         QVERIFY(prompts->DialogHandlers.empty());
-        QCOMPARE(asked, !answer.isEmpty());
+        QVERIFY2(asked == !answer.isEmpty(), qPrintable(firstReport));
+        QVERIFY(!doneAsked);
         QVERIFY2(firstReport.contains(QLatin1String("mycomp.zip")), qPrintable(firstReport));
 
         const QString version =
@@ -356,8 +361,10 @@ private slots:
         } else {
             QCOMPARE(version, QStringLiteral("2.5"));
         }
-        if (answer.isEmpty())
+        if (answer.isEmpty()) {
             QVERIFY(w->MessageLine->Status().startsWith(QLatin1String("Not posted")));
+            QVERIFY2(firstReport.contains(QLatin1String("FileName")), qPrintable(firstReport));
+        }
         // The authors are linked as they were.
         QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM FILESAUT WHERE FileID = 2001"))
                      .toInt(),
