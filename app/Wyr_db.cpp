@@ -9,6 +9,8 @@
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "Prompts.h"
+#include "SitePost.h"
+#include "SitePostDlg.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -157,6 +159,45 @@ void TFormVTNMain::BtnReadVTNClick()
     });
     MessageLine->ShowStatus(QStringLiteral("Imported \"") + ToQ(Info->FileName) +
                             QStringLiteral("\" from the site database"));
+}
+
+void TFormVTNMain::PostToSiteBtnClick()
+{
+    TDM& dm = dataModule();
+    FormToInfo();
+    TVTNDatabase& site = dm.VTNDatabase;
+    const QString name = ToQ(Info->FileName);
+    // A post runs in a transaction of its own: the action's read snapshot ends first.
+    const auto post = [&](bool dryRun) {
+        site.EnsureConnected();
+        site.EndRead();
+        return PostToSite(site.Database(), *Info, dryRun);
+    };
+    const TSitePostReport trial = post(true);
+    if (trial.Refused()) {
+        TSitePostReportDlg refused(trial.Text(), QString(), this);
+        Prompts().ExecModal(refused);
+        MessageLine->ShowStatus(QStringLiteral("Not posted: the site database cannot take \"") +
+                                name + QStringLiteral("\""));
+        return;
+    }
+    TSitePostReportDlg ask(trial.Text(),
+                           QStringLiteral("Post \"") + name +
+                               QStringLiteral("\" to the site database as shown above?"),
+                           this);
+    if (Prompts().ExecModal(ask) != QDialog::Accepted)
+        return;
+    // The site may have changed since the trial: the post checks everything again.
+    const TSitePostReport done = post(false);
+    TSitePostReportDlg report(done.Text(), QString(), this);
+    Prompts().ExecModal(report);
+    if (done.Refused())
+        MessageLine->ShowStatus(QStringLiteral("Not posted: the site database cannot take \"") +
+                                name + QStringLiteral("\""));
+    else
+        MessageLine->ShowStatus(QStringLiteral("Posted \"") + name +
+                                QStringLiteral("\" to the site database as FileID ") +
+                                QString::number(done.FileID));
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()

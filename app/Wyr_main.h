@@ -102,6 +102,7 @@ public:
     TPageControl<QPushButton> LaunchBrowser{m_pages[6]};
     TPageControl<QPushButton> IniSaveBtn{m_pages[6]};
     TPageControl<QPushButton> ClearBtn{m_pages[6]};
+    TPageControl<QPushButton> PostToSiteBtn{m_pages[6]}; // database mode only
 
     // Navigation
     void NextBtnClick();
@@ -166,6 +167,9 @@ public:
     void BtnUseVTNAuthorsClick();
     void ReplaceFileBtnClick(QWidget* button);
     void CategoryBtnClick();
+    // Posts the description shown into the site database, after showing what the site would
+    // take and asking; shows what was done.
+    void PostToSiteBtnClick();
 
     // Whether the pages hold a description other than the one last opened, saved or cleared
     // (or started with), an author edit with typed changes included.

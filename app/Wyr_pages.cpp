@@ -551,12 +551,21 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
     ClearBtn = anchor(
         button(page, "ClearBtn", QStringLiteral("&Clear all fields"), 125, 246, 250, 36), Centred);
     ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
+    PostToSiteBtn = anchor(button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"),
+                                  125, 298, 250, 36),
+                           Centred);
+    PostToSiteBtn->setIcon(WyrPicture(TWyrPicture::Database));
+    PostToSiteBtn->setToolTip(QStringLiteral("Show what the site database would take of this "
+                                             "description, and post it when you answer Yes"));
+    PostToSiteBtn->setVisible(m_databaseMode);
 
     connect(CreateHTML, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
     connect(LaunchBrowser, &QPushButton::clicked, this,
             guarded(this, &TFormVTNMain::LaunchBrowserClick));
     connect(IniSaveBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::IniSaveBtnClick));
     connect(ClearBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
+    connect(PostToSiteBtn, &QPushButton::clicked, this,
+            guarded(this, &TFormVTNMain::PostToSiteBtnClick));
 }
 
 void TFormVTNMain::applyAnchors(QWidget* root)

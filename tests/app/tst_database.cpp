@@ -15,6 +15,8 @@
 #include "Wyr_dlg3.h"
 #include "Wyr_dlg4.h"
 #include "Wyr_dlg5.h"
+#include "MessageLine.h"
+#include "SitePostDlg.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -197,7 +199,7 @@ private slots:
         for (QWidget* b :
              {static_cast<QWidget*>(w->ReplaceFileBtn), static_cast<QWidget*>(w->AuthorGroupBtn),
               static_cast<QWidget*>(w->BtnUseVTNAuthors), static_cast<QWidget*>(w->BtnReadVTN),
-              static_cast<QWidget*>(w->CategoryBtn)})
+              static_cast<QWidget*>(w->CategoryBtn), static_cast<QWidget*>(w->PostToSiteBtn)})
             QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
         QCOMPARE(entries(w->GroupCB),
                  QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
@@ -248,6 +250,7 @@ private slots:
         QVERIFY(w->ReplaceFileBtn->isHidden());
         QVERIFY(w->CategoryBtn->isHidden());
         QVERIFY(w->BtnReadVTN->isHidden());
+        QVERIFY(w->PostToSiteBtn->isHidden());
         w->ShowPage(3);
         TVTNCompilerListEx& list = w->Info->CompilersEx();
         QCOMPARE(list.Count(), 3);
@@ -304,6 +307,91 @@ private slots:
         }
         // An other version fills the row's edit box, which locks its check box.
         QVERIFY(!w->Info->CompilersEx().ItemsEx(3).CheckBox->isEnabled());
+    }
+
+    // The button shows what the site would take and posts only on Yes; Return answers No. A
+    // description the site refuses gets the reasons and no question.
+    void postToSite_data()
+    {
+        QTest::addColumn<QString>("answer"); // "yes", "no", "return" or "" (refused: no question)
+        QTest::addColumn<bool>("newUpload"); // ReplaceFile cleared: a second row of one name
+        QTest::newRow("yes updates the replaced row") << "yes" << false;
+        QTest::newRow("no writes nothing") << "no" << false;
+        QTest::newRow("return answers no") << "return" << false;
+        QTest::newRow("a name the site has is refused") << "" << true;
+    }
+    void postToSite()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, newUpload);
+        start(QString::fromLatin1(UploadSql));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        w->FileVersion->setText(QStringLiteral("2.6"));
+        // The test's uploader is in a category that the sample site lacks.
+        w->Info->Authors->Items(0).Section = "Freelance";
+        if (newUpload)
+            w->ReplaceFile->setText(QString());
+        const QVariant filesBefore = queryValue(QStringLiteral("SELECT COUNT(*) FROM FILES"));
+
+        QString firstReport;
+        bool asked = false;
+        prompts->DialogHandlers.push_back([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
+            firstReport = dlg.ReportMemo->toPlainText();
+            asked = dlg.YesBtn != nullptr;
+            if (!asked)
+                return int(QDialog::Rejected);
+            if (answer == QLatin1String("yes"))
+                dlg.YesBtn->click();
+            else if (answer == QLatin1String("no"))
+                dlg.NoBtn->click();
+            else {
+                dlg.show();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d,
+                                Qt::Key_Return);
+                dlg.hide();
+            }
+            return dlg.result();
+        });
+        QString doneReport;
+        bool doneAsked = false;
+        if (answer == QLatin1String("yes"))
+            prompts->DialogHandlers.push_back([&](QDialog& d) {
+                auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
+                doneAsked = dlg.YesBtn != nullptr;
+                doneReport = dlg.ReportMemo->toPlainText();
+                return int(QDialog::Rejected);
+            });
+        w->ShowPage(6);
+        QVERIFY(!w->PostToSiteBtn->isHidden());
+        w->PostToSiteBtn->click();
+        QCOMPARE(prompts->Errors, QStringList());
+        QVERIFY(prompts->DialogHandlers.empty());
+        QVERIFY2(asked == !answer.isEmpty(), qPrintable(firstReport));
+        QVERIFY(!doneAsked);
+        QVERIFY2(firstReport.contains(QLatin1String("mycomp.zip")), qPrintable(firstReport));
+
+        const QString version =
+            queryValue(QStringLiteral("SELECT FileVersion FROM FILES WHERE FileID = 2001"))
+                .toString();
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM FILES")), filesBefore);
+        if (answer == QLatin1String("yes")) {
+            QCOMPARE(version, QStringLiteral("2.6"));
+            QVERIFY2(doneReport.contains(QLatin1String("2001")), qPrintable(doneReport));
+            QVERIFY(w->MessageLine->Status().startsWith(QLatin1String("Posted \"mycomp.zip\"")));
+        } else {
+            QCOMPARE(version, QStringLiteral("2.5"));
+        }
+        if (answer.isEmpty()) {
+            QVERIFY(w->MessageLine->Status().startsWith(QLatin1String("Not posted")));
+            QVERIFY2(firstReport.contains(QLatin1String("FileName")), qPrintable(firstReport));
+        }
+        // The authors are linked as they were.
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM FILESAUT WHERE FileID = 2001"))
+                     .toInt(),
+                 answer == QLatin1String("yes") ? 3 : 2);
     }
 
     void importWithoutAuthorsOrPlatform()

@@ -1,0 +1,55 @@
+// The report window of a post into the site database.
+#include "SitePostDlg.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSitePostReportDlg::TSitePostReportDlg(const QString& report, const QString& question,
+                                       QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TSitePostReportDlg"));
+    setWindowTitle(QStringLiteral("Post to site database"));
+
+    ReportMemo = new QPlainTextEdit(this);
+    ReportMemo->setObjectName(QStringLiteral("ReportMemo"));
+    ReportMemo->setAccessibleName(QStringLiteral("Report"));
+    ReportMemo->setReadOnly(true);
+    // Columns and values line up one under the other; long values are the report's to cut.
+    ReportMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReportMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ReportMemo->setPlainText(report);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ReportMemo, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (!question.isEmpty()) {
+        QuestionLabel = new QLabel(question, this);
+        QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
+        QuestionLabel->setWordWrap(true);
+        layout->addWidget(QuestionLabel);
+        YesBtn = new QPushButton(QStringLiteral("&Yes"), this);
+        YesBtn->setObjectName(QStringLiteral("YesBtn"));
+        YesBtn->setAccessibleName(QStringLiteral("Yes"));
+        YesBtn->setAutoDefault(false);
+        connect(YesBtn, &QPushButton::clicked, this, &QDialog::accept);
+        buttons->addWidget(YesBtn);
+    }
+    NoBtn = new QPushButton(question.isEmpty() ? QStringLiteral("&Close") : QStringLiteral("&No"),
+                            this);
+    NoBtn->setObjectName(QStringLiteral("NoBtn"));
+    NoBtn->setAccessibleName(question.isEmpty() ? QStringLiteral("Close") : QStringLiteral("No"));
+    // Return answers No: a post is only made by choosing Yes.
+    NoBtn->setDefault(true);
+    connect(NoBtn, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(NoBtn);
+    layout->addLayout(buttons);
+
+    resize(640, 420);
+    NoBtn->setFocus();
+}
