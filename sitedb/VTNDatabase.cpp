@@ -461,13 +461,15 @@ bool TVTNDatabase::BeginReadAlone()
 }
 
 void TVTNDatabase::KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
-                                 std::vector<bool> nulls, QByteArray result)
+                                 std::vector<bool> nulls, pg_result* result)
 {
-    m_firstRead = TFirstRead{std::move(statement), std::move(params), std::move(nulls),
-                             std::move(result)};
+    m_firstRead.emplace(TFirstRead{std::move(statement), std::move(params), std::move(nulls),
+                                   {result, &PQclear}});
 }
 
-QByteArray TVTNDatabase::ServerResultBytes(const pg_result* result)
+namespace {
+// A server's result in one byte string that tells two results apart.
+QByteArray serverResultBytes(const PGresult* result)
 {
     QByteArray bytes;
     const int rows = PQntuples(result);
@@ -485,6 +487,7 @@ QByteArray TVTNDatabase::ServerResultBytes(const pg_result* result)
         }
     return bytes;
 }
+} // namespace
 
 // The action's first read ran alone, before the snapshot: what it found must still be what the
 // snapshot finds, or the action's reads would mix two states of the site.
@@ -494,6 +497,7 @@ void TVTNDatabase::recheckFirstRead()
         return;
     const TFirstRead first = std::move(*m_firstRead);
     m_firstRead.reset();
+    const QByteArray found = serverResultBytes(first.Result.get());
     std::vector<const char*> values;
     values.reserve(first.Params.size());
     for (std::size_t i = 0; i < first.Params.size(); ++i)
@@ -502,7 +506,7 @@ void TVTNDatabase::recheckFirstRead()
                                      static_cast<int>(values.size()), values.data(), nullptr,
                                      nullptr, 0);
     const bool read = PQresultStatus(again) == PGRES_TUPLES_OK;
-    const bool same = read && ServerResultBytes(again) == first.Result;
+    const bool same = read && serverResultBytes(again) == found;
     PQclear(again);
     if (!read)
         raise(ServerFailureText());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace sitesql;
@@ -272,20 +273,12 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     if (m_filtered)
         values[0] = texts[0].constData();
     PGconn* server = m_database.ServerHandle();
-    PGresult* result =
-        PQexecPrepared(server, statement.constData(), count, values.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        PQclear(result);
+    std::unique_ptr<PGresult, void (*)(PGresult*)> owned(
+        PQexecPrepared(server, statement.constData(), count, values.data(), nullptr, nullptr, 0),
+        &PQclear);
+    const PGresult* result = owned.get();
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
         fail(m_database.ServerFailureText());
-    }
-    if (alone) {
-        std::vector<QByteArray> params(texts.begin(), texts.end());
-        std::vector<bool> nulls;
-        for (int k = 0; k < count; ++k)
-            nulls.push_back(values[k] == nullptr);
-        m_database.KeepFirstRead(statement, std::move(params), std::move(nulls),
-                                 TVTNDatabase::ServerResultBytes(result));
-    }
     std::vector<Row> rows;
     const int found = PQntuples(result);
     rows.reserve(static_cast<std::size_t>(found));
@@ -300,7 +293,13 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
             row.Values.push_back(serverValue(result, r, c + n));
         rows.push_back(std::move(row));
     }
-    PQclear(result);
+    if (alone) {
+        std::vector<bool> nulls;
+        for (int k = 0; k < count; ++k)
+            nulls.push_back(values[k] == nullptr);
+        m_database.KeepFirstRead(statement, std::vector<QByteArray>(texts.begin(), texts.end()),
+                                 std::move(nulls), owned.release());
+    }
     return rows;
 }
 
