@@ -2,6 +2,7 @@
 // The data module: the site database's connection, tables, query and data sources, and the
 // decision at start whether the run goes on and whether it runs in database mode.
 #include "DataSource.h"
+#include "SiteAliases.h"
 #include "VTNQuery.h"
 #include "VTNTable.h"
 
@@ -75,9 +76,3 @@ void CreateDataModule();
 // Destroys DM (closing its tables); after the main window, at the end of the program.
 void DestroyDataModule();
 
-// The site database aliases: the keys of section "Database Aliases" of "settings.ini" beside the
-// program, each naming an SQLite file (relative to the program's folder) or a database on a
-// PostgreSQL server (postgresql://user@host:port/dbname?sslmode=...).
-std::vector<std::string> DatabaseAliasNames();
-// The file of an alias, looked up without regard to letter case; none when there is no such alias.
-std::optional<std::string> DatabaseAliasPath(const std::string& alias);

@@ -32,11 +32,12 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::thread m_thread;
     int m_socket = -1;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_fired = false;
     bool m_stop = false;
     bool m_timing = false; // the thread waits until m_timingUntil
     std::chrono::steady_clock::time_point m_timingUntil;
+    // Last: the thread starts once every member it reads is made.
+    std::thread m_thread;
 };

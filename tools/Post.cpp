@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "SiteAliases.h"
 #include "SitePost.h"
 #include "SiteTarget.h"
 #include "VTNDatabase.h"
@@ -24,12 +25,6 @@
 namespace {
 const char* const AliasSection = "Database Aliases";
 const char* const DefaultAlias = "Vantorin";
-
-bool sameText(const std::string& a, const std::string& b)
-{
-    return QString::fromUtf8(a.data(), qsizetype(a.size()))
-               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-}
 
 // The report's JSON written as the tool's other JSON is (Qt keeps an object's keys sorted).
 TJson toJson(const QJsonValue& value)
@@ -67,21 +62,6 @@ struct TSite
 };
 } // namespace
 
-std::optional<std::string> SiteAliasTarget(const std::string& alias)
-{
-    const TIniFile ini(SettingsFileName());
-    for (const std::string& name : ini.SectionKeys(AliasSection)) {
-        if (!sameText(name, alias))
-            continue;
-        const std::string value = ini.ReadString(AliasSection, name, "");
-        const QString path = PathToQ(value);
-        if (path.isEmpty() || QFileInfo(path).isAbsolute() || IsServerAddress(path))
-            return value;
-        return PathFromQ(QDir::cleanPath(PathToQ(FileLocations().UserConfigDir) + path));
-    }
-    return std::nullopt;
-}
-
 int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
               bool dryRun, bool json)
 {
@@ -89,7 +69,7 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
     const std::string name = site ? *site : DefaultAlias;
     std::optional<std::string> target;
     if (!site || !IsServerAddress(PathToQ(*site)))
-        target = SiteAliasTarget(name);
+        target = DatabaseAliasPath(name);
     if (!target && !site)
         throw EVTNError(std::string("No site database: settings.ini (") + SettingsFileName() +
                         ") has no alias \"" + DefaultAlias + "\" in section [" + AliasSection +
