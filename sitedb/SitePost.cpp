@@ -242,6 +242,36 @@ struct TSitePost::TImpl
         return q;
     }
 
+    // Writes the columns (names as the statement spells them, from the site's own layout) into
+    // a new row of the table, giving its key, or into the row of the key, giving it back.
+    std::int64_t writeRow(const QString& table, const QString& keyColumn,
+                          TSitePostChange::TAction action, std::int64_t key,
+                          const QStringList& names, QVariantList values)
+    {
+        if (action == TSitePostChange::TAction::Insert) {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            QSqlQuery& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                   marks.join(QStringLiteral(", ")) +
+                                   QStringLiteral(") RETURNING ") + keyColumn,
+                               values);
+            if (!q.next())
+                fail(q, table + QStringLiteral(" gave no ") + keyColumn);
+            const std::int64_t made = q.value(0).toLongLong();
+            q.finish();
+            return made;
+        }
+        values << integer(key);
+        run(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + keyColumn +
+                QStringLiteral(" = ?"),
+            values)
+            .finish();
+        return key;
+    }
+
     void plain(const QString& sql)
     {
         QSqlQuery q(Db);
@@ -878,27 +908,9 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
                 names << sitesql::quoted(column);
                 values << c.New;
             }
-            if (change.Action == TSitePostChange::TAction::Insert) {
-                QStringList marks;
-                for (int i = 0; i < names.size(); ++i)
-                    marks << QStringLiteral("?");
-                QSqlQuery& q =
-                    run(QStringLiteral("INSERT INTO FILES (") + names.join(QStringLiteral(", ")) +
-                            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                            QStringLiteral(") RETURNING FileID"),
-                        values);
-                if (!q.next())
-                    fail(q, QStringLiteral("FILES gave no FileID"));
-                fileID = q.value(0).toLongLong();
-                q.finish();
-                change.Key = fileID;
-            } else {
-                values << integer(fileID);
-                run(QStringLiteral("UPDATE FILES SET ") + names.join(QStringLiteral(" = ?, ")) +
-                        QStringLiteral(" = ? WHERE FileID = ?"),
-                    values)
-                    .finish();
-            }
+            fileID = writeRow(QStringLiteral("FILES"), QStringLiteral("FileID"), change.Action,
+                              fileID, names, values);
+            change.Key = fileID;
         }
     }
     report.FileID = fileID;
@@ -912,26 +924,11 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
             names << c.Column;
             values << c.New;
         }
-        if (change.Action == TSitePostChange::TAction::Insert) {
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            QSqlQuery& q =
-                run(QStringLiteral("INSERT INTO AUTHORS (") + names.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                        QStringLiteral(") RETURNING AuthorID"),
-                    values);
-            if (!q.next())
-                fail(q, QStringLiteral("AUTHORS gave no AuthorID"));
-            id = q.value(0).toLongLong();
-            q.finish();
+        if (change.Action == TSitePostChange::TAction::Insert ||
+            change.Action == TSitePostChange::TAction::Update) {
+            id = writeRow(QStringLiteral("AUTHORS"), QStringLiteral("AuthorID"), change.Action, id,
+                          names, values);
             change.Key = id;
-        } else if (change.Action == TSitePostChange::TAction::Update) {
-            values << integer(id);
-            run(QStringLiteral("UPDATE AUTHORS SET ") + names.join(QStringLiteral(" = ?, ")) +
-                    QStringLiteral(" = ? WHERE AuthorID = ?"),
-                values)
-                .finish();
         }
         authorIDs.push_back(id);
     }
