@@ -19,28 +19,10 @@
 
 namespace {
 
-const char* const Tables[] = {"FILES",    "FILESAUT", "AUTHORS",  "SITESCAT",
-                              "FILESGRP", "FILESCAT", "FILESPLT", "VTNCOMP"};
-
 QStringList dump(const QString& site)
 {
-    QStringList lines;
     const QString name = QStringLiteral("post-dump");
-    {
-        QSqlDatabase db = OpenSiteTarget(site, name, false);
-        for (const char* table : Tables) {
-            QSqlQuery q(db);
-            const QString t = QString::fromLatin1(table);
-            if (!q.exec(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY 1, 2")))
-                qFatal("%s", qPrintable(q.lastError().text()));
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-                lines << t + QLatin1Char(':') + values.join(QLatin1Char('|'));
-            }
-        }
-    }
+    const QStringList lines = DumpSiteTables(OpenSiteTarget(site, name, false));
     QSqlDatabase::removeDatabase(name);
     return lines;
 }

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
@@ -96,6 +98,28 @@ inline QVariant QueryValue(const QString& target, const QString& sql)
     }
     QSqlDatabase::removeDatabase(name);
     return result;
+}
+
+// Every row of the site's eight tables, one line each, in key order: two dumps are equal exactly
+// when the site holds the same rows.
+inline QStringList DumpSiteTables(QSqlDatabase db)
+{
+    static const char* const tables[] = {"FILES",    "FILESAUT", "AUTHORS",  "SITESCAT",
+                                         "FILESGRP", "FILESCAT", "FILESPLT", "VTNCOMP"};
+    QStringList lines;
+    for (const char* table : tables) {
+        QSqlQuery q(db);
+        const QString t = QString::fromLatin1(table);
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY 1, 2")))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            lines << t + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
 }
 
 // Tests of what only an SQLite file has (its locks, its permissions) skip on the server.

@@ -23,27 +23,9 @@ namespace {
 
 using TEdit = std::function<void(TVTNInfoBaseClass&)>;
 
-const char* const Tables[] = {"FILES",    "FILESAUT", "AUTHORS",  "SITESCAT",
-                              "FILESGRP", "FILESCAT", "FILESPLT", "VTNCOMP"};
-
-// Every row of the site's tables, one line each, in key order: two dumps are equal exactly when
-// the site holds the same rows.
 QStringList dump(QSqlDatabase db)
 {
-    QStringList lines;
-    for (const char* table : Tables) {
-        QSqlQuery q(db);
-        const QString t = QString::fromLatin1(table);
-        if (!q.exec(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY 1, 2")))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-            lines << t + QLatin1Char(':') + values.join(QLatin1Char('|'));
-        }
-    }
-    return lines;
+    return DumpSiteTables(db);
 }
 
 QVariant value(QSqlDatabase db, const QString& sql, const QVariantList& binds = {})
