@@ -1,0 +1,131 @@
+// Posting from .wyr files: the site's reference lists for a record read outside the wizard, and
+// the per-file step of a batch with the refusals only a file can earn.
+#include "SitePost.h"
+#include "SitePostParts.h"
+
+#include "Codec.h"
+#include "InfoClass.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "TextLines.h"
+#include "VTNDatabase.h"
+#include "VTNErrors.h"
+#include "VTNTable.h"
+
+#include <QFile>
+#include <set>
+
+void LoadSiteReference(TVTNDatabase& site, TVTNInfoBaseClass& info)
+{
+    TVTNTable compilers(site, "VTNCOMP.DB");
+    info.Compilers->LoadFromTable(compilers);
+    TVTNTable groups(site, "FILESGRP.DB");
+    info.Groups.LoadFromDataSet(groups);
+    TVTNTable platforms(site, "FILESPLT.DB");
+    info.Platforms.LoadFromDataSet(platforms);
+}
+
+using namespace sitepost;
+
+namespace {
+// The keys of section "VTN upload" that are no compiler's.
+bool uploadKey(const std::string& key)
+{
+    static const std::set<std::string> keys{
+        "file name",       "replace file", "file status", "full source included",
+        "version",         "description",  "count",       "note",
+        "additional info", "category",     "platform",    "group"};
+    std::string lower = key;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    if (keys.count(lower))
+        return true;
+    return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Compiler keys of the file that name no compiler of the site but give it a state.
+QStringList unknownCompilers(const TVTNInfoBaseClass& info, const std::string& fileName)
+{
+    const TIniFile ini(fileName);
+    auto known = [&](const std::string& key) {
+        for (int i = 0; i < info.Compilers->Count(); ++i)
+            if (sameFolded(info.Compilers->Items(i).Name, key))
+                return true;
+        return false;
+    };
+    QStringList refusals;
+    std::set<std::string> seen;
+    for (const std::string& key : ini.SectionKeys("VTN upload")) {
+        if (uploadKey(key) || known(key))
+            continue;
+        const std::string state = ini.ReadString("VTN upload", key, "N");
+        const std::string other = ini.ReadString("Versions available", key, "");
+        if ((!state.empty() && state[0] == 'Y') || !other.empty())
+            seen.insert(key);
+    }
+    for (const std::string& key : ini.SectionKeys("Versions available"))
+        if (!known(key) && !ini.ReadString("Versions available", key, "").empty())
+            seen.insert(key);
+    for (const std::string& key : seen)
+        refusals << QStringLiteral("Compiler ") + quoted(key) +
+                        QStringLiteral(" is not one of the site's (VTNCOMP), so FILES has no "
+                                       "column for it");
+    return refusals;
+}
+
+// A file marked as UTF-8 keeps its bytes when it holds characters outside the code page
+// (FileTextInCodePage): they would reach the site as other characters.
+QString utf8Refusal(const std::string& fileName)
+{
+    QFile file(PathToQ(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Most files bear no mark: only a marked one is read whole.
+    if (file.peek(3) != QByteArrayView("\xEF\xBB\xBF"))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    if (text.toUtf8() != bytes.mid(3))
+        return {};
+    const QStringList bad = Unencodable(text);
+    if (bad.isEmpty())
+        return {};
+    return QStringLiteral("The file is UTF-8 text with characters the site's code page cannot "
+                          "hold: ") +
+           bad.join(QStringLiteral(", "));
+}
+} // namespace
+
+TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
+                                    const std::string& fileName, bool dryRun)
+{
+    if (!QFile::exists(PathToQ(fileName)))
+        throw EVTNError(fileName + ": no such file");
+    info.Clear();
+    try {
+        info.LoadFromFile(fileName);
+    } catch (const EVTNError& e) {
+        // An unknown group is the post's to refuse, with the rest.
+        if (std::string(e.what()).rfind("Couldn't locate directory for group", 0) != 0)
+            throw;
+    }
+    QStringList refusals;
+    const std::string lost = ReadLossesText(info, fileName);
+    if (!lost.empty())
+        refusals << MessageToQ(lost);
+    refusals << unknownCompilers(info, fileName);
+    const QString utf8 = utf8Refusal(fileName);
+    if (!utf8.isEmpty())
+        refusals << utf8;
+    TSitePostReport report = post.Post(info, dryRun || !refusals.isEmpty());
+    report.Source = PathToQ(fileName);
+    if (!refusals.isEmpty()) {
+        report.DryRun = dryRun;
+        report.Refusals = refusals + report.Refusals;
+        report.Changes.clear();
+        report.Notes.clear();
+        report.FileID = -1;
+    }
+    return report;
+}

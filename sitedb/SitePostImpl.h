@@ -1,0 +1,500 @@
+#pragma once
+// The parts of a post that the planning and the writing share: the helpers, the plan of an
+// author, and the poster's state with its statements. Private to the posting files.
+#include "SitePost.h"
+#include "SitePostParts.h"
+
+#include "Codec.h"
+#include "InfoClass.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "SiteMessages.h"
+#include "SiteSql.h"
+#include "TextLines.h"
+#include "VTNDatabase.h"
+#include "VTNErrors.h"
+#include "VTNTable.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace sitepost {
+
+const char* const ComponentGroup = "Component/Code";
+// The import marks an other version whose FileID FILES lacks with these behind the FileID.
+inline const std::string Unresolved(24, '?');
+// Posts of two connections on a server wait for each other on this transaction-scoped lock
+// ("WYRPOST" in ASCII), as SQLite's write lock makes them do on a file.
+const qint64 PostLockKey = 0x00575952504F5354LL;
+// The external description choices of the page, beyond the empty one; the import picks the one
+// whose first character ExtDescFile starts with.
+const char* const ExtDescChoices[] = {"HTML file ( extension htm )", "Text file ( extension txt )"};
+
+// An empty text that binds as '' (a null QString binds as NULL).
+inline QString emptyText()
+{
+    return QStringLiteral("");
+}
+
+inline QVariant textNull()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+inline QVariant intNull()
+{
+    return QVariant(QMetaType(QMetaType::LongLong));
+}
+
+inline QVariant integer(std::int64_t value)
+{
+    return QVariant(static_cast<qlonglong>(value));
+}
+
+// A stored text as the program reads it: in the code page, null as empty.
+inline std::string asRead(const QVariant& value)
+{
+    return value.isNull() ? std::string() : FromQ(value.toString());
+}
+
+inline std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+// ExtDescFile as the import reads it into the page's choice.
+inline std::string extDescAsRead(const QVariant& value)
+{
+    const std::string text = asRead(value);
+    if (text.empty())
+        return {};
+    for (const char* choice : ExtDescChoices)
+        if (choice[0] == text[0])
+            return choice;
+    return {};
+}
+
+inline bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto numeric = [](const QVariant& v) {
+        const int id = v.metaType().id();
+        return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Bool ||
+               id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::Short;
+    };
+    if (numeric(a) || numeric(b))
+        return a.toLongLong() == b.toLongLong();
+    return a.toString() == b.toString();
+}
+
+// A site's file as the pages name it: an address alone, otherwise its directory and its name.
+inline QString siteFileName(const QString& fileName, const QString& directory)
+{
+    return fileName.contains(QLatin1String("://")) ? fileName
+                                                   : directory + QLatin1Char('/') + fileName;
+}
+
+struct TSiteFile
+{
+    std::int64_t FileID = -1;
+    QString FileName;
+    QString VTNDir;
+};
+
+struct TNamedRow
+{
+    std::int64_t ID = -1;
+    std::string Name; // as the program reads it
+    std::int64_t Group = -1;
+    QString Directory;
+};
+
+// The row named by the text: exactly first, else with letter case ignored. Several of either
+// kind give none and set ambiguous.
+inline const TNamedRow* pickByName(const std::vector<TNamedRow>& rows, const std::string& name,
+                            std::vector<std::int64_t>* ambiguous = nullptr)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const TNamedRow* found = nullptr;
+        std::vector<std::int64_t> ids;
+        for (const TNamedRow& r : rows) {
+            if (pass == 0 ? r.Name == name : sameFolded(r.Name, name)) {
+                found = found ? found : &r;
+                ids.push_back(r.ID);
+            }
+        }
+        if (ids.size() > 1 && ambiguous) {
+            *ambiguous = ids;
+            return nullptr;
+        }
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+inline QString idList(const std::vector<std::int64_t>& ids)
+{
+    QStringList parts;
+    for (std::int64_t id : ids)
+        parts << QString::number(id);
+    return parts.join(QStringLiteral(", "));
+}
+
+// The five bytes that Windows-1252 leaves undefined, and NUL, which no text column takes.
+inline int unholdableByte(const std::string& text)
+{
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return b;
+    }
+    return -1;
+}
+
+struct TAuthorPlan
+{
+    std::string Name;
+    std::int64_t AuthorID = -1; // -1: a new author
+    std::size_t Change = 0;     // index of its change in the report
+};
+
+} // namespace sitepost
+
+using namespace sitepost;
+
+struct TSitePost::TImpl
+{
+    QSqlDatabase Db;
+    bool Server = false;
+    bool LayoutRead = false;
+    QStringList FilesColumns;  // as the site spells them
+    QHash<QString, int> Sizes; // "files.fileversion" -> declared characters
+    bool UniqueIndex = false;  // FILES (FileName) is known to be unique
+    bool IndexPending = false; // this post is to make it so
+    QHash<QString, QSqlQuery> Statements;
+
+    explicit TImpl(QSqlDatabase db)
+        : Db(std::move(db)), Server(Db.driverName() == QLatin1String("QPSQL"))
+    {
+    }
+
+    [[noreturn]] void fail(const QSqlQuery& q, const QString& what)
+    {
+        throw EVTNError(MessageFromQ(what + QStringLiteral(": ") +
+                                     CleanEngineText(q.lastError().databaseText().isEmpty()
+                                                         ? q.lastError().text()
+                                                         : q.lastError().databaseText())));
+    }
+
+    // A statement prepared once on the connection and kept; run with the values bound. Whoever
+    // reads it calls finish() after, so that SQLite lets go of its read lock.
+    QSqlQuery& run(const QString& sql, const QVariantList& binds = {})
+    {
+        auto it = Statements.find(sql);
+        if (it == Statements.end()) {
+            QSqlQuery q(Db);
+            if (!q.prepare(sql))
+                fail(q, QStringLiteral("The site database refused a statement"));
+            it = Statements.insert(sql, q);
+        }
+        QSqlQuery& q = *it;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        if (!q.exec())
+            fail(q, QStringLiteral("The site database failed"));
+        return q;
+    }
+
+    // Writes the columns (names as the statement spells them, from the site's own layout) into
+    // a new row of the table, giving its key, or into the row of the key, giving it back.
+    std::int64_t writeRow(const QString& table, const QString& keyColumn,
+                          TSitePostChange::TAction action, std::int64_t key,
+                          const QStringList& names, QVariantList values)
+    {
+        if (action == TSitePostChange::TAction::Insert) {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            QSqlQuery& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                   marks.join(QStringLiteral(", ")) +
+                                   QStringLiteral(") RETURNING ") + keyColumn,
+                               values);
+            if (!q.next())
+                fail(q, table + QStringLiteral(" gave no ") + keyColumn);
+            const std::int64_t made = q.value(0).toLongLong();
+            q.finish();
+            return made;
+        }
+        values << integer(key);
+        run(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + keyColumn +
+                QStringLiteral(" = ?"),
+            values)
+            .finish();
+        return key;
+    }
+
+    void plain(const QString& sql)
+    {
+        QSqlQuery q(Db);
+        if (!q.exec(sql))
+            fail(q, QStringLiteral("The site database failed"));
+    }
+
+    void readLayout()
+    {
+        if (LayoutRead)
+            return;
+        QSqlQuery q(Db);
+        if (Server) {
+            if (!q.exec(QStringLiteral(
+                    "SELECT table_name, column_name, character_maximum_length FROM "
+                    "information_schema.columns WHERE table_schema = current_schema() AND "
+                    "table_name IN ('files', 'authors') ORDER BY table_name, ordinal_position")))
+                fail(q, QStringLiteral("The site's tables cannot be read"));
+            while (q.next()) {
+                const QString table = q.value(0).toString().toLower();
+                const QString column = q.value(1).toString();
+                if (table == QLatin1String("files"))
+                    FilesColumns << column;
+                if (!q.value(2).isNull())
+                    Sizes.insert(table + QLatin1Char('.') + column.toLower(), q.value(2).toInt());
+            }
+        } else {
+            // SQLite keeps a declared size such as VARCHAR(40) without enforcing it: the site's
+            // rule all the same.
+            static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+            for (const QString& table : {QStringLiteral("files"), QStringLiteral("authors")}) {
+                if (!q.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+                    fail(q, QStringLiteral("The site's tables cannot be read"));
+                while (q.next()) {
+                    const QString column = q.value(1).toString();
+                    if (table == QLatin1String("files"))
+                        FilesColumns << column;
+                    const QRegularExpressionMatch m = size.match(q.value(2).toString());
+                    if (m.hasMatch())
+                        Sizes.insert(table + QLatin1Char('.') + column.toLower(),
+                                     m.captured(1).toInt());
+                }
+            }
+        }
+        if (FilesColumns.isEmpty())
+            throw EVTNError("The site database has no table FILES");
+        q.finish();
+        LayoutRead = true;
+    }
+
+    // The FILES column of that name as the site spells it, or empty.
+    QString filesColumn(const QString& name) const
+    {
+        for (const QString& c : FilesColumns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return {};
+    }
+
+    bool indexExists()
+    {
+        QSqlQuery& q = run(Server ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE "
+                                                   "schemaname = current_schema() AND indexname = "
+                                                   "'uniquefilename'")
+                                  : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                   "type = 'index' AND lower(name) = "
+                                                   "'uniquefilename'"));
+        const bool exists = q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        return exists;
+    }
+
+    // The refusal of a site that holds one FileName in several rows, or empty.
+    QString duplicatesRefusal()
+    {
+        QSqlQuery& q = run(QStringLiteral(
+            "SELECT FileName, FileID FROM FILES WHERE FileName IN (SELECT FileName FROM FILES "
+            "GROUP BY FileName HAVING count(*) > 1) ORDER BY FileName, FileID"));
+        QStringList names;
+        QString current;
+        std::vector<std::int64_t> ids;
+        auto flush = [&]() {
+            if (!ids.empty())
+                names << quoted(current) + QStringLiteral(" (FileID ") + idList(ids) +
+                             QLatin1Char(')');
+            ids.clear();
+        };
+        while (q.next()) {
+            if (q.value(0).toString() != current) {
+                flush();
+                current = q.value(0).toString();
+            }
+            ids.push_back(q.value(1).toLongLong());
+        }
+        flush();
+        q.finish();
+        if (names.isEmpty())
+            return {};
+        return QStringLiteral("FILES holds one FileName in several rows, so the site cannot keep "
+                              "file names unique; remove the duplicates first: ") +
+               names.join(QStringLiteral(", "));
+    }
+
+    // Makes FileName unique in FILES, once: the rule the server keeps however the rows come.
+    // A dry run only looks whether it could be made.
+    // Whether FileName is unique in FILES; when it is not yet, a site that holds one name twice
+    // is refused, and otherwise the post makes it so (makeUniqueIndex), in its own transaction.
+    // Read only.
+    void checkUniqueIndex(TSitePostReport& report)
+    {
+        IndexPending = false;
+        if (UniqueIndex)
+            return;
+        if (indexExists()) {
+            UniqueIndex = true;
+            return;
+        }
+        const QString duplicates = duplicatesRefusal();
+        if (!duplicates.isEmpty())
+            report.Refusals << duplicates;
+        else
+            IndexPending = true;
+    }
+
+    // The rule the database keeps however the rows come, made by the first post that writes.
+    void makeUniqueIndex(bool dryRun, TSitePostReport& report)
+    {
+        if (!IndexPending)
+            return;
+        report.Notes << QStringLiteral("FILES gets the unique index UniqueFileName on FileName");
+        if (dryRun)
+            return;
+        QSqlQuery q(Db);
+        if (!q.exec(QStringLiteral(
+                "CREATE UNIQUE INDEX IF NOT EXISTS UniqueFileName ON FILES (FileName)")))
+            fail(q, QStringLiteral("FileName cannot be made unique in FILES"));
+    }
+
+    void begin(bool dryRun)
+    {
+        if (Server) {
+            plain(QStringLiteral("BEGIN"));
+            if (!dryRun) {
+                try {
+                    QSqlQuery& q = run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
+                                       {QVariant(PostLockKey)});
+                    q.finish();
+                } catch (const EVTNError&) {
+                    QSqlQuery(Db).exec(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+            }
+        } else {
+            // A real post takes the write lock before it reads, so that a second one waits and
+            // then reads what the first wrote.
+            plain(dryRun ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        }
+    }
+
+    void rollback() noexcept
+    {
+        for (auto& q : Statements)
+            q.finish();
+        QSqlQuery(Db).exec(QStringLiteral("ROLLBACK"));
+    }
+
+    std::optional<TSiteFile> fileByID(std::int64_t id)
+    {
+        QSqlQuery& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
+                                          "FileID = ?"),
+                           {integer(id)});
+        std::optional<TSiteFile> found;
+        if (q.next())
+            found =
+                TSiteFile{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+        q.finish();
+        return found;
+    }
+
+    // The upload a text names as the pages write it: an address, or "dir/name" (split at the
+    // last "/"), or a bare name.
+    std::optional<TSiteFile> findFile(const std::string& text)
+    {
+        const QString t = ToQ(text);
+        QSqlQuery* q = nullptr;
+        const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
+        if (t.contains(QLatin1String("://")) || slash < 0)
+            q = &run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE FileName = "
+                                    "? ORDER BY FileID"),
+                     {t});
+        else
+            q = &run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE VTNDir = ? "
+                                    "AND FileName = ? ORDER BY FileID"),
+                     {t.left(slash), t.mid(slash + 1)});
+        std::optional<TSiteFile> found;
+        if (q->next())
+            found =
+                TSiteFile{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toString()};
+        q->finish();
+        return found;
+    }
+
+    std::vector<TNamedRow> rows(const QString& sql, const QVariantList& binds = {})
+    {
+        QSqlQuery& q = run(sql, binds);
+        std::vector<TNamedRow> list;
+        // A record is made afresh on each call: its width is asked once.
+        const int columns = q.record().count();
+        while (q.next()) {
+            TNamedRow r;
+            r.ID = q.value(0).toLongLong();
+            r.Name = asRead(q.value(1));
+            if (columns > 2)
+                r.Group = q.value(2).toLongLong();
+            if (columns > 3)
+                r.Directory = q.value(3).toString();
+            list.push_back(std::move(r));
+        }
+        q.finish();
+        return list;
+    }
+
+    void checkText(const QString& table, const QString& column, const QVariant& value,
+                   const QString& who, QStringList& refusals)
+    {
+        if (value.isNull())
+            return;
+        const QString text = value.toString();
+        const int bad = unholdableByte(FromQ(text));
+        if (bad >= 0)
+            refusals << who + table + QLatin1Char('.') + column +
+                            QStringLiteral(" holds a character the site's code page cannot "
+                                           "hold (byte 0x%1)")
+                                .arg(QString::number(bad, 16).toUpper().rightJustified(
+                                    2, QLatin1Char('0')));
+        const int size = Sizes.value(table.toLower() + QLatin1Char('.') + column.toLower(), -1);
+        if (size >= 0 && text.size() > size)
+            refusals << who + table + QLatin1Char('.') + column +
+                            QStringLiteral(" holds %1 characters, more than the column's %2")
+                                .arg(text.size())
+                                .arg(size);
+    }
+
+    void plan(const TVTNInfoBaseClass& info, TSitePostReport& report);
+    void apply(TSitePostReport& report, const std::vector<TAuthorPlan>& authors);
+
+    // What plan leaves for apply.
+    std::optional<TSiteFile> Replaced;
+    std::vector<TAuthorPlan> Authors;
+};

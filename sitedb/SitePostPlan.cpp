@@ -1,0 +1,372 @@
+// Planning a post: what the description makes of the site's rows, and every reason the site
+// cannot take it.
+#include "SitePostImpl.h"
+
+void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& report)
+{
+    QStringList& refuse = report.Refusals;
+    Replaced.reset();
+    Authors.clear();
+
+    // The file: where it goes and what it replaces.
+    if (info.FileName.empty())
+        refuse << QStringLiteral("The description has no file name");
+    const std::vector<TNamedRow> groups =
+        rows(QStringLiteral("SELECT FileGrpID, FileGrpName, FileGrpID, VTNDir FROM FILESGRP "
+                            "ORDER BY FileGrpID"));
+    const TNamedRow* group = pickByName(groups, info.Group);
+    if (!group)
+        refuse << QStringLiteral("Unknown group ") + quoted(info.Group);
+    const bool component = info.Group == ComponentGroup;
+
+    const TNamedRow* category = nullptr;
+    const std::vector<TNamedRow> categories =
+        rows(QStringLiteral("SELECT FileCatID, FileCatName, FileGrpID FROM FILESCAT WHERE "
+                            "lower(FileCatName) = lower(?) ORDER BY FileCatID"),
+             {ToQ(info.Category)});
+    if (group) {
+        std::vector<TNamedRow> inGroup;
+        for (const TNamedRow& c : categories)
+            if (c.Group == group->ID)
+                inGroup.push_back(c);
+        const TNamedRow* found = pickByName(inGroup, info.Category);
+        if (found) {
+            for (const TNamedRow& c : categories)
+                if (c.ID == found->ID)
+                    category = &c;
+        } else if (const TNamedRow* other = pickByName(categories, info.Category)) {
+            const TNamedRow* otherGroup = nullptr;
+            for (const TNamedRow& g : groups)
+                if (g.ID == other->Group)
+                    otherGroup = &g;
+            refuse << QStringLiteral("Category ") + quoted(info.Category) +
+                          QStringLiteral(" belongs to the group ") +
+                          (otherGroup ? quoted(otherGroup->Name)
+                                      : QStringLiteral("with FileGrpID ") +
+                                            QString::number(other->Group)) +
+                          QStringLiteral(", not to ") + quoted(group->Name);
+        } else {
+            refuse << QStringLiteral("Unknown category ") + quoted(info.Category) +
+                          QStringLiteral(" in the group ") + quoted(group->Name);
+        }
+    }
+
+    QVariant platformID = intNull();
+    if (!info.Platform.empty()) {
+        const std::vector<TNamedRow> platforms = rows(
+            QStringLiteral("SELECT PlatformID, PlatformName FROM FILESPLT ORDER BY PlatformID"));
+        if (const TNamedRow* p = pickByName(platforms, info.Platform))
+            platformID = integer(p->ID);
+        else
+            refuse << QStringLiteral("Unknown platform ") + quoted(info.Platform);
+    }
+
+    QSqlRecord stored; // the replaced row
+    if (!info.ReplaceFile.empty()) {
+        Replaced = findFile(info.ReplaceFile);
+        if (!Replaced) {
+            refuse << QStringLiteral("Replaced file ") + quoted(info.ReplaceFile) +
+                          QStringLiteral(" is not in FILES");
+        } else {
+            QSqlQuery& q = run(QStringLiteral("SELECT * FROM FILES WHERE FileID = ?"),
+                               {integer(Replaced->FileID)});
+            if (q.next())
+                stored = q.record();
+            q.finish();
+        }
+    }
+    if (!info.FileName.empty()) {
+        QSqlQuery& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
+                                          "FileName = ? ORDER BY FileID"),
+                           {ToQ(info.FileName)});
+        while (q.next()) {
+            const std::int64_t id = q.value(0).toLongLong();
+            if (Replaced && id == Replaced->FileID)
+                continue;
+            refuse << QStringLiteral("FileName ") + quoted(info.FileName) +
+                          QStringLiteral(" is already taken by FileID ") + QString::number(id) +
+                          QStringLiteral(" (") +
+                          siteFileName(q.value(1).toString(), q.value(2).toString()) +
+                          QLatin1Char(')');
+            break;
+        }
+        q.finish();
+    }
+    report.NewFile = !Replaced;
+    report.FileID = Replaced ? Replaced->FileID : -1;
+    const bool update = Replaced && !stored.isEmpty();
+    auto storedValue = [&](const QString& column) {
+        return update ? stored.value(column) : QVariant();
+    };
+
+    // The row's columns: on an update only those whose stored value the import would read
+    // otherwise than the record has it, so that a description imported and posted back changes
+    // nothing.
+    TSitePostChange file;
+    file.Table = QStringLiteral("FILES");
+    file.Action = update ? TSitePostChange::TAction::Update : TSitePostChange::TAction::Insert;
+    file.Key = report.FileID;
+    file.Subject = ToQ(info.FileName);
+    auto put = [&](const QString& column, const QVariant& value, bool same) {
+        if (update && same)
+            return;
+        file.Columns.push_back({column, update ? storedValue(column) : QVariant(), value});
+    };
+    auto putText = [&](const QString& column, const std::string& value) {
+        put(column, ToQ(value),
+            asRead(storedValue(column)) == value && !storedValue(column).isNull());
+    };
+    auto putInt = [&](const QString& column, const QVariant& value) {
+        put(column, value, sameStored(storedValue(column), value));
+    };
+    putText(QStringLiteral("FileName"), info.FileName);
+    if (group) {
+        // The group's folder; a row that stays in its group keeps its own.
+        const bool sameGroup = update && !stored.value(QStringLiteral("FileGrpID")).isNull() &&
+                               stored.value(QStringLiteral("FileGrpID")).toLongLong() == group->ID;
+        put(QStringLiteral("VTNDir"), group->Directory, sameGroup);
+        putInt(QStringLiteral("FileGrpID"), integer(group->ID));
+    }
+    if (category)
+        putInt(QStringLiteral("FileCatID"), integer(category->ID));
+    // The wizard keeps no platform for a Component/Code upload: an empty one leaves the row's.
+    if (!(component && info.Platform.empty() && update))
+        putInt(QStringLiteral("PlatformID"), platformID);
+    putInt(QStringLiteral("Free"), integer(info.Freeware ? 1 : 0));
+    putInt(QStringLiteral("WithSource"), integer(info.FullSource ? 1 : 0));
+    const QVariant oldDescription = storedValue(QStringLiteral("Description"));
+    put(QStringLiteral("Description"), ToQ(joinLines(info.Description)),
+        !oldDescription.isNull() && SplitLines(asRead(oldDescription)) == info.Description);
+    // The note's lines as the page's memo gives them back: the line breaks the site keeps stay.
+    const QVariant oldCondition = storedValue(QStringLiteral("Condition"));
+    put(QStringLiteral("Condition"), ToQ(info.Note),
+        !oldCondition.isNull() && SplitLines(asRead(oldCondition)) == SplitLines(info.Note));
+    putText(QStringLiteral("FileVersion"), info.Version);
+    put(QStringLiteral("ExtDescFile"),
+        info.AdditionalInfo.empty() ? textNull() : QVariant(ToQ(info.AdditionalInfo)),
+        extDescAsRead(storedValue(QStringLiteral("ExtDescFile"))) == info.AdditionalInfo);
+
+    // Compilers: the import reads them for Component/Code uploads only, and leaves an other
+    // version of a compatible compiler unread.
+    if (component) {
+        for (int i = 0; i < info.Compilers->Count(); ++i) {
+            const TVTNCompilerBase& c = info.Compilers->Items(i);
+            const bool compatible = c.IsCompatible();
+            const std::string other = compatible ? std::string() : c.GetOtherVersion();
+            const QString flag = filesColumn(ToQ(c.ID));
+            const QString where = filesColumn(ToQ(c.ID) + QLatin1Char('a'));
+            for (const QString& missing :
+                 {flag.isEmpty() ? ToQ(c.ID) : QString(),
+                  where.isEmpty() ? ToQ(c.ID) + QLatin1Char('a') : QString()})
+                if (!missing.isEmpty() && (compatible || !other.empty()))
+                    refuse << QStringLiteral("Compiler ") + quoted(c.Name) + QStringLiteral(" (") +
+                                  ToQ(c.ID) + QStringLiteral("): FILES has no column ") + missing;
+            if (!flag.isEmpty())
+                putInt(flag, integer(compatible ? 1 : 0));
+            if (where.isEmpty())
+                continue;
+            if (compatible) {
+                if (!update)
+                    file.Columns.push_back({where, QVariant(), emptyText()});
+                continue;
+            }
+            QString reference = emptyText();
+            bool same = false;
+            const QVariant old = storedValue(where);
+            if (other.empty()) {
+                same = !old.isNull() && old.toString().isEmpty();
+            } else if (other.size() > Unresolved.size() &&
+                       other.compare(other.size() - Unresolved.size(), Unresolved.size(),
+                                     Unresolved) == 0 &&
+                       !old.isNull() &&
+                       asRead(old) == other.substr(0, other.size() - Unresolved.size())) {
+                // What the import could not resolve goes back as it was.
+                reference = old.toString();
+                same = true;
+            } else if (const auto target = findFile(other)) {
+                reference = QString::number(target->FileID);
+                same = !old.isNull() && old.toString() == reference;
+            } else {
+                refuse << QStringLiteral("Other version for ") + quoted(c.Name) +
+                              QStringLiteral(": ") + quoted(other) +
+                              QStringLiteral(" is not in FILES");
+            }
+            put(where, reference, same);
+        }
+    }
+    for (const TSitePostColumn& column : file.Columns)
+        checkText(QStringLiteral("FILES"), column.Column, column.New, QString(), refuse);
+
+    // Authors: found by AuthorID when the record has one, else by name.
+    std::vector<TSitePostChange> authorChanges;
+    std::vector<std::int64_t> linked;
+    bool anyAuthor = false;
+    const QString authorColumns = QStringLiteral(
+        "SELECT AuthorID, AuthorName, Contact, Email, URL, SiteCatID, Property FROM AUTHORS ");
+    for (int i = 0; i < info.Authors->Count(); ++i) {
+        const TVTNAuthor& a = info.Authors->Items(i);
+        // The .wyr writer leaves an author without a name out; so does the post.
+        if (a.Name.empty())
+            continue;
+        anyAuthor = true;
+        const QString who = QStringLiteral("Author ") + quoted(a.Name) + QStringLiteral(": ");
+        std::vector<QSqlRecord> candidates;
+        auto collect = [&](QSqlQuery& q) {
+            while (q.next())
+                candidates.push_back(q.record());
+            q.finish();
+        };
+        if (a.AuthorID >= 0) {
+            collect(
+                run(authorColumns + QStringLiteral("WHERE AuthorID = ?"), {integer(a.AuthorID)}));
+            if (candidates.empty()) {
+                refuse << who + QStringLiteral("AuthorID %1 is not in AUTHORS").arg(a.AuthorID);
+                continue;
+            }
+        } else {
+            collect(run(authorColumns + (Server ? QStringLiteral("WHERE lower(AuthorName) = "
+                                                                 "lower(?) ORDER BY AuthorID")
+                                                : QStringLiteral("WHERE AuthorName = ? ORDER BY "
+                                                                 "AuthorID")),
+                        {ToQ(a.Name)}));
+            // A name read from the site with characters the code page cannot hold came with a
+            // "?" for each: it still names that author.
+            if (candidates.empty() && a.Name.find('?') != std::string::npos) {
+                QString pattern = ToQ(a.Name);
+                pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
+                    .replace(QLatin1Char('%'), QStringLiteral("!%"))
+                    .replace(QLatin1Char('_'), QStringLiteral("!_"))
+                    .replace(QLatin1Char('?'), QLatin1Char('_'));
+                collect(run(authorColumns + QStringLiteral("WHERE lower(AuthorName) LIKE "
+                                                           "lower(?) ESCAPE '!' ORDER BY "
+                                                           "AuthorID"),
+                            {pattern}));
+            }
+            std::vector<TNamedRow> named;
+            for (const QSqlRecord& r : candidates)
+                named.push_back(TNamedRow{r.value(0).toLongLong(), asRead(r.value(1)), -1, {}});
+            std::vector<std::int64_t> ambiguous;
+            const TNamedRow* match = pickByName(named, a.Name, &ambiguous);
+            if (!ambiguous.empty()) {
+                refuse << QStringLiteral("Author ") + quoted(a.Name) +
+                              QStringLiteral(" matches several authors of the site (AuthorID ") +
+                              idList(ambiguous) + QLatin1Char(')');
+                continue;
+            }
+            std::vector<QSqlRecord> chosen;
+            for (const QSqlRecord& r : candidates)
+                if (match && r.value(0).toLongLong() == match->ID)
+                    chosen.push_back(r);
+            candidates = chosen;
+        }
+        const bool known = !candidates.empty();
+        const QSqlRecord row = known ? candidates.front() : QSqlRecord();
+        const std::int64_t id = known ? row.value(0).toLongLong() : -1;
+        if (known && std::find(linked.begin(), linked.end(), id) != linked.end())
+            continue; // named twice: one link
+        TSitePostChange change;
+        change.Table = QStringLiteral("AUTHORS");
+        change.Key = id;
+        change.Subject = ToQ(a.Name);
+        if (known && !a.UpdateVTN) {
+            change.Action = TSitePostChange::TAction::Keep;
+        } else {
+            change.Action =
+                known ? TSitePostChange::TAction::Update : TSitePostChange::TAction::Insert;
+            auto putAuthor = [&](const QString& column, const QVariant& value, bool same) {
+                if (known && same)
+                    return;
+                change.Columns.push_back({column, known ? row.value(column) : QVariant(), value});
+            };
+            auto optionalText = [](const std::string& s) {
+                return s.empty() ? textNull() : QVariant(ToQ(s));
+            };
+            putAuthor(QStringLiteral("AuthorName"), ToQ(a.Name),
+                      asRead(row.value(QStringLiteral("AuthorName"))) == a.Name);
+            putAuthor(QStringLiteral("Contact"), optionalText(a.Contact),
+                      asRead(row.value(QStringLiteral("Contact"))) == a.Contact);
+            putAuthor(QStringLiteral("Email"), optionalText(a.EMail),
+                      asRead(row.value(QStringLiteral("Email"))) == a.EMail);
+            putAuthor(QStringLiteral("URL"), optionalText(a.URL),
+                      asRead(row.value(QStringLiteral("URL"))) == a.URL);
+            // The author category by its name; the import reads a category the site lacks as
+            // none.
+            QVariant category = intNull();
+            std::string oldSection;
+            const std::vector<TNamedRow> sections = rows(
+                QStringLiteral("SELECT SiteCatID, Description FROM SITESCAT ORDER BY SiteCatID"));
+            if (!a.Section.empty()) {
+                if (const TNamedRow* s = pickByName(sections, a.Section))
+                    category = integer(s->ID);
+                else
+                    refuse << who + QStringLiteral("unknown author category ") + quoted(a.Section);
+            }
+            if (known && !row.value(QStringLiteral("SiteCatID")).isNull())
+                for (const TNamedRow& s : sections)
+                    if (s.ID == row.value(QStringLiteral("SiteCatID")).toLongLong())
+                        oldSection = s.Name;
+            putAuthor(QStringLiteral("SiteCatID"), category, oldSection == a.Section);
+            const QVariant oldProperty = row.value(QStringLiteral("Property"));
+            putAuthor(QStringLiteral("Property"),
+                      a.Details.empty() ? textNull() : QVariant(ToQ(joinLines(a.Details))),
+                      SplitLines(asRead(oldProperty)) == a.Details);
+            if (known && change.Columns.empty())
+                change.Action = TSitePostChange::TAction::Keep;
+            for (const TSitePostColumn& column : change.Columns)
+                checkText(QStringLiteral("AUTHORS"), column.Column, column.New, who, refuse);
+        }
+        if (known)
+            linked.push_back(id);
+        Authors.push_back(TAuthorPlan{a.Name, id, authorChanges.size()});
+        authorChanges.push_back(std::move(change));
+    }
+
+    // Links: the replaced upload's links follow the record's authors.
+    std::vector<std::int64_t> current;
+    if (Replaced) {
+        QSqlQuery& q = run(QStringLiteral("SELECT AuthorID FROM FILESAUT WHERE FileID = ? ORDER "
+                                          "BY AuthorID"),
+                           {integer(Replaced->FileID)});
+        while (q.next())
+            current.push_back(q.value(0).toLongLong());
+        q.finish();
+    }
+    // An upload needs an author; one the site keeps without any may stay so.
+    if (!anyAuthor && !(Replaced && current.empty()))
+        refuse << QStringLiteral("The description names no author");
+    std::vector<TSitePostChange> linkChanges;
+    for (const TAuthorPlan& p : Authors) {
+        if (p.AuthorID >= 0 &&
+            std::find(current.begin(), current.end(), p.AuthorID) != current.end())
+            continue;
+        TSitePostChange link;
+        link.Table = QStringLiteral("FILESAUT");
+        link.Action = TSitePostChange::TAction::Link;
+        link.Key = p.AuthorID;
+        link.Subject = ToQ(p.Name);
+        linkChanges.push_back(std::move(link));
+    }
+    for (std::int64_t id : current) {
+        if (std::find(linked.begin(), linked.end(), id) != linked.end())
+            continue;
+        TSitePostChange unlink;
+        unlink.Table = QStringLiteral("FILESAUT");
+        unlink.Action = TSitePostChange::TAction::Unlink;
+        unlink.Key = id;
+        QSqlQuery& q =
+            run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"), {integer(id)});
+        unlink.Subject = q.next() ? q.value(0).toString() : QStringLiteral("(not in AUTHORS)");
+        q.finish();
+        linkChanges.push_back(std::move(unlink));
+    }
+
+    if (!update || !file.Columns.empty())
+        report.Changes.push_back(std::move(file));
+    const std::size_t authorBase = report.Changes.size();
+    for (TAuthorPlan& p : Authors)
+        p.Change += authorBase;
+    for (auto& c : authorChanges)
+        report.Changes.push_back(std::move(c));
+    for (auto& c : linkChanges)
+        report.Changes.push_back(std::move(c));
+}
