@@ -3,8 +3,7 @@
 #include <QIcon>
 #include <QImage>
 
-enum class TWyrPicture
-{
+enum class TWyrPicture {
     WindowIcon,
     Back,
     Next,

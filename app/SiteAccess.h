@@ -14,8 +14,7 @@ void SiteLoadGroups(TVTNFileGroupList& groups);
 void SiteLoadPlatforms(TVTNFilePlatformList& platforms);
 std::vector<std::string> SiteAuthorCategories();
 
-enum class TSiteGroupKind
-{
+enum class TSiteGroupKind {
     Component, // the site's group 1: its categories follow the compilers
     Other,
 };

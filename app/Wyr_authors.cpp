@@ -2,15 +2,15 @@
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
-#include "FileLocations.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "ListNav.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
+#include "WyrClassExt.h"
 #include "Wyr_dlg6.h"
 #include "Wyr_dlg8.h"
-#include "WyrClassExt.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -93,7 +93,8 @@ void TFormVTNMain::copyPageToAuthor(TVTNAuthor& a) const
     // A category the list does not offer (an older file's, say) is kept unless the user picked
     // another one: losing it silently would drop what the author had chosen.
     const std::string picked = AuthorGroupCB->Text();
-    a.Section = picked.empty() && !AuthorGroupCB->HasEntry(m_shownSection) ? m_shownSection : picked;
+    a.Section =
+        picked.empty() && !AuthorGroupCB->HasEntry(m_shownSection) ? m_shownSection : picked;
     a.Details = AuthorInfo->Lines();
     a.UpdateVTN = AuthorUpdateVTN->isChecked();
 }

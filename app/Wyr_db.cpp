@@ -3,11 +3,11 @@
 #include "Wyr_main.h"
 
 #include "Codec.h"
-#include "MessageLine.h"
 #include "DataModule.h"
 #include "FieldGuard.h"
 #include "InfoClass.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Prompts.h"
 #include "SitePost.h"
 #include "SitePostDlg.h"
@@ -83,8 +83,8 @@ void importUpload(TFormVTNMain& w, TDM& dm)
                 w.Info->Authors->Items(w.Info->Authors->Add())
                     .LoadFromDataSet(authors, dm.TblSitesCat);
             } else if (!Prompts().Confirm(&w, QStringLiteral("Cannot locate Author ID : ") +
-                                                    QString::number(authorID) +
-                                                    QStringLiteral("\r\nContinue ?"))) {
+                                                  QString::number(authorID) +
+                                                  QStringLiteral("\r\nContinue ?"))) {
                 throw EVTNAbort();
             }
         }

@@ -3,8 +3,8 @@
 
 #include "About.h"
 #include "Codec.h"
-#include "MessageLine.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Prompts.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"

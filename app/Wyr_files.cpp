@@ -135,8 +135,8 @@ void TFormVTNMain::OpenDescriptionFile(const QString& fileName)
 {
     if (UploaderUnsaved && Uploader->Name.empty()) {
         m_pendingOpen = fileName;
-        MessageLine->ShowStatus(QStringLiteral("Store your uploader data first; then ") +
-                                fileName + QStringLiteral(" opens."));
+        MessageLine->ShowStatus(QStringLiteral("Store your uploader data first; then ") + fileName +
+                                QStringLiteral(" opens."));
         return;
     }
     openNamedFile(fileName);

@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "FileLocations.h"
 #include "HelpWindow.h"
+#include "IniFile.h"
 #include "InputGuard.h"
 #include "ListNav.h"
 #include "MessageLine.h"
@@ -13,20 +14,19 @@
 #include "Prompts.h"
 #include "SiteAccess.h"
 #include "VTNErrors.h"
-#include "WindowPlaces.h"
-#include "IniFile.h"
 #include "Widgets.h"
+#include "WindowPlaces.h"
 #include "WyrClassExt.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -119,9 +119,10 @@ void TFormVTNMain::formCreate()
             // The folder where the file will really be kept: beside a portable program, or the
             // user's own data folder for an installed one.
             const QString folder = PathToQ(FileLocations().UserDataDir);
-            Prompts().ShowMessage(nullptr, QStringLiteral("Please do save uploader information first.\r"
-                                                          "This data will be kept in \r") +
-                                               folder + QStringLiteral("uploader.dat file."));
+            Prompts().ShowMessage(nullptr,
+                                  QStringLiteral("Please do save uploader information first.\r"
+                                                 "This data will be kept in \r") +
+                                      folder + QStringLiteral("uploader.dat file."));
             ShowPage(1);
             // The page shows the empty author as the record has it (Update Author Data ticked).
             ListNavigator1CurrentChanged(0);
@@ -174,9 +175,8 @@ void TFormVTNMain::commitData(QSessionManager& manager)
 
 bool TFormVTNMain::mayClose()
 {
-    return m_discardAnswered ||
-           mayLetDescriptionGo(
-               QStringLiteral("Save the changes to the description before closing?"));
+    return m_discardAnswered || mayLetDescriptionGo(QStringLiteral(
+                                    "Save the changes to the description before closing?"));
 }
 
 bool TFormVTNMain::mayLetDescriptionGo(const QString& question)
@@ -368,8 +368,8 @@ bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
         // otherwise take the file's name as text.
         auto* w = qobject_cast<QWidget*>(watched);
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString file = w && w->window() == this ? droppedDescription(drop->mimeData())
-                                                      : QString();
+        const QString file =
+            w && w->window() == this ? droppedDescription(drop->mimeData()) : QString();
         if (!file.isEmpty()) {
             drop->acceptProposedAction();
             if (event->type() == QEvent::Drop) {

@@ -43,11 +43,11 @@ QFont windowFont()
 // How a control follows the window when it grows beyond its smallest size: its base geometry is
 // the one it has in the smallest window.
 enum TAnchor : int {
-    Wider = 1,      // takes the width gained
-    Taller = 2,     // takes the height gained
-    ToRight = 4,    // moves right with the right edge
-    ToBottom = 8,   // moves down with the bottom edge
-    Centred = 16,   // stays centred across
+    Wider = 1,    // takes the width gained
+    Taller = 2,   // takes the height gained
+    ToRight = 4,  // moves right with the right edge
+    ToBottom = 8, // moves down with the bottom edge
+    Centred = 16, // stays centred across
 };
 const char* const AnchorProperty = "wyrAnchor";
 const char* const BaseProperty = "wyrBaseGeometry";
@@ -212,18 +212,18 @@ void TFormVTNMain::buildWelcomePage(QWidget& onPage)
                                 "information which is demanded for every \nVTN upload."),
                  0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter),
            Wider);
-    BtnReadWyrFile = anchor(button(page, "BtnReadWyrFile",
-                                   QStringLiteral("&Read stored *.wyr file from disk"), 100, 262,
-                                   300, 32),
-                            Centred);
+    BtnReadWyrFile =
+        anchor(button(page, "BtnReadWyrFile", QStringLiteral("&Read stored *.wyr file from disk"),
+                      100, 262, 300, 32),
+               Centred);
     BtnReadWyrFile->setToolTip(QStringLiteral("Open a description (Ctrl+O, from any page)"));
-    BtnReadInfFile = anchor(button(page, "BtnReadInfFile",
-                                   QStringLiteral("Read stored *.&inf file from disk"), 100, 304,
-                                   300, 32),
-                            Centred);
-    BtnReadVTN = anchor(button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"),
-                               100, 346, 300, 32),
-                        Centred);
+    BtnReadInfFile =
+        anchor(button(page, "BtnReadInfFile", QStringLiteral("Read stored *.&inf file from disk"),
+                      100, 304, 300, 32),
+               Centred);
+    BtnReadVTN = anchor(
+        button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"), 100, 346, 300, 32),
+        Centred);
     BtnReadVTN->setVisible(m_databaseMode);
 
     connect(AboutBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
@@ -537,13 +537,13 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
     CreateHTML = anchor(
         button(page, "CreateHTML", QStringLiteral("Create &HTML"), 125, 90, 250, 36), Centred);
     CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
-    LaunchBrowser = anchor(button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"),
-                                  125, 142, 250, 36),
-                           Centred);
+    LaunchBrowser = anchor(
+        button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"), 125, 142, 250, 36),
+        Centred);
     LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
-    IniSaveBtn = anchor(button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"),
-                               125, 194, 250, 36),
-                        Centred);
+    IniSaveBtn = anchor(
+        button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"), 125, 194, 250, 36),
+        Centred);
     IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
     IniSaveBtn->setToolTip(QStringLiteral("Save the description (Ctrl+S, from any page; on the "
                                           "authors page Ctrl+S first applies the author being "
@@ -551,9 +551,9 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
     ClearBtn = anchor(
         button(page, "ClearBtn", QStringLiteral("&Clear all fields"), 125, 246, 250, 36), Centred);
     ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
-    PostToSiteBtn = anchor(button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"),
-                                  125, 298, 250, 36),
-                           Centred);
+    PostToSiteBtn = anchor(
+        button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"), 125, 298, 250, 36),
+        Centred);
     PostToSiteBtn->setIcon(WyrPicture(TWyrPicture::Database));
     PostToSiteBtn->setToolTip(QStringLiteral("Show what the site database would take of this "
                                              "description, and post it when you answer Yes"));

@@ -115,7 +115,8 @@ public:
     TFieldValidator(QLineEdit* edit, TFieldRule rule)
         : QValidator(edit), m_edit(edit), m_rule(rule), m_taken(edit->text())
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_taken = text; });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_taken = text; });
     }
 
     State validate(QString& input, int&) const override

@@ -111,10 +111,11 @@ void showContextMenu(QWidget* box, const QPoint& local, const QPoint& global)
     if (!menu)
         return;
     for (QAction* action : menu->actions()) {
-        const bool paste = action->objectName() == QLatin1String("edit-paste") ||
-                           action->shortcut() == QKeySequence(QKeySequence::Paste) ||
-                           action->text().endsWith(QKeySequence(QKeySequence::Paste).toString(
-                               QKeySequence::NativeText));
+        const bool paste =
+            action->objectName() == QLatin1String("edit-paste") ||
+            action->shortcut() == QKeySequence(QKeySequence::Paste) ||
+            action->text().endsWith(
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
         if (!paste)
             continue;
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);

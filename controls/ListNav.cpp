@@ -25,8 +25,8 @@ constexpr int MinButtonHeight = 18;
 
 struct TButtonInfo
 {
-    const char *Name; // the picture's resource is "QHT_LNQB_" + Name
-    const char *Hint;
+    const char* Name; // the picture's resource is "QHT_LNQB_" + Name
+    const char* Hint;
     QKeyCombination Key;
 };
 
@@ -46,7 +46,7 @@ constexpr std::array<TButtonInfo, ListNavButtonCount> ButtonInfo{{
 }};
 
 // Two pictures side by side, the enabled one on the left: the glyph count of 2.
-QIcon strippedIcon(const QString &resource, QSize &pictureSize)
+QIcon strippedIcon(const QString& resource, QSize& pictureSize)
 {
     const QPixmap strip(resource);
     const int half = strip.width() / 2;
@@ -62,21 +62,21 @@ QIcon strippedIcon(const QString &resource, QSize &pictureSize)
 template <class T> class TRestore
 {
 public:
-    TRestore(T &target, T during, T after) : m_target(target), m_after(after) { m_target = during; }
+    TRestore(T& target, T during, T after) : m_target(target), m_after(after) { m_target = during; }
     ~TRestore() { m_target = m_after; }
-    TRestore(const TRestore &) = delete;
-    TRestore &operator=(const TRestore &) = delete;
+    TRestore(const TRestore&) = delete;
+    TRestore& operator=(const TRestore&) = delete;
 
 private:
-    T &m_target;
+    T& m_target;
     T m_after;
 };
 } // namespace
 
-TListNavButton::TListNavButton(TListNavigateBtn index, QWidget *parent)
+TListNavButton::TListNavButton(TListNavigateBtn index, QWidget* parent)
     : QToolButton(parent), m_index(index)
 {
-    const TButtonInfo &info = ButtonInfo[static_cast<std::size_t>(index)];
+    const TButtonInfo& info = ButtonInfo[static_cast<std::size_t>(index)];
     setObjectName(QStringLiteral("ListNavBtn_") + QLatin1String(info.Name));
     setToolTip(QLatin1String(info.Hint) + QStringLiteral(" (") +
                ShortcutKey(index).toString(QKeySequence::NativeText) + QLatin1Char(')'));
@@ -124,14 +124,14 @@ TListNavLayout ComputeListNavLayout(int width, int height, bool aligned)
     return layout;
 }
 
-TListNavigator::TListNavigator(QWidget *parent) : QFrame(parent)
+TListNavigator::TListNavigator(QWidget* parent) : QFrame(parent)
 {
     initListNavResources();
     setFrameShape(QFrame::NoFrame);
     setMinimumSize(ListNavButtonCount * MinButtonWidth, MinButtonHeight);
     for (int i = 0; i < ListNavButtonCount; ++i) {
         const auto index = static_cast<TListNavigateBtn>(i);
-        auto *button = new TListNavButton(index, this);
+        auto* button = new TListNavButton(index, this);
         button->setGeometry(MinButtonWidth * i, 0, MinButtonWidth, MinButtonHeight);
         connect(button, &QToolButton::clicked, this,
                 [this, index] { Guarded(this, [this, index] { ButtonClick(index); }); });
@@ -143,26 +143,26 @@ TListNavigator::TListNavigator(QWidget *parent) : QFrame(parent)
     SetShortcutScope(parent ? parent : this);
 }
 
-void TListNavigator::SetShortcutScope(QWidget *scope)
+void TListNavigator::SetShortcutScope(QWidget* scope)
 {
-    for (const QPointer<QShortcut> &shortcut : m_shortcuts)
+    for (const QPointer<QShortcut>& shortcut : m_shortcuts)
         delete shortcut.data();
     m_shortcuts.clear();
     for (int i = 0; i < ListNavButtonCount; ++i) {
         const auto index = static_cast<TListNavigateBtn>(i);
-        auto *shortcut = new QShortcut(ShortcutKey(index), scope);
+        auto* shortcut = new QShortcut(ShortcutKey(index), scope);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         // A key acts as a press of its button, and only while that button can be pressed.
         connect(shortcut, &QShortcut::activated, this, [this, index] {
             // A key meant for an open drop-down list or menu reaches this shortcut too: it
             // only closes that pop-up, as it would anywhere else.
-            if (QWidget *popup = QApplication::activePopupWidget()) {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
                 popup->close();
                 return;
             }
             if (KeyPressedInPopup())
                 return;
-            TListNavButton *button = Buttons(index);
+            TListNavButton* button = Buttons(index);
             if (!button->isEnabled() || !button->isVisible())
                 return;
             if (index == TListNavigateBtn::CANCEL && OnCancelKey) {
@@ -262,9 +262,9 @@ void TListNavigator::ButtonClick(TListNavigateBtn button)
     if (OnClicking) {
         try {
             OnClicking(*this, button);
-        } catch (const EVTNAbort &) {
+        } catch (const EVTNAbort&) {
             return;
-        } catch (const EVTNError &e) {
+        } catch (const EVTNError& e) {
             Prompts().ShowMessage(this, MessageToQ(e.what()));
             return;
         }
@@ -343,7 +343,7 @@ void TListNavigator::ButtonClick(TListNavigateBtn button)
         OnClicked(*this, button);
 }
 
-TListNavButton *TListNavigator::Buttons(TListNavigateBtn button) const
+TListNavButton* TListNavigator::Buttons(TListNavigateBtn button) const
 {
     return m_buttons[static_cast<std::size_t>(button)];
 }
@@ -373,7 +373,7 @@ QSize TListNavigator::minimumSizeHint() const
     return QSize(ListNavButtonCount * MinButtonWidth, MinButtonHeight);
 }
 
-void TListNavigator::resizeEvent(QResizeEvent *event)
+void TListNavigator::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     applyLayout();

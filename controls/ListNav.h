@@ -47,7 +47,7 @@ public:
 template <class T> class TListNavVector : public TListNavList
 {
 public:
-    explicit TListNavVector(std::vector<std::unique_ptr<T>> &items) : m_items(items) {}
+    explicit TListNavVector(std::vector<std::unique_ptr<T>>& items) : m_items(items) {}
     int Count() const override { return static_cast<int>(m_items.size()); }
     void Delete(int index) override { m_items.erase(m_items.begin() + index); }
     void Exchange(int index1, int index2) override
@@ -57,13 +57,13 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T>> &m_items;
+    std::vector<std::unique_ptr<T>>& m_items;
 };
 
 class TListNavigator;
 
-using TListNavClickEvent = std::function<void(TListNavigator &sender, TListNavigateBtn button)>;
-using TListNavCurrentChangedEvent = std::function<void(TListNavigator &sender, int current)>;
+using TListNavClickEvent = std::function<void(TListNavigator& sender, TListNavigateBtn button)>;
+using TListNavCurrentChangedEvent = std::function<void(TListNavigator& sender, int current)>;
 
 // The key of each button: Alt+Home first, Ctrl+PgUp prior, Ctrl+PgDown next, Alt+End last,
 // Alt+Insert add, Alt+Delete delete, Esc cancel, Ctrl+S apply, Ctrl+Shift+Up/Down move.
@@ -75,7 +75,7 @@ class TListNavButton : public QToolButton
 {
     Q_OBJECT
 public:
-    TListNavButton(TListNavigateBtn index, QWidget *parent);
+    TListNavButton(TListNavigateBtn index, QWidget* parent);
     TListNavigateBtn Index() const { return m_index; }
 
 private:
@@ -97,17 +97,17 @@ class TListNavigator : public QFrame
 {
     Q_OBJECT
 public:
-    explicit TListNavigator(QWidget *parent = nullptr);
+    explicit TListNavigator(QWidget* parent = nullptr);
     ~TListNavigator() override;
 
     // Binds a list (owned by the navigator; the items stay the list's). nullptr is ignored.
     // Current becomes 0, or -1 for an empty list; OnCurrentChanged is not called.
     void SetList(std::unique_ptr<TListNavList> list);
-    template <class T> void BindList(std::vector<std::unique_ptr<T>> &items)
+    template <class T> void BindList(std::vector<std::unique_ptr<T>>& items)
     {
         SetList(std::make_unique<TListNavVector<T>>(items));
     }
-    TListNavList *List() const { return m_list.get(); }
+    TListNavList* List() const { return m_list.get(); }
 
     int Current() const { return m_current; }
     // Takes the value unchecked, updates the buttons, then calls OnCurrentChanged, also when the
@@ -128,14 +128,14 @@ public:
     // "List index out of bounds" when the button would act on a position outside the list.
     void ButtonClick(TListNavigateBtn button);
 
-    TListNavButton *Buttons(TListNavigateBtn button) const;
+    TListNavButton* Buttons(TListNavigateBtn button) const;
     // Leaves a button's key to the owner, who gives it a wider meaning (the window's Ctrl+S that
     // applies an edit or saves); the button keeps it in its hint.
     void SetKeyTakenByOwner(TListNavigateBtn button);
 
     // The buttons' keys work while the focus is anywhere inside the scope: by default the
     // navigator's parent, the page whose fields it edits.
-    void SetShortcutScope(QWidget *scope);
+    void SetShortcutScope(QWidget* scope);
 
     // Aligned to the parent: the parent or a layout decides the width, which is then kept as
     // given; otherwise the width is always a multiple of 10.
@@ -157,7 +157,7 @@ public:
     std::function<bool()> OnCancelKey;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyLayout();
@@ -169,6 +169,6 @@ private:
     bool m_moving = false;
     TListNavState m_state = TListNavState::Browsing;
     bool m_align = false;
-    std::array<TListNavButton *, ListNavButtonCount> m_buttons{};
+    std::array<TListNavButton*, ListNavButtonCount> m_buttons{};
     std::vector<QPointer<QShortcut>> m_shortcuts;
 };

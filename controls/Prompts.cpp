@@ -95,8 +95,8 @@ QMessageBox::StandardButton askThree(QWidget* parent, QMessageBox::Icon icon, co
 
 TSaveAnswer TDesktopPrompts::AskSave(QWidget* parent, const QString& question)
 {
-    switch (askThree(parent, QMessageBox::Warning, ApplicationTitle(), question,
-                     QMessageBox::Save, QMessageBox::Discard, QMessageBox::Save)) {
+    switch (askThree(parent, QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Save,
+                     QMessageBox::Discard, QMessageBox::Save)) {
     case QMessageBox::Save:
         return TSaveAnswer::Save;
     case QMessageBox::Discard:

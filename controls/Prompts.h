@@ -89,4 +89,3 @@ void Guarded(QWidget* parent, const std::function<void()>& action);
 void RunCleanup(const std::function<void()>& step) noexcept;
 // Shows the kept clean-up errors in the error box, each once, and forgets them.
 void ReportCleanupErrors(QWidget* parent);
-

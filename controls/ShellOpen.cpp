@@ -29,8 +29,8 @@ class TOpenWatch : public QObject
 {
 public:
     TOpenWatch(int fd, QString target, std::function<void(bool)> opened)
-        : QObject(QCoreApplication::instance()), m_fd(fd), m_target(std::move(target)), m_opened(std::move(opened)),
-          m_notifier(fd, QSocketNotifier::Read)
+        : QObject(QCoreApplication::instance()), m_fd(fd), m_target(std::move(target)),
+          m_opened(std::move(opened)), m_notifier(fd, QSocketNotifier::Read)
     {
         m_started.start();
         connect(&m_notifier, &QSocketNotifier::activated, this, &TOpenWatch::read);
@@ -53,7 +53,8 @@ private:
         const auto report = std::move(m_opened);
         deleteLater();
         if (!opened)
-            Guarded(nullptr, [&target]() { Prompts().ShowMessage(nullptr, CannotOpenMessage(target)); });
+            Guarded(nullptr,
+                    [&target]() { Prompts().ShowMessage(nullptr, CannotOpenMessage(target)); });
         if (report)
             report(opened);
     }

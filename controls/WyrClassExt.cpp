@@ -12,26 +12,26 @@ namespace {
 class TFlagScope
 {
 public:
-    explicit TFlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit TFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
     ~TFlagScope() { m_flag = false; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
 
 private:
-    bool &m_flag;
+    bool& m_flag;
 };
 
-[[noreturn]] void noRow(const std::string &name)
+[[noreturn]] void noRow(const std::string& name)
 {
     throw EVTNError("No compatibility row for compiler " + name);
 }
 
-const char *const CompilerNotAssigned = "Compiler not Assigned!";
+const char* const CompilerNotAssigned = "Compiler not Assigned!";
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TVTNCompilerEx::TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx *list)
+TVTNCompilerEx::TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx* list)
     : TVTNCompilerBase(std::move(name), std::move(id)), m_list(list)
 {
 }
@@ -63,7 +63,7 @@ std::string TVTNCompilerEx::GetOtherVersion() const
     return FromQ(Edit->text());
 }
 
-void TVTNCompilerEx::SetOtherVersion(const std::string &value)
+void TVTNCompilerEx::SetOtherVersion(const std::string& value)
 {
     needRow(true);
     const QString text = ToQ(value);
@@ -94,21 +94,21 @@ void TVTNCompilerEx::SetCompatible(bool value)
     CheckBox->ApplyRule();
 }
 
-std::unique_ptr<TVTNCompilerBase> TVTNCompilerListEx::CreateItem(const std::string &name,
-                                                                 const std::string &id)
+std::unique_ptr<TVTNCompilerBase> TVTNCompilerListEx::CreateItem(const std::string& name,
+                                                                 const std::string& id)
 {
     return std::make_unique<TVTNCompilerEx>(name, id, this);
 }
 
-TVTNCompilerEx &TVTNCompilerListEx::ItemsEx(int index) const
+TVTNCompilerEx& TVTNCompilerListEx::ItemsEx(int index) const
 {
     // Every entry of this list was made by CreateItem above.
-    return static_cast<TVTNCompilerEx &>(Items(index));
+    return static_cast<TVTNCompilerEx&>(Items(index));
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TWYRCheckBox::TWYRCheckBox(QWidget *parent) : QCheckBox(parent)
+TWYRCheckBox::TWYRCheckBox(QWidget* parent) : QCheckBox(parent)
 {
     // toggled, not clicked: the rule holds for every change of the state, whoever made it.
     connect(this, &QCheckBox::toggled, this, [this] {
@@ -125,7 +125,7 @@ void TWYRCheckBox::ApplyRule()
         return;
     TFlagScope updating(Compiler->Updating);
     const bool checked = isChecked();
-    if (TWYREdit *edit = Compiler->Edit) {
+    if (TWYREdit* edit = Compiler->Edit) {
         if (checked) {
             edit->setVisible(false);
             edit->clear();
@@ -133,11 +133,11 @@ void TWYRCheckBox::ApplyRule()
             edit->setVisible(true);
         }
     }
-    if (QAbstractButton *button = Compiler->Button)
+    if (QAbstractButton* button = Compiler->Button)
         button->setEnabled(!checked);
 }
 
-TWYREdit::TWYREdit(QWidget *parent) : QLineEdit(parent)
+TWYREdit::TWYREdit(QWidget* parent) : QLineEdit(parent)
 {
     GuardField(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -153,7 +153,7 @@ void TWYREdit::ApplyRule()
     if (Compiler->Updating)
         return;
     TFlagScope updating(Compiler->Updating);
-    if (TWYRCheckBox *box = Compiler->CheckBox)
+    if (TWYRCheckBox* box = Compiler->CheckBox)
         box->setEnabled(text().isEmpty());
 }
 
@@ -169,10 +169,10 @@ TVTNInfoClassEx::TVTNInfoClassEx()
 {
 }
 
-TVTNCompilerListEx &TVTNInfoClassEx::CompilersEx() const
+TVTNCompilerListEx& TVTNInfoClassEx::CompilersEx() const
 {
     // The constructor above made it.
-    return static_cast<TVTNCompilerListEx &>(*Compilers);
+    return static_cast<TVTNCompilerListEx&>(*Compilers);
 }
 
 // ---------------------------------------------------------------------------------------------

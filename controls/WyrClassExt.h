@@ -29,7 +29,7 @@ class TVTNCompilerEx : public TVTNCompilerBase
 {
 public:
     // list, when given, is asked for the rows when the entry first needs its own.
-    TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx *list = nullptr);
+    TVTNCompilerEx(std::string name, std::string id, TVTNCompilerListEx* list = nullptr);
     // Empties the rows' references back to this entry; leaves the controls alone.
     ~TVTNCompilerEx() override;
 
@@ -37,7 +37,7 @@ public:
     // Throws EVTNError when the row has no edit box, and "Compiler not Assigned!" when the edit
     // box has no entry.
     std::string GetOtherVersion() const override;
-    void SetOtherVersion(const std::string &value) override;
+    void SetOtherVersion(const std::string& value) override;
     // The checked state of CheckBox. The setter runs the check box's rule (checked hides and
     // empties the edit box, and disables the row's button). Throws as above.
     bool IsCompatible() const override;
@@ -53,16 +53,16 @@ private:
     // there is none.
     void needRow(bool edit) const;
 
-    TVTNCompilerListEx *m_list;
+    TVTNCompilerListEx* m_list;
 };
 
 class TVTNCompilerListEx : public TVTNCompilerBaseList
 {
 public:
-    std::unique_ptr<TVTNCompilerBase> CreateItem(const std::string &name,
-                                                 const std::string &id) override;
+    std::unique_ptr<TVTNCompilerBase> CreateItem(const std::string& name,
+                                                 const std::string& id) override;
     // Items, as the entry class this list makes. Throws as Items does.
-    TVTNCompilerEx &ItemsEx(int index) const;
+    TVTNCompilerEx& ItemsEx(int index) const;
 
     // Makes the rows of the entries when one is first needed: the window builds its
     // compatibility page only then. Unset, an entry without its row refuses.
@@ -77,12 +77,12 @@ class TWYRCheckBox : public QCheckBox
 {
     Q_OBJECT
 public:
-    explicit TWYRCheckBox(QWidget *parent = nullptr);
+    explicit TWYRCheckBox(QWidget* parent = nullptr);
 
     // The rule. Throws EVTNError("Compiler not Assigned!") when Compiler is not set.
     void ApplyRule();
 
-    TVTNCompilerEx *Compiler = nullptr; // not owned
+    TVTNCompilerEx* Compiler = nullptr; // not owned
 
 private:
     friend class TVTNCompilerEx;
@@ -95,12 +95,12 @@ class TWYREdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit TWYREdit(QWidget *parent = nullptr);
+    explicit TWYREdit(QWidget* parent = nullptr);
 
     // The rule. Throws EVTNError("Compiler not Assigned!") when Compiler is not set.
     void ApplyRule();
 
-    TVTNCompilerEx *Compiler = nullptr; // not owned
+    TVTNCompilerEx* Compiler = nullptr; // not owned
 
 private:
     friend class TVTNCompilerEx;
@@ -123,7 +123,7 @@ class TVTNInfoClassEx : public TVTNInfoClass
 {
 public:
     TVTNInfoClassEx();
-    TVTNCompilerListEx &CompilersEx() const;
+    TVTNCompilerListEx& CompilersEx() const;
 };
 
 // Where the controls of the compatibility rows go on a panel of width x height pixels.

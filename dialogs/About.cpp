@@ -42,9 +42,9 @@ TFormAbout::TFormAbout(QWidget* parent)
     red.setColor(QPalette::WindowText, Qt::red);
     TitleLabel->setPalette(red);
 
-    ContributorsLabel = makeLabel(this, QStringLiteral("ContributorsLabel"),
-                                  QStringLiteral("\n  Contributors:"),
-                                  Qt::AlignLeft | Qt::AlignTop);
+    ContributorsLabel =
+        makeLabel(this, QStringLiteral("ContributorsLabel"), QStringLiteral("\n  Contributors:"),
+                  Qt::AlignLeft | Qt::AlignTop);
     // The maker's lines are left out; the home address is the one configured for this build.
     HomeUrlLabel = makeLabel(this, QStringLiteral("HomeUrlLabel"), ToQ(LoadSettings().SiteHomeUrl),
                              Qt::AlignCenter);

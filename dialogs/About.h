@@ -15,7 +15,7 @@ public:
 
     QLabel* TitleLabel = nullptr;
     QLabel* ContributorsLabel = nullptr; // an empty line, then "  Contributors:"
-    QLabel* HomeUrlLabel = nullptr; // the setting SiteHomeUrl
+    QLabel* HomeUrlLabel = nullptr;      // the setting SiteHomeUrl
     QLabel* HomeLabel = nullptr;
     QPushButton* BitBtn1 = nullptr; // "&Close"
 

@@ -2,8 +2,8 @@
 
 #include "ActionScope.h"
 #include "AppFiles.h"
-#include "FileLocations.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "IniFile.h"
 #include "NoVTNDlg.h"
 #include "Paths.h"

@@ -23,8 +23,7 @@ public:
 
     // Makes the components, all closed, on a connection for the engine of the alias; DMCreate
     // decides the rest.
-    explicit TDM(QObject* parent = nullptr,
-                 TWithoutAlias withoutAlias = TWithoutAlias::SQLiteFile);
+    explicit TDM(QObject* parent = nullptr, TWithoutAlias withoutAlias = TWithoutAlias::SQLiteFile);
     // Runs DMDestroy.
     ~TDM() override;
 
@@ -75,4 +74,3 @@ extern TDM* DM;
 void CreateDataModule();
 // Destroys DM (closing its tables); after the main window, at the end of the program.
 void DestroyDataModule();
-

@@ -8,9 +8,9 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QKeySequence>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -36,9 +36,10 @@ struct TTopic
 };
 
 constexpr TTopic kTopics[] = {
-    {1000, "welcome.html"},       {1010, "uploader.html"},  {1020, "fileinfo1.html"},
-    {1030, "compatibility.html"}, {1040, "fileinfo3.html"}, {1050, "support.html"},
-    {1060, "create.html"},        {SelectFileHelpContext, "selectfile.html"},
+    {1000, "welcome.html"},   {1010, "uploader.html"},
+    {1020, "fileinfo1.html"}, {1030, "compatibility.html"},
+    {1040, "fileinfo3.html"}, {1050, "support.html"},
+    {1060, "create.html"},    {SelectFileHelpContext, "selectfile.html"},
 };
 
 // Keeps the help window's size and place when it closes, for the next time it opens.

@@ -14,13 +14,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QShortcut>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringDecoder>
 
 namespace {
@@ -79,8 +79,8 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     SaveDialog1 = OpenDialog1;
     OpenDialog1.MayNotExist = true;
 
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* run = new QShortcut(key, this);
         connect(run, &QShortcut::activated, this, [this]() {
             if (RunSQLBtn->isEnabled())
@@ -118,8 +118,8 @@ void TSelectVTNFileDlg::LoadSQLBtnClick()
         return;
     if (!QFileInfo::exists(fileName)) {
         // A new query file: made empty, and the query typed so far stays to be saved into it.
-        if (!Prompts().Confirm(this, QStringLiteral("The file %1 does not exist. Create it?")
-                                         .arg(fileName)))
+        if (!Prompts().Confirm(
+                this, QStringLiteral("The file %1 does not exist. Create it?").arg(fileName)))
             return;
         QFile created(fileName);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))

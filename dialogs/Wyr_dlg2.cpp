@@ -64,5 +64,3 @@ bool TAuthorCategoryAdd::Locate(const std::string& description)
     DBGrid1->SyncFromDataSet();
     return found;
 }
-
-

@@ -98,5 +98,3 @@ bool TCategoryAddDlg::Locate(const std::string& category)
     DBGrid1->SyncFromDataSet();
     return found;
 }
-
-

@@ -72,5 +72,3 @@ bool TCategoryOtherAddDlg::Locate(const std::string& category)
     DBGrid1->SyncFromDataSet();
     return found;
 }
-
-

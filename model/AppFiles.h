@@ -39,4 +39,3 @@ public:
 // the temporary file is removed, the target is left as it was, and the exception goes on.
 void WriteFileAtomically(const std::string& fileName,
                          const std::function<void(TByteSink&)>& produce);
-

@@ -33,7 +33,7 @@ public:
     int Count() const;
     TVTNFilePlatform& Items(int index) const; // "List index out of bounds" outside the list
     void LoadFromReferenceFile();
-    void LoadFromIni(const TIniFile& ini);  // section "Platform"; a zero count is EVTNAbort
+    void LoadFromIni(const TIniFile& ini);   // section "Platform"; a zero count is EVTNAbort
     void LoadFromDataSet(TSiteTable& table); // FILESPLT.DB
 
 private:

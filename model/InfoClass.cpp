@@ -55,7 +55,7 @@ std::string escapeNote(const std::string& note)
 TIniQuote noteQuote(const std::string& note)
 {
     return note.find_first_of("\\\r\n") != std::string::npos ? TIniQuote::Always
-                                                              : TIniQuote::AsNeeded;
+                                                             : TIniQuote::AsNeeded;
 }
 
 // Whether an unquoted value reads as this program's earlier encoding of a note: every backslash
@@ -70,7 +70,8 @@ bool earlierEncoding(const std::string& v)
             continue;
         if (i + 1 >= v.size() || (v[i + 1] != '\\' && v[i + 1] != 'n'))
             return false;
-        if (v[i + 1] == 'n' && i >= 2 && v[i - 1] == ':' && std::isalpha(static_cast<unsigned char>(v[i - 2])))
+        if (v[i + 1] == 'n' && i >= 2 && v[i - 1] == ':' &&
+            std::isalpha(static_cast<unsigned char>(v[i - 2])))
             return false;
         ++i;
     }

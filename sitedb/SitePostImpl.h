@@ -124,7 +124,7 @@ struct TNamedRow
 // The row named by the text: exactly first, else with letter case ignored. Several of either
 // kind give none and set ambiguous.
 inline const TNamedRow* pickByName(const std::vector<TNamedRow>& rows, const std::string& name,
-                            std::vector<std::int64_t>* ambiguous = nullptr)
+                                   std::vector<std::int64_t>* ambiguous = nullptr)
 {
     for (int pass = 0; pass < 2; ++pass) {
         const TNamedRow* found = nullptr;

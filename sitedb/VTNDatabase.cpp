@@ -463,8 +463,8 @@ bool TVTNDatabase::BeginReadAlone()
 void TVTNDatabase::KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
                                  std::vector<bool> nulls, pg_result* result)
 {
-    m_firstRead.emplace(TFirstRead{std::move(statement), std::move(params), std::move(nulls),
-                                   {result, &PQclear}});
+    m_firstRead.emplace(
+        TFirstRead{std::move(statement), std::move(params), std::move(nulls), {result, &PQclear}});
 }
 
 namespace {
@@ -502,9 +502,9 @@ void TVTNDatabase::recheckFirstRead()
     values.reserve(first.Params.size());
     for (std::size_t i = 0; i < first.Params.size(); ++i)
         values.push_back(first.Nulls[i] ? nullptr : first.Params[i].constData());
-    PGresult* again = PQexecPrepared(m_server, first.Statement.constData(),
-                                     static_cast<int>(values.size()), values.data(), nullptr,
-                                     nullptr, 0);
+    PGresult* again =
+        PQexecPrepared(m_server, first.Statement.constData(), static_cast<int>(values.size()),
+                       values.data(), nullptr, nullptr, 0);
     const bool read = PQresultStatus(again) == PGRES_TUPLES_OK;
     const bool same = read && serverResultBytes(again) == found;
     PQclear(again);

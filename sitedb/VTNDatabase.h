@@ -6,8 +6,6 @@
 #include "SiteTarget.h"
 
 #include <QSqlDatabase>
-#include <optional>
-#include <vector>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -17,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QSqlQuery;
 class TStatementWatch;

@@ -5,8 +5,8 @@
 #include "Post.h"
 
 #include "AppFiles.h"
-#include "FileLocations.h"
 #include "Codec.h"
+#include "FileLocations.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "Preview.h"

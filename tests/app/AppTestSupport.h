@@ -7,8 +7,8 @@
 #include "Paths.h"
 #include "ScriptedPrompts.h"
 #include "Widgets.h"
-#include "Wyr_main.h"
 #include "WyrClassExt.h"
+#include "Wyr_main.h"
 
 #include <QApplication>
 #include <QFile>
@@ -59,16 +59,62 @@ inline QByteArray crlf(std::initializer_list<const char*> lines)
 // A small reference data file: three compilers, four groups, three platforms.
 inline QByteArray referenceData()
 {
-    return crlf({"[Platform]", "count=3", "1=Linux", "2=Windows 95", "3=Any platform", "",
-                 "[VTN File Group]", "count=4", "1=Component/Code", "2=Tools", "3=Documents",
-                 "4=Applications", "", "[Tools]", "Directory=tools", "count=2", "1=Editors",
-                 "2=Installers", "", "[Documents]", "Directory=docs", "count=2", "1=Articles",
-                 "2=FAQ", "", "[Applications]", "Directory=apps", "count=2", "1=Games",
-                 "2=Utilities", "", "[Component/Code]", "count=3", "1=d10,Delphi 1.0",
-                 "2=d30,Delphi 3.0", "3=c10,C++Builder 1.0", "", "[Delphi 1.0]", "count=2",
-                 "1=Buttons", "2=Grids", "", "[Delphi 3.0]", "count=3", "1=Buttons", "2=Database",
-                 "3=Editors", "", "[C++Builder 1.0]", "count=1", "1=Components", "",
-                 "[Author Section]", "count=3", "1=Freeware Authors", "2=Companies",
+    return crlf({"[Platform]",
+                 "count=3",
+                 "1=Linux",
+                 "2=Windows 95",
+                 "3=Any platform",
+                 "",
+                 "[VTN File Group]",
+                 "count=4",
+                 "1=Component/Code",
+                 "2=Tools",
+                 "3=Documents",
+                 "4=Applications",
+                 "",
+                 "[Tools]",
+                 "Directory=tools",
+                 "count=2",
+                 "1=Editors",
+                 "2=Installers",
+                 "",
+                 "[Documents]",
+                 "Directory=docs",
+                 "count=2",
+                 "1=Articles",
+                 "2=FAQ",
+                 "",
+                 "[Applications]",
+                 "Directory=apps",
+                 "count=2",
+                 "1=Games",
+                 "2=Utilities",
+                 "",
+                 "[Component/Code]",
+                 "count=3",
+                 "1=d10,Delphi 1.0",
+                 "2=d30,Delphi 3.0",
+                 "3=c10,C++Builder 1.0",
+                 "",
+                 "[Delphi 1.0]",
+                 "count=2",
+                 "1=Buttons",
+                 "2=Grids",
+                 "",
+                 "[Delphi 3.0]",
+                 "count=3",
+                 "1=Buttons",
+                 "2=Database",
+                 "3=Editors",
+                 "",
+                 "[C++Builder 1.0]",
+                 "count=1",
+                 "1=Components",
+                 "",
+                 "[Author Section]",
+                 "count=3",
+                 "1=Freeware Authors",
+                 "2=Companies",
                  "3=_Do Not Create Author Page!"});
 }
 
@@ -85,10 +131,7 @@ struct TWindowFixture
     std::unique_ptr<TScriptedPrompts> Prompts = std::make_unique<TScriptedPrompts>();
     std::unique_ptr<TFormVTNMain> Window;
 
-    void Start()
-    {
-        Window = std::make_unique<TFormVTNMain>();
-    }
+    void Start() { Window = std::make_unique<TFormVTNMain>(); }
     // Starts with the uploader stored, as on every run after the first.
     TFormVTNMain& StartWithUploader(const char* name = "John Smith")
     {
@@ -100,7 +143,8 @@ struct TWindowFixture
 
 inline void cleanProgramFolder()
 {
-    for (const char* f : {"wyrbuild.dat", "uploader.dat", "uploaders.dat", "check.htm", "settings.ini"})
+    for (const char* f :
+         {"wyrbuild.dat", "uploader.dat", "uploaders.dat", "check.htm", "settings.ini"})
         removeBeside(f);
 }
 
@@ -129,7 +173,7 @@ inline void userPick(TWyrComboBox* combo, const char* text)
         qsizetype at_ = 0;                                                                         \
         while (at_ < a_.size() && at_ < e_.size() && a_[at_] == e_[at_])                           \
             ++at_;                                                                                 \
-        const QByteArray where_ = "at byte " + QByteArray::number(at_) + ": actual \"" +          \
+        const QByteArray where_ = "at byte " + QByteArray::number(at_) + ": actual \"" +           \
                                   a_.mid(at_, 60).toPercentEncoding(" =[]") + "\" expected \"" +   \
                                   e_.mid(at_, 60).toPercentEncoding(" =[]") + "\"";                \
         QVERIFY2(a_ == e_, where_.constData());                                                    \

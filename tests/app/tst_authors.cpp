@@ -16,8 +16,6 @@ QByteArray coAuthorFile()
                  "Author name=Carl Dunn", "count=0"});
 }
 
-
-
 // Adds an author through the navigator as the user does: ADD, type the name, APPLY.
 void addAuthor(TFormVTNMain& w, const char* name)
 {
@@ -87,7 +85,8 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
     f.Prompts->Messages.clear();
     click(w, TListNavigateBtn::ADD);
     click(w, TListNavigateBtn::CANCEL);
-    QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("Sorry - you have to save author data first!")));
+    QCOMPARE(f.Prompts->Messages,
+             QStringList(QStringLiteral("Sorry - you have to save author data first!")));
     QCOMPARE(w.ListNavigator1->State(), TListNavState::Adding);
     QCOMPARE(w.Info->Authors->Count(), 2);
 }
@@ -138,7 +137,8 @@ void TestAuthors::deleteRules()
     click(w, TListNavigateBtn::DELETE);
     if (refused) {
         QCOMPARE(f.Prompts->Messages,
-                 QStringList(QStringLiteral("Sorry - you cannot delete yourself from the authors list")));
+                 QStringList(
+                     QStringLiteral("Sorry - you cannot delete yourself from the authors list")));
         QCOMPARE(w.Info->Authors->Count(), before);
     } else {
         QVERIFY(f.Prompts->Messages.isEmpty());
@@ -153,7 +153,8 @@ void TestAuthors::applyRules_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty name") << QString() << QStringLiteral("Each author should have a name !");
     QTest::newRow("another author's name")
-        << QStringLiteral("Ann Lee") << QStringLiteral("Author: Ann Lee already defined in your list");
+        << QStringLiteral("Ann Lee")
+        << QStringLiteral("Author: Ann Lee already defined in your list");
     QTest::newRow("own name unchanged") << QStringLiteral("Bob Stone") << QString();
     QTest::newRow("differs in case only") << QStringLiteral("ann lee") << QString();
 }
@@ -202,9 +203,9 @@ void TestAuthors::showingAnAuthorIsNoEdit()
     TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     addAuthor(w, "Bob Stone");
-    for (TListNavigateBtn b : {TListNavigateBtn::FIRST, TListNavigateBtn::NEXT, TListNavigateBtn::LAST,
-                               TListNavigateBtn::PRIOR, TListNavigateBtn::MOVE_UP,
-                               TListNavigateBtn::DELETE}) {
+    for (TListNavigateBtn b :
+         {TListNavigateBtn::FIRST, TListNavigateBtn::NEXT, TListNavigateBtn::LAST,
+          TListNavigateBtn::PRIOR, TListNavigateBtn::MOVE_UP, TListNavigateBtn::DELETE}) {
         click(w, b);
         QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
         QCOMPARE(w.AuthorName->text(),

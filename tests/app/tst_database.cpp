@@ -7,7 +7,9 @@
 
 #include "DBNavigator.h"
 #include "DataModule.h"
+#include "MessageLine.h"
 #include "SiteFixture.h"
+#include "SitePostDlg.h"
 #include "SqlScript.h"
 #include "VTNErrors.h"
 #include "Wyr_dlg1.h"
@@ -15,8 +17,6 @@
 #include "Wyr_dlg3.h"
 #include "Wyr_dlg4.h"
 #include "Wyr_dlg5.h"
-#include "MessageLine.h"
-#include "SitePostDlg.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -389,9 +389,9 @@ private slots:
             QVERIFY2(firstReport.contains(QLatin1String("FileName")), qPrintable(firstReport));
         }
         // The authors are linked as they were.
-        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM FILESAUT WHERE FileID = 2001"))
-                     .toInt(),
-                 answer == QLatin1String("yes") ? 3 : 2);
+        QCOMPARE(
+            queryValue(QStringLiteral("SELECT COUNT(*) FROM FILESAUT WHERE FileID = 2001")).toInt(),
+            answer == QLatin1String("yes") ? 3 : 2);
     }
 
     void importWithoutAuthorsOrPlatform()
@@ -702,7 +702,8 @@ private slots:
         QTest::keyClicks(dlg.SQLEdit, QStringLiteral("SELECT FileID,"));
         QTest::keyClick(dlg.SQLEdit, Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyClicks(dlg.SQLEdit, QStringLiteral("FileName, VTNDir FROM FILES"));
-        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
+        QCOMPARE(dlg.SQLEdit->toPlainText(),
+                 QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
         QTest::keyClick(dlg.SQLEdit, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(prompts->Errors, QStringList());
         QVERIFY(dlg.CloseOKBtn->isEnabled());
@@ -725,7 +726,8 @@ private slots:
         QCOMPARE(prompts->Questions.last(),
                  QStringLiteral("The file %1 does not exist. Create it?").arg(missing));
         QVERIFY(QFile::exists(missing));
-        QCOMPARE(dlg.SQLEdit->toPlainText(), QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
+        QCOMPARE(dlg.SQLEdit->toPlainText(),
+                 QStringLiteral("SELECT FileID,\tFileName, VTNDir FROM FILES"));
         QFile::remove(missing);
         dlg.close();
     }

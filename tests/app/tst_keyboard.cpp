@@ -318,12 +318,12 @@ void TestKeyboard::commandKeys_data()
     QTest::newRow("About") << 0 << alt(Qt::Key_A) << QStringLiteral("dialog Information");
     QTest::newRow("Author Info tab") << 1 << alt(Qt::Key_I) << QStringLiteral("tab 0");
     QTest::newRow("Site Info tab") << 1 << alt(Qt::Key_F) << QStringLiteral("tab 1");
-    QTest::newRow("ADD goes to the name") << 1 << (Qt::ALT | Qt::Key_Insert)
-                                          << QStringLiteral("focus AuthorName");
+    QTest::newRow("ADD goes to the name")
+        << 1 << (Qt::ALT | Qt::Key_Insert) << QStringLiteral("focus AuthorName");
     QTest::newRow("Create HTML") << 6 << alt(Qt::Key_H) << QStringLiteral("line Preview written");
     QTest::newRow("Save *.wyr file") << 6 << alt(Qt::Key_S) << QStringLiteral("save");
-    QTest::newRow("Clear all fields") << 6 << alt(Qt::Key_C)
-                                      << QStringLiteral("question Clear all fields ?");
+    QTest::newRow("Clear all fields")
+        << 6 << alt(Qt::Key_C) << QStringLiteral("question Clear all fields ?");
     QTest::newRow("Launch WWW browser") << 6 << alt(Qt::Key_L) << QStringLiteral("message");
     QTest::newRow("Ctrl+O on another page") << 4 << ctrl(Qt::Key_O) << QStringLiteral("open *.wyr");
     QTest::newRow("Ctrl+S on another page") << 2 << ctrl(Qt::Key_S) << QStringLiteral("save");

@@ -167,9 +167,10 @@ void TestWizard::startWithBrokenReferenceData()
     writeBeside("wyrbuild.dat", data);
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    QCOMPARE(f.Prompts->Errors,
-             QStringList(QStringLiteral("Invalid entry in section [Platform]\r\nLine : 2\r\nFile: ") +
-                         beside("wyrbuild.dat") + QLatin1Char('.')));
+    QCOMPARE(
+        f.Prompts->Errors,
+        QStringList(QStringLiteral("Invalid entry in section [Platform]\r\nLine : 2\r\nFile: ") +
+                    beside("wyrbuild.dat") + QLatin1Char('.')));
     // Everything before the platforms was done.
     QCOMPARE(w.GroupCB->count(), 4);
     QCOMPARE(w.Uploader->Name, std::string("John Smith"));
@@ -183,11 +184,10 @@ void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
     w.show();
     for (int p = 0; p <= 6; ++p) {
         w.Notebook->setCurrentIndex(p);
-        for (QWidget* b : {static_cast<QWidget*>(w.ReplaceFileBtn),
-                           static_cast<QWidget*>(w.AuthorGroupBtn),
-                           static_cast<QWidget*>(w.BtnUseVTNAuthors),
-                           static_cast<QWidget*>(w.BtnReadVTN),
-                           static_cast<QWidget*>(w.CategoryBtn)})
+        for (QWidget* b :
+             {static_cast<QWidget*>(w.ReplaceFileBtn), static_cast<QWidget*>(w.AuthorGroupBtn),
+              static_cast<QWidget*>(w.BtnUseVTNAuthors), static_cast<QWidget*>(w.BtnReadVTN),
+              static_cast<QWidget*>(w.CategoryBtn)})
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     }
     QCOMPARE(w.PanelC->findChildren<QToolButton*>().size(), 0);
@@ -235,8 +235,8 @@ void TestWizard::startWithoutSiteLoadsNoSqlDriver()
     QVERIFY(!DM->DatabaseMode);
     QVERIFY(DM->ContinueRun);
     QCOMPARE(f.Prompts->DialogTitles,
-             QStringList(QStringLiteral(
-                 "It is impractical to run VTN WYR builder without VTN database")));
+             QStringList(
+                 QStringLiteral("It is impractical to run VTN WYR builder without VTN database")));
     f.Start();
     TFormVTNMain& w = *f.Window;
     QVERIFY(!w.DatabaseMode());
@@ -334,8 +334,7 @@ void TestWizard::requiredFieldsOnFileInfo1_data()
                        QStringLiteral("GroupCB")}
         << QStringLiteral("FileStatusCB");
     QTest::newRow("description only line breaks is filled")
-        << QStringList{QStringLiteral("FName"), QStringLiteral("Breaks"),
-                       QStringLiteral("GroupCB")}
+        << QStringList{QStringLiteral("FName"), QStringLiteral("Breaks"), QStringLiteral("GroupCB")}
         << QStringLiteral("FileStatusCB");
 }
 
@@ -361,7 +360,8 @@ void TestWizard::requiredFieldsOnFileInfo1()
         pick(w.FileStatusCB, "Shareware");
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 2);
-    QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("Why haven't you entered all data I expect?")));
+    QCOMPARE(f.Prompts->Messages,
+             QStringList(QStringLiteral("Why haven't you entered all data I expect?")));
     QCOMPARE(f.Prompts->Beeps, 1);
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
              focused);
@@ -379,7 +379,8 @@ void TestWizard::compatibilityPageNeedsACompiler()
     w.ShowPage(3);
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 3);
-    QCOMPARE(f.Prompts->Messages, QStringList(QStringLiteral("You have to select at least ONE compiler")));
+    QCOMPARE(f.Prompts->Messages,
+             QStringList(QStringLiteral("You have to select at least ONE compiler")));
     w.Info->Compilers->Items(1).SetCompatible(true);
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 4);

@@ -14,7 +14,10 @@ public:
     TScriptedPrompts() { SetPrompts(this); }
     ~TScriptedPrompts() override { SetPrompts(nullptr); }
 
-    void ShowError(QWidget*, const QString& message) override { Errors.append(message + QLatin1Char('.')); }
+    void ShowError(QWidget*, const QString& message) override
+    {
+        Errors.append(message + QLatin1Char('.'));
+    }
     void ShowMessage(QWidget*, const QString& message) override { Messages.append(message); }
     bool Confirm(QWidget*, const QString& question) override
     {
@@ -22,14 +25,21 @@ public:
     }
     TSaveAnswer AskSave(QWidget*, const QString& question) override
     {
-        return Answer(SaveAnswers, question, QStringLiteral("save question: "), TSaveAnswer::Cancel);
+        return Answer(SaveAnswers, question, QStringLiteral("save question: "),
+                      TSaveAnswer::Cancel);
     }
     TAnswer AskYesNoCancel(QWidget*, const QString& question) override
     {
         return Answer(AskAnswers, question, QStringLiteral("question: "), TAnswer::Cancel);
     }
-    QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, OpenSpecs); }
-    QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override { return NextFile(spec, SaveSpecs); }
+    QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override
+    {
+        return NextFile(spec, OpenSpecs);
+    }
+    QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override
+    {
+        return NextFile(spec, SaveSpecs);
+    }
     int ExecModal(QDialog& dialog) override
     {
         DialogTitles.append(dialog.windowTitle());
@@ -52,7 +62,7 @@ public:
     std::deque<std::function<int(QDialog&)>> DialogHandlers;
 
     // What was shown.
-    QStringList Errors;   // with the full stop the error box appends
+    QStringList Errors; // with the full stop the error box appends
     QStringList Messages;
     QStringList Questions;
     QStringList DialogTitles;

@@ -109,11 +109,16 @@ void TestInputGuard::pasteOfNothingLeavesTheBox_data()
     QTest::addColumn<TBox>("kind");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("memo, Ctrl+V") << TBox::Plain << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier);
-    QTest::newRow("memo, Shift+Insert") << TBox::Plain << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier);
-    QTest::newRow("rich box, Ctrl+V") << TBox::Rich << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier);
-    QTest::newRow("edit box, Ctrl+V") << TBox::Line << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier);
-    QTest::newRow("edit box, Shift+Insert") << TBox::Line << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("memo, Ctrl+V") << TBox::Plain << Qt::Key_V
+                                  << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("memo, Shift+Insert")
+        << TBox::Plain << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("rich box, Ctrl+V")
+        << TBox::Rich << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("edit box, Ctrl+V")
+        << TBox::Line << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("edit box, Shift+Insert")
+        << TBox::Line << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
 void TestInputGuard::pasteOfNothingLeavesTheBox()

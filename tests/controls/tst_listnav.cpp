@@ -17,10 +17,10 @@ using B = TListNavigateBtn;
 // An item that records its own freeing.
 struct TItem
 {
-    TItem(QChar name, QString &freed) : Name(name), Freed(freed) {}
+    TItem(QChar name, QString& freed) : Name(name), Freed(freed) {}
     ~TItem() { Freed.append(Name); }
     QChar Name;
-    QString &Freed;
+    QString& Freed;
 };
 
 QString stateName(TListNavState state)
@@ -38,7 +38,7 @@ QString stateName(TListNavState state)
 
 QString buttonName(B button)
 {
-    static const char *const names[] = {"FIRST",  "PRIOR",  "NEXT",  "LAST",    "ADD",
+    static const char* const names[] = {"FIRST",  "PRIOR",  "NEXT",  "LAST",    "ADD",
                                         "DELETE", "CANCEL", "APPLY", "MOVE_UP", "MOVE_DOWN"};
     return QLatin1String(names[static_cast<int>(button)]);
 }
@@ -52,7 +52,7 @@ struct TBoundNavigator
         for (int i = 0; i < count; ++i)
             Items.push_back(std::make_unique<TItem>(QChar(u'A' + i), Freed));
         Nav.BindList(Items);
-        Nav.OnClicking = [this](TListNavigator &nav, B button) {
+        Nav.OnClicking = [this](TListNavigator& nav, B button) {
             Log.append(QStringLiteral("clicking ") + buttonName(button) + QLatin1Char(' ') +
                        stateName(nav.State()));
             if (Refusal)
@@ -62,13 +62,13 @@ struct TBoundNavigator
                 Items.insert(at, std::make_unique<TItem>(u'N', Freed));
             }
         };
-        Nav.OnCurrentChanged = [this](TListNavigator &nav, int current) {
+        Nav.OnCurrentChanged = [this](TListNavigator& nav, int current) {
             Log.append(QStringLiteral("current %1 ").arg(current) + stateName(nav.State()) +
                        (nav.Moving() ? QStringLiteral(" moving") : QString()));
             if (EditOnShow)
                 nav.BeginEdit(); // as a field changed by showing the item would
         };
-        Nav.OnClicked = [this](TListNavigator &nav, B button) {
+        Nav.OnClicked = [this](TListNavigator& nav, B button) {
             Log.append(QStringLiteral("clicked ") + buttonName(button) + QLatin1Char(' ') +
                        stateName(nav.State()));
         };
@@ -77,13 +77,13 @@ struct TBoundNavigator
     QString Names() const
     {
         QString s;
-        for (const auto &item : Items)
+        for (const auto& item : Items)
             s.append(item->Name);
         return s;
     }
 
     // Brings the navigator into a state from browsing: "edit" by BeginEdit, "add" by an ADD.
-    void Enter(const QString &state)
+    void Enter(const QString& state)
     {
         if (state == QLatin1String("edit"))
             Nav.BeginEdit();
@@ -101,7 +101,7 @@ struct TBoundNavigator
     std::function<void()> Refusal;
 };
 
-QString enabledMask(const TListNavigator &nav)
+QString enabledMask(const TListNavigator& nav)
 {
     QString mask;
     for (int i = 0; i < ListNavButtonCount; ++i)
@@ -109,11 +109,11 @@ QString enabledMask(const TListNavigator &nav)
     return mask;
 }
 
-QString errorOf(const std::function<void()> &action)
+QString errorOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EVTNError &e) {
+    } catch (const EVTNError& e) {
         return QString::fromLatin1(e.what());
     }
     return QString();
@@ -150,7 +150,7 @@ private slots:
 void TestListNav::cleanup()
 {
     QStringList open;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             open.append(QString::fromLatin1(w->metaObject()->className()));
     QCOMPARE(open, QStringList());
@@ -167,14 +167,15 @@ void TestListNav::creation()
     QCOMPARE(nav.frameShape(), QFrame::NoFrame);
     QCOMPARE(enabledMask(nav), QStringLiteral("0000000000"));
     for (int i = 0; i < ListNavButtonCount; ++i) {
-        TListNavButton *button = nav.Buttons(static_cast<B>(i));
+        TListNavButton* button = nav.Buttons(static_cast<B>(i));
         QCOMPARE(button->Index(), static_cast<B>(i));
         QCOMPARE(button->objectName(), QStringLiteral("ListNavBtn_") + buttonName(button->Index()));
         QCOMPARE(button->geometry(), QRect(25 * i, 0, 25, 25));
         // The tooltip names the button and its key.
-        QCOMPARE(button->toolTip(), button->accessibleName() + QStringLiteral(" (") +
-                                        ShortcutKey(button->Index()).toString(QKeySequence::NativeText) +
-                                        QLatin1Char(')'));
+        QCOMPARE(button->toolTip(),
+                 button->accessibleName() + QStringLiteral(" (") +
+                     ShortcutKey(button->Index()).toString(QKeySequence::NativeText) +
+                     QLatin1Char(')'));
         QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     }
     QCOMPARE(nav.Buttons(B::MOVE_UP)->toolTip(), QStringLiteral("Move up (Ctrl+Shift+Up)"));
@@ -186,7 +187,7 @@ void TestListNav::pictures()
     TListNavigator nav;
     QList<QImage> seen;
     for (int i = 0; i < ListNavButtonCount; ++i) {
-        TListNavButton *button = nav.Buttons(static_cast<B>(i));
+        TListNavButton* button = nav.Buttons(static_cast<B>(i));
         const QSize size = button->iconSize();
         QVERIFY2(size.width() >= 12 && size.height() >= 12,
                  qPrintable(buttonName(button->Index())));
@@ -233,7 +234,7 @@ void TestListNav::binding()
     TBoundNavigator three(3);
     QCOMPARE(three.Nav.Current(), 0);
     QCOMPARE(three.Log, QStringList());
-    TListNavList *bound = three.Nav.List();
+    TListNavList* bound = three.Nav.List();
     three.Nav.SetCurrent(2);
     three.Log.clear();
     three.Nav.SetList(nullptr);
@@ -336,7 +337,7 @@ void TestListNav::layout()
     hidden.SetAlign(aligned);
     hidden.SetBounds(8, 4, wanted.width(), wanted.height());
     QCOMPARE(hidden.pos(), QPoint(8, 4));
-    for (TListNavigator *nav : {&shown, &hidden}) {
+    for (TListNavigator* nav : {&shown, &hidden}) {
         QCOMPARE(nav->size(), actual);
         QList<int> got;
         int x = 0;
@@ -367,9 +368,9 @@ void TestListNav::press_data()
     QTest::addColumn<TListNavState>("endState");
     const auto Br = TListNavState::Browsing;
     const auto Ad = TListNavState::Adding;
-    auto L = [](std::initializer_list<const char *> lines) {
+    auto L = [](std::initializer_list<const char*> lines) {
         QStringList l;
-        for (const char *s : lines)
+        for (const char* s : lines)
             l.append(QLatin1String(s));
         return l;
     };
@@ -585,7 +586,7 @@ void TestListNav::indexOutOfBounds()
     QFETCH(TListNavigateBtn, button);
     TBoundNavigator t(std::max(count, 0));
     std::unique_ptr<TListNavigator> unbound;
-    TListNavigator *nav = &t.Nav;
+    TListNavigator* nav = &t.Nav;
     if (count < 0) {
         unbound = std::make_unique<TListNavigator>();
         nav = unbound.get();
@@ -641,7 +642,7 @@ void TestListNav::userPressShowsErrors()
     QCOMPARE(prompts.Errors, QStringList(QStringLiteral("Create object on OnClicking event.")));
     QCOMPARE(t.Nav.State(), TListNavState::Browsing);
 
-    t.Nav.OnCurrentChanged = [](TListNavigator &, int) {
+    t.Nav.OnCurrentChanged = [](TListNavigator&, int) {
         throw EVTNError("List index out of bounds");
     };
     QTest::mouseClick(t.Nav.Buttons(B::NEXT), Qt::LeftButton);
@@ -664,20 +665,33 @@ void TestListNav::keys_data()
     QTest::addColumn<QString>("names");
     QTest::addColumn<int>("currentAfter");
     QTest::addColumn<QString>("stateAfter");
-    QTest::newRow("Alt+Home first") << 2 << "" << (Qt::ALT | Qt::Key_Home) << "ABC" << 0 << "browsing";
-    QTest::newRow("Ctrl+PgUp prior") << 2 << "" << (Qt::CTRL | Qt::Key_PageUp) << "ABC" << 1 << "browsing";
-    QTest::newRow("Ctrl+PgDown next") << 0 << "" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "browsing";
+    QTest::newRow("Alt+Home first")
+        << 2 << "" << (Qt::ALT | Qt::Key_Home) << "ABC" << 0 << "browsing";
+    QTest::newRow("Ctrl+PgUp prior")
+        << 2 << "" << (Qt::CTRL | Qt::Key_PageUp) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+PgDown next")
+        << 0 << "" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "browsing";
     QTest::newRow("Alt+End last") << 0 << "" << (Qt::ALT | Qt::Key_End) << "ABC" << 2 << "browsing";
-    QTest::newRow("Alt+Insert add") << 0 << "" << (Qt::ALT | Qt::Key_Insert) << "ANBC" << 1 << "adding";
-    QTest::newRow("Alt+Delete delete") << 1 << "" << (Qt::ALT | Qt::Key_Delete) << "AC" << 1 << "browsing";
-    QTest::newRow("Esc cancel") << 1 << "edit" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1 << "browsing";
-    QTest::newRow("Ctrl+S apply") << 1 << "edit" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1 << "browsing";
-    QTest::newRow("Ctrl+Shift+Up move up") << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Up) << "BAC" << 0 << "browsing";
-    QTest::newRow("Ctrl+Shift+Down move down") << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Down) << "ACB" << 2 << "browsing";
-    QTest::newRow("Esc while browsing") << 1 << "" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1 << "browsing";
-    QTest::newRow("Ctrl+S while browsing") << 1 << "" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1 << "browsing";
-    QTest::newRow("Ctrl+PgDown while editing") << 1 << "edit" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "editing";
-    QTest::newRow("Alt+Delete while editing") << 1 << "edit" << (Qt::ALT | Qt::Key_Delete) << "ABC" << 1 << "editing";
+    QTest::newRow("Alt+Insert add")
+        << 0 << "" << (Qt::ALT | Qt::Key_Insert) << "ANBC" << 1 << "adding";
+    QTest::newRow("Alt+Delete delete")
+        << 1 << "" << (Qt::ALT | Qt::Key_Delete) << "AC" << 1 << "browsing";
+    QTest::newRow("Esc cancel") << 1 << "edit" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1
+                                << "browsing";
+    QTest::newRow("Ctrl+S apply") << 1 << "edit" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1
+                                  << "browsing";
+    QTest::newRow("Ctrl+Shift+Up move up")
+        << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Up) << "BAC" << 0 << "browsing";
+    QTest::newRow("Ctrl+Shift+Down move down")
+        << 1 << "" << (Qt::CTRL | Qt::SHIFT | Qt::Key_Down) << "ACB" << 2 << "browsing";
+    QTest::newRow("Esc while browsing")
+        << 1 << "" << QKeyCombination(Qt::Key_Escape) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+S while browsing")
+        << 1 << "" << (Qt::CTRL | Qt::Key_S) << "ABC" << 1 << "browsing";
+    QTest::newRow("Ctrl+PgDown while editing")
+        << 1 << "edit" << (Qt::CTRL | Qt::Key_PageDown) << "ABC" << 1 << "editing";
+    QTest::newRow("Alt+Delete while editing")
+        << 1 << "edit" << (Qt::ALT | Qt::Key_Delete) << "ABC" << 1 << "editing";
 }
 
 void TestListNav::keys()

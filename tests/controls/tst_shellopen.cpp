@@ -34,13 +34,14 @@ void TestShellOpen::opening_data()
     // Its arguments as one file name, blanks and letters outside ASCII included.
     QTest::newRow("opened") << QByteArray("[ \"$1\" = \"$TARGET\" ] && exit 0; exit 9")
                             << QStringLiteral("/home/ann/prög dir/check.htm") << true;
-    QTest::newRow("no program for it") << QByteArray("exit 3")
-                                       << QStringLiteral("/home/ann/check.htm") << false;
+    QTest::newRow("no program for it")
+        << QByteArray("exit 3") << QStringLiteral("/home/ann/check.htm") << false;
     QTest::newRow("address, no browser")
         << QByteArray("exit 4") << QStringLiteral("https://example.org/a b?x=1&y='2'") << false;
     // A browser that goes on running: the wizard goes on at once all the same.
     QTest::newRow("program keeps running")
-        << QByteArray("sleep 20 </dev/null >/dev/null 2>&1 & exit 0") << QStringLiteral("/tmp/x.htm") << true;
+        << QByteArray("sleep 20 </dev/null >/dev/null 2>&1 & exit 0")
+        << QStringLiteral("/tmp/x.htm") << true;
 }
 
 void TestShellOpen::opening()

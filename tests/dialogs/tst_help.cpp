@@ -135,8 +135,7 @@ void TestHelp::placedBeside_data()
     // A screen of 1280 by 1024, a help window of 560 by 520.
     QTest::newRow("room on the right") << QRect(100, 100, 499, 489) << QPoint(599, 100);
     QTest::newRow("room on the left only") << QRect(700, 100, 499, 489) << QPoint(140, 100);
-    QTest::newRow("no room beside: centred on it")
-        << QRect(300, 200, 700, 600) << QPoint(370, 240);
+    QTest::newRow("no room beside: centred on it") << QRect(300, 200, 700, 600) << QPoint(370, 240);
     QTest::newRow("kept on the screen") << QRect(100, 800, 499, 489) << QPoint(599, 504);
 }
 

@@ -1,6 +1,6 @@
 #include "AppFiles.h"
-#include "FileLocations.h"
 #include "FileLists.h"
+#include "FileLocations.h"
 #include "IniFile.h"
 
 #include "TestSupport.h"

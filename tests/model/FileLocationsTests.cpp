@@ -97,7 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
             "NoDataInAReadOnlyFolder", {}, {}, Home, {"/opt/w/bin/", false, UserData, UserConfig}}),
     [](const ::testing::TestParamInfo<TLocationCase>& info) { return info.param.Name; });
 
-
 // A copy on a read-only folder that still holds the user's files beside it, as an earlier
 // portable use left them: they are read and written there while they can be written.
 TEST(UserFilePathTest, ReadOnlyCopyKeepsTheFilesBesideIt)

@@ -544,7 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A note counts as written: each backslash twice, each line break as two characters, and the
-// quotes that a backslash, a line break, or a blank or quote at its ends needs. It reads back whole exactly up to the bound.
+// quotes that a backslash, a line break, or a blank or quote at its ends needs. It reads back whole
+// exactly up to the bound.
 TEST_F(InfoTest, NoteReadsBackWholeExactlyUpToTheBound)
 {
     const std::size_t max = TIniFile::MaxValueLength;

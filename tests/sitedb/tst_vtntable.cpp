@@ -1312,8 +1312,8 @@ private slots:
     }
 
     // An action that reads once runs that one statement alone on a server (its own state, one
-    // round trip); one that reads again takes its snapshot then, and checks its first read in it. In a file the transaction
-    // costs no round trip and begins with the first read.
+    // round trip); one that reads again takes its snapshot then, and checks its first read in it.
+    // In a file the transaction costs no round trip and begins with the first read.
     void snapshotOnlyForActionsThatReadAgain()
     {
         const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("snapshot.db")), true);
@@ -1365,7 +1365,7 @@ private slots:
             QFAIL("a read after the site changed went on");
         } catch (const EVTNError& e) {
             QVERIFY2(QString::fromLatin1(e.what()).contains(QLatin1String("changed by another "
-                                                                            "user")),
+                                                                          "user")),
                      e.what());
         }
         QVERIFY(!t.Db.Reading());

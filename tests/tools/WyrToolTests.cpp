@@ -561,11 +561,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"post", "a.wyr", "--site", "x.db", "--site=y.db"},
                   64,
                   "usage"},
-        TExitCase{"PostDryRunTwice", Reference, {"post", "a.wyr", "--dry-run", "--dry-run"}, 64,
-                  "usage"},
+        TExitCase{
+            "PostDryRunTwice", Reference, {"post", "a.wyr", "--dry-run", "--dry-run"}, 64, "usage"},
         TExitCase{"PostUnknownOption", Reference, {"post", "a.wyr", "--force"}, 64, "usage"},
-        TExitCase{"SiteForAnotherCommand", Reference, {"check", "a.wyr", "--site", "x"}, 64,
-                  "usage"},
+        TExitCase{
+            "SiteForAnotherCommand", Reference, {"check", "a.wyr", "--site", "x"}, 64, "usage"},
         TExitCase{"PostWithoutTheAlias",
                   Reference,
                   {"post", "a.wyr"},
@@ -612,8 +612,8 @@ protected:
     void SetUp() override
     {
         WyrTool::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(WYR_SAMPLE_SITE),
-                                QString::fromStdString(work("site.db"))));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(WYR_SAMPLE_SITE), QString::fromStdString(work("site.db"))));
         QFile(QString::fromStdString(work("site.db")))
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -622,12 +622,12 @@ protected:
     static std::string upload(const std::string& fileName, const std::string& group = "Tools",
                               const std::string& more = "")
     {
-        return crlf({"[VTN upload]", "File Name=" + fileName, "Replace File=",
-                     "File Status=Freeware", "Full Source Included=N", "Version=1.0", "count=1",
-                     "1=An editor for M\xFCller's files", "Note=", "Additional info=" + more,
-                     "Category=Editors", "Platform=Linux", "Group=" + group, "[VTN Support]",
-                     "VTN Support=N", "[Uploader_1]", "Author name=Anna Novak", "count=0",
-                     "UpdateVTN=N"});
+        return crlf({"[VTN upload]", "File Name=" + fileName,
+                     "Replace File=", "File Status=Freeware", "Full Source Included=N",
+                     "Version=1.0", "count=1", "1=An editor for M\xFCller's files",
+                     "Note=", "Additional info=" + more, "Category=Editors", "Platform=Linux",
+                     "Group=" + group, "[VTN Support]", "VTN Support=N", "[Uploader_1]",
+                     "Author name=Anna Novak", "count=0", "UpdateVTN=N"});
     }
 };
 
@@ -646,8 +646,7 @@ TEST_F(WyrToolPost, DryRunWritesNothingAndTheRealRunDoesWhatItSaid)
               std::string::npos)
         << said;
     EXPECT_NE(said.find("  would link as is AUTHORS 100 \"Anna Novak\"\n"), std::string::npos);
-    EXPECT_NE(said.find("  would link FILESAUT AuthorID 100 \"Anna Novak\"\n"),
-              std::string::npos);
+    EXPECT_NE(said.find("  would link FILESAUT AuthorID 100 \"Anna Novak\"\n"), std::string::npos);
 
     const TRun real = run({"post", "new.wyr", "--site=site.db"});
     ASSERT_EQ(real.Exit, 0) << real.Err.toStdString();
