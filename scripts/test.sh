@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-werror=OFF
+werror=${WYR_WERROR:-OFF}
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWYR_WERROR=$werror
 cmake --build build -j "$(nproc)"
