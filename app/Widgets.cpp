@@ -21,7 +21,7 @@ void TWyrComboBox::AddEntry(const std::string& entry)
     int at = count();
     if (m_sorted) {
         // Case-insensitive alphabetical order, as a list control sorts.
-        for (int i = 0; i < count(); ++i) {
+        for (int i = firstListed(); i < count(); ++i) {
             if (QString::compare(text, itemText(i), Qt::CaseInsensitive) < 0) {
                 at = i;
                 break;
@@ -40,6 +40,7 @@ void TWyrComboBox::ClearAll()
 {
     const QSignalBlocker block(this);
     clear();
+    m_hasKept = false;
     setCurrentIndex(-1);
 }
 
@@ -52,19 +53,60 @@ void TWyrComboBox::SetEntries(const std::vector<std::string>& entries)
 
 std::string TWyrComboBox::Text() const
 {
-    return currentIndex() >= 0 ? FromQ(currentText()) : std::string();
+    return currentIndex() >= 0 ? FromQ(entryText(currentIndex())) : std::string();
+}
+
+QString TWyrComboBox::entryText(int index) const
+{
+    return m_hasKept && index == 0 ? itemData(0).toString() : itemText(index);
+}
+
+void TWyrComboBox::AddKeptEntry(const std::string& text, const std::string& mark)
+{
+    // What was picked stays picked: the kept entry, a listed one, or none.
+    const bool keptPicked = KeptPicked();
+    const int listedPicked = keptPicked ? -1 : currentIndex() - firstListed();
+    const QSignalBlocker block(this);
+    if (m_hasKept) {
+        removeItem(0);
+        m_hasKept = false;
+    }
+    insertItem(0, ToQ(text + mark), ToQ(text));
+    m_hasKept = true;
+    setCurrentIndex(keptPicked ? 0 : listedPicked < 0 ? -1 : listedPicked + 1);
+}
+
+void TWyrComboBox::DropKeptEntry()
+{
+    if (!m_hasKept)
+        return;
+    const int picked = currentIndex();
+    const QSignalBlocker block(this);
+    removeItem(0);
+    m_hasKept = false;
+    setCurrentIndex(picked <= 0 ? -1 : picked - 1);
+}
+
+std::string TWyrComboBox::KeptText() const
+{
+    return m_hasKept ? FromQ(itemData(0).toString()) : std::string();
+}
+
+bool TWyrComboBox::KeptPicked() const
+{
+    return m_hasKept && currentIndex() == 0;
 }
 
 void TWyrComboBox::PickText(const std::string& text)
 {
     const QString wanted = ToQ(text);
     int found = -1;
-    for (int i = 0; i < count(); ++i) {
-        if (QString::compare(itemText(i), wanted, Qt::CaseInsensitive) == 0) {
+    // A listed entry before the kept one: a text the list offers is picked as offered.
+    for (int i = firstListed(); i < count() && found < 0; ++i)
+        if (QString::compare(itemText(i), wanted, Qt::CaseInsensitive) == 0)
             found = i;
-            break;
-        }
-    }
+    if (found < 0 && m_hasKept && QString::compare(entryText(0), wanted, Qt::CaseInsensitive) == 0)
+        found = 0;
     const QSignalBlocker block(this);
     setCurrentIndex(found);
 }
@@ -73,7 +115,7 @@ bool TWyrComboBox::HasEntry(const std::string& text) const
 {
     const QString wanted = ToQ(text);
     for (int i = 0; i < count(); ++i)
-        if (QString::compare(itemText(i), wanted, Qt::CaseInsensitive) == 0)
+        if (QString::compare(entryText(i), wanted, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -81,7 +123,7 @@ bool TWyrComboBox::HasEntry(const std::string& text) const
 std::vector<std::string> TWyrComboBox::Entries() const
 {
     std::vector<std::string> out;
-    for (int i = 0; i < count(); ++i)
+    for (int i = firstListed(); i < count(); ++i)
         out.push_back(FromQ(itemText(i)));
     return out;
 }

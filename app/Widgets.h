@@ -25,13 +25,28 @@ public:
     // Picks the entry equal to the text without regard to letter case; none when there is none.
     void PickText(const std::string& text);
     bool HasEntry(const std::string& text) const; // without regard to letter case
+    // The list's entries, without the kept one.
     std::vector<std::string> Entries() const;
+
+    // A text that the list does not offer but a description gives, so that it is not lost: shown
+    // first, with the mark after it, and picked like an entry; Text() gives the text alone. One
+    // at a time; ClearAll and SetEntries drop it.
+    void AddKeptEntry(const std::string& text, const std::string& mark);
+    void DropKeptEntry();
+    // The kept text, or an empty one when there is none.
+    std::string KeptText() const;
+    bool KeptPicked() const;
 
 signals:
     void Picked();
 
 private:
+    // The text an entry stands for: its own, or the kept text without its mark.
+    QString entryText(int index) const;
+    int firstListed() const { return m_hasKept ? 1 : 0; }
+
     bool m_sorted;
+    bool m_hasKept = false;
 };
 
 // Sets an edit box's text whole: a text read from a file or the site database may be longer than

@@ -6,6 +6,7 @@
 #include "ListNav.h"
 #include "MessageLine.h"
 #include "Prompts.h"
+#include "ReferenceData.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"
 
@@ -84,7 +85,7 @@ void TFormVTNMain::ClearBtnClick()
         return;
     ListNavigator1->Reset();
     Info->Clear();
-    Info->Group = "Component/Code";
+    Info->Group = ComponentGroup;
     try {
         InfoToForm();
     } catch (...) {

@@ -3,6 +3,7 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "DescriptionRules.h"
 #include "FileLocations.h"
 #include "ListNav.h"
 #include "MessageLine.h"
@@ -10,6 +11,7 @@
 #include "Preview.h"
 #include "PreviewDate.h"
 #include "Prompts.h"
+#include "ReferenceData.h"
 #include "Settings.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -20,10 +22,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-
-namespace {
-const char* const ComponentGroup = "Component/Code";
-} // namespace
 
 void TFormVTNMain::FormToInfo()
 {
@@ -61,7 +59,8 @@ void TFormVTNMain::InfoToForm()
     FileStatusCB->PickText(Info->Freeware ? "Freeware" : "Shareware");
     AdditionalNote->SetText(Info->Note);
     MemoChange();
-    CategoryCB->PickText(Info->Category);
+    // A category the list in force does not offer stays, marked (see keepReadCategory).
+    keepReadCategory(Info->Category);
     Support->setChecked(Info->Support);
     SupportClick();
 }
@@ -157,6 +156,8 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
         readDescription([&]() { Info->LoadFromFile(name); });
     MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
                             fileName);
+    if (CategoryCB->KeptPicked())
+        tellKeptCategory();
     tellValuesOverTheBound(fileName);
 }
 
@@ -234,7 +235,8 @@ bool TFormVTNMain::SaveDescription()
     FormToInfo();
     // A text opened longer than the file keeps (a legacy note whose backslashes double) would be
     // cut on the next open: refuse the save rather than lose its end later.
-    RequireValuesReadBackWhole(*Info, PathFromQ(fileName));
+    if (const std::optional<TRefusal> refused = SaveRefusal(*Info, PathFromQ(fileName)))
+        throw EVTNError(refused->Text);
     const std::string excluded = Info->Authors->ExcludeName;
     Info->Authors->ExcludeName.clear();
     try {
@@ -253,7 +255,10 @@ void TFormVTNMain::CreateHTMLClick()
 {
     FormToInfo();
     const std::string page = PreparePreviewPage();
-    WritePreviewPage(*Info, page, PreviewDateText(QDate::currentDate(), QLocale::system()),
+    const QDate today = QDate::currentDate();
+    WritePreviewPage(*Info, page,
+                     PreviewDateText(today.year(), today.month(), today.day(),
+                                     FromQ(QLocale::system().dateFormat(QLocale::ShortFormat))),
                      LoadSettings().DownloadBaseUrl);
     MessageLine->ShowStatus(QStringLiteral("Preview written to ") + PathToQ(page));
 }

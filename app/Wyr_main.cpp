@@ -3,6 +3,7 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "DescriptionRules.h"
 #include "FileLocations.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
@@ -12,6 +13,7 @@
 #include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
+#include "ReferenceData.h"
 #include "SiteAccess.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -40,7 +42,6 @@ namespace {
 constexpr int LastPage = 6;
 // From the first paint to the building of the pages not shown yet.
 constexpr int IdleBuildDelayMs = 50;
-const char* const ComponentGroup = "Component/Code";
 
 // The one local ".wyr" or ".inf" file a drag carries, or an empty text.
 QString droppedDescription(const QMimeData* data)
@@ -54,19 +55,6 @@ QString droppedDescription(const QMimeData* data)
                : QString();
 }
 
-// The entries of a list section of the reference data file; a section without any aborts.
-std::vector<std::string> referenceList(const std::string& section)
-{
-    const TIniFile ini(ReferenceFileName());
-    const int n = ReadIniCount(ini, section);
-    if (n == 0)
-        throw EVTNAbort();
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(n));
-    for (int k = 1; k <= n; ++k)
-        entries.push_back(ini.ReadString(section, std::to_string(k), ""));
-    return entries;
-}
 } // namespace
 
 TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
@@ -269,60 +257,98 @@ void TFormVTNMain::NotebookPageChanged()
 {
     BackBtn->setEnabled(PageIndex() != 0);
     NextBtn->setEnabled(PageIndex() != LastPage);
+    // The page of the category box says why a kept category is not in its list.
+    if (PageIndex() == FileInfo3Page && PageBuilt(FileInfo3Page) && CategoryCB->KeptPicked())
+        tellKeptCategory();
+    else if (PageBuilt(FileInfo3Page))
+        MessageLine->HideNote(CategoryCB);
+}
+
+TPageValues TFormVTNMain::pageValues() const
+{
+    TPageValues v;
+    v.FileName = FromQ(FName->text());
+    v.DescriptionEmpty = Description->IsEmpty();
+    v.Group = GroupCB->Text();
+    v.FileStatus = FileStatusCB->Text();
+    for (int i = 0; i < Info->Compilers->Count() && !v.AnyCompatible; ++i)
+        v.AnyCompatible = Info->Compilers->Items(i).IsCompatible();
+    v.Category = CategoryCB->Text();
+    v.PlatformAsked = PlatformCB->isVisibleTo(Notebook->widget(FileInfo3Page));
+    v.Platform = PlatformCB->Text();
+    v.Version = FromQ(FileVersion->text());
+    return v;
+}
+
+QWidget* TFormVTNMain::fieldControl(TDescriptionField field) const
+{
+    switch (field) {
+    case TDescriptionField::FileName:
+        return FName;
+    case TDescriptionField::Description:
+        return Description;
+    case TDescriptionField::Group:
+        return GroupCB;
+    case TDescriptionField::FileStatus:
+        return FileStatusCB;
+    case TDescriptionField::Category:
+        return CategoryCB;
+    case TDescriptionField::Platform:
+        return PlatformCB;
+    case TDescriptionField::Version:
+        return FileVersion;
+    case TDescriptionField::Compilers:
+    case TDescriptionField::WrittenValues:
+        break;
+    }
+    return nullptr;
+}
+
+void TFormVTNMain::refuseNext(const TRefusal& refusal)
+{
+    // An empty field takes the focus; the compilers' refusal leaves it where it is.
+    if (QWidget* control =
+            refusal.Code == TRefusalCode::Empty ? fieldControl(refusal.Field) : nullptr) {
+        control->setFocus();
+        // Which field it is, where it stays readable after the box is gone.
+        QString name = control->accessibleName();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
+    }
+    Prompts().Beep();
+    Prompts().ShowMessage(this, ToQ(refusal.Text));
+    throw EVTNAbort();
 }
 
 void TFormVTNMain::CheckFilled(QWidget* control)
 {
-    bool empty = false;
-    if (auto* e = qobject_cast<QLineEdit*>(control))
-        empty = e->text().isEmpty();
-    else if (auto* c = qobject_cast<TWyrComboBox*>(control))
-        empty = c->Text().empty();
-    else if (auto* m = qobject_cast<TWyrMemo*>(control))
-        empty = m->IsEmpty();
-    if (!empty)
-        return;
-    control->setFocus();
-    // Which field it is, where it stays readable after the box is gone.
-    QString name = control->accessibleName();
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
-    Prompts().Beep();
-    Prompts().ShowMessage(this, QStringLiteral("Why haven't you entered all data I expect?"));
-    throw EVTNAbort();
+    for (int page : {FileInfo1Page, FileInfo3Page})
+        for (const TRefusal& r : PageRefusals(page, pageValues()))
+            if (fieldControl(r.Field) == control)
+                refuseNext(r);
 }
 
 void TFormVTNMain::CheckCompilerChosen()
 {
-    for (int i = 0; i < Info->Compilers->Count(); ++i)
-        if (Info->Compilers->Items(i).IsCompatible())
-            return;
-    Prompts().Beep();
-    Prompts().ShowMessage(this, QStringLiteral("You have to select at least ONE compiler"));
-    throw EVTNAbort();
+    for (const TRefusal& r : PageRefusals(CompatibilityPage, pageValues()))
+        refuseNext(r);
 }
 
 void TFormVTNMain::NextBtnClick()
 {
     const int page = PageIndex();
+    // The page's checks, in its order: the first refusal stops Next.
+    const std::vector<TRefusal> refusals = PageRefusals(page, pageValues());
+    if (!refusals.empty())
+        refuseNext(refusals.front());
     bool skip = false;
-    if (page == 2) {
-        CheckFilled(FName);
-        CheckFilled(Description);
-        CheckFilled(GroupCB);
-        CheckFilled(FileStatusCB);
-        skip = GroupCB->Text() != ComponentGroup;
-    } else if (page == 3) {
-        CheckCompilerChosen();
+    if (page == FileInfo1Page) {
+        skip = !ShowsCompatibilityPage(GroupCB->Text());
+    } else if (page == CompatibilityPage) {
         const std::string remembered = CategoryCB->Text();
         LoadCompilerCategoryCombo();
         CategoryCB->PickText(remembered);
-    } else if (page == 4) {
-        CheckFilled(CategoryCB);
-        if (PlatformCB->isVisibleTo(Notebook->widget(4)))
-            CheckFilled(PlatformCB);
-        CheckFilled(FileVersion);
     }
     if (page == LastPage)
         return;
@@ -334,8 +360,8 @@ void TFormVTNMain::BackBtnClick()
     const int page = PageIndex();
     if (page == 0)
         return;
-    if (page == 4 && GroupCB->Text() != ComponentGroup)
-        ShowPage(2);
+    if (page == FileInfo3Page && !ShowsCompatibilityPage(GroupCB->Text()))
+        ShowPage(FileInfo1Page);
     else
         ShowPage(page - 1);
 }
@@ -487,7 +513,7 @@ void TFormVTNMain::createCompilerRows()
 
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)
 {
-    for (const std::string& entry : referenceList(section))
+    for (const std::string& entry : ReadReferenceList(section, TEmptyList::Aborts))
         combo->AddEntry(entry);
 }
 
@@ -508,7 +534,9 @@ void TFormVTNMain::LoadGroupCombo()
 
 void TFormVTNMain::LoadAuthorCategoryCombo()
 {
-    m_authorCategories = m_databaseMode ? SiteAuthorCategories() : referenceList("Author Section");
+    m_authorCategories = m_databaseMode
+                             ? SiteAuthorCategories()
+                             : ReadReferenceList(AuthorCategorySection, TEmptyList::Aborts);
     if (PageBuilt(1))
         AuthorGroupCB->SetEntries(*m_authorCategories);
 }
@@ -555,7 +583,8 @@ void TFormVTNMain::GroupCBChange()
         CategoryCB->ClearAll();
         LoadComboFromIniFile(CategoryCB, group);
     }
-    setPlatformRowVisible(group == "Tools");
+    restoreKeptCategory();
+    setPlatformRowVisible(AsksPlatform(group));
 }
 
 void TFormVTNMain::LoadCompilerCategoryCombo()
@@ -569,4 +598,44 @@ void TFormVTNMain::LoadCompilerCategoryCombo()
     } else {
         LoadComboFromIniFile(CategoryCB, compiler.Name);
     }
+    restoreKeptCategory();
+}
+
+std::string TFormVTNMain::categoryListOwner() const
+{
+    const std::string group = GroupCB->Text();
+    if (group != ComponentGroup)
+        return "the group " + group;
+    for (int i = 0; i < Info->Compilers->Count(); ++i)
+        if (Info->Compilers->Items(i).IsCompatible())
+            return Info->Compilers->Items(i).Name;
+    return group;
+}
+
+void TFormVTNMain::keepReadCategory(const std::string& category)
+{
+    m_keptCategory.reset();
+    CategoryCB->DropKeptEntry();
+    CategoryCB->PickText(category);
+    if (category.empty() || CategoryCB->HasEntry(category))
+        return;
+    m_keptCategory.emplace(GroupCB->Text(), category);
+    restoreKeptCategory();
+    CategoryCB->PickText(category);
+}
+
+void TFormVTNMain::restoreKeptCategory()
+{
+    // Only while the group it was read with is chosen, and only while the list does not offer
+    // it: then it is an entry like the others.
+    if (!m_keptCategory || m_keptCategory->first != GroupCB->Text() ||
+        CategoryCB->HasEntry(m_keptCategory->second))
+        return;
+    CategoryCB->AddKeptEntry(m_keptCategory->second, KeptCategoryMark(categoryListOwner()));
+}
+
+void TFormVTNMain::tellKeptCategory()
+{
+    MessageLine->ShowNote(CategoryCB,
+                          ToQ(KeptCategoryText(CategoryCB->KeptText(), categoryListOwner())));
 }

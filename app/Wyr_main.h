@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -26,6 +27,9 @@ class TVTNInfoClassEx;
 class TWyrComboBox;
 class TWyrMemo;
 enum class TListNavigateBtn;
+enum class TDescriptionField;
+struct TPageValues;
+struct TRefusal;
 
 class TFormVTNMain : public QWidget
 {
@@ -211,6 +215,18 @@ private:
     void writeCoAuthorsFile();
     void setPlatformRowVisible(bool visible);
     bool navigatorBrowsing() const;
+    // The fields Next looks at, as the pages show them.
+    TPageValues pageValues() const;
+    QWidget* fieldControl(TDescriptionField field) const;
+    // Shows why Next does not go on, as the page's check does, and ends the command silently.
+    [[noreturn]] void refuseNext(const TRefusal& refusal);
+    // A category that the description gives and the list in force does not offer stays in the
+    // category box, marked, for the group it was read with (see KeptCategoryText).
+    void keepReadCategory(const std::string& category);
+    void restoreKeptCategory();
+    // Whose category list is in force: the base compiler's, or the group's.
+    std::string categoryListOwner() const;
+    void tellKeptCategory();
     void updatePickButtons();
     void appendAuthorCopy(const TVTNAuthor& source);
     // Shows the author that a pick has just appended at the end of the list.
@@ -257,5 +273,7 @@ private:
     std::optional<std::vector<std::string>> m_authorCategories;
     std::optional<std::vector<std::string>> m_platformNames;
     bool m_coAuthorsAvailable = false; // the co-author pick may be offered
-    std::string m_shownSection;        // the category of the author shown, as stored
+    // The category kept as read and the group it was read with; none when the list offered it.
+    std::optional<std::pair<std::string, std::string>> m_keptCategory;
+    std::string m_shownSection; // the category of the author shown, as stored
 };

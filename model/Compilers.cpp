@@ -3,6 +3,7 @@
 #include "AppFiles.h"
 #include "FileLocations.h"
 #include "IniFile.h"
+#include "ReferenceData.h"
 #include "SiteTable.h"
 #include "VTNErrors.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 const char* const UploadSection = "VTN upload";
 const char* const VersionsSection = "Versions available";
-const char* const CompilerSection = "Component/Code";
 
 } // namespace
 
@@ -123,7 +123,7 @@ void TVTNCompilerBaseList::LoadFromIni(const TIniFile& ini)
         else
             Append(CreateItem(value.substr(comma + 1), value.substr(0, comma)));
     }
-    checkUniqueNames("section [" + std::string(CompilerSection) + "] of " + ini.FileName());
+    checkNames("section [" + std::string(CompilerSection) + "] of " + ini.FileName());
 }
 
 void TVTNCompilerBaseList::LoadFromTable(TSiteTable& compilers)
@@ -133,18 +133,31 @@ void TVTNCompilerBaseList::LoadFromTable(TSiteTable& compilers)
     compilers.SetIndexName("byOrder");
     for (compilers.First(); !compilers.Eof(); compilers.Next())
         Append(CreateItem(compilers.AsString("Compilername"), compilers.AsString("CompilerID")));
-    checkUniqueNames(compilers.TableName());
+    checkNames(compilers.TableName());
 }
 
 // A compiler's state is kept in a .wyr file under its name: two compilers of one name (as the
-// file's keys compare names) would share one key, and one of them would lose its state.
-void TVTNCompilerBaseList::checkUniqueNames(const std::string& source) const
+// file's keys compare names) would share one key, and one of them would lose its state. A name
+// that no key line can carry (one with "=" is cut at it when read back, one beginning with "[" or
+// ";" reads as a section or a remark) would lose its state silently. An empty name (a line with
+// none, a numbered line missing) is kept as the lists are read: it has no key of its own to lose.
+void TVTNCompilerBaseList::checkNames(const std::string& source) const
 {
     std::set<std::string> seen;
-    for (const auto& item : m_items)
-        if (!seen.insert(IniNameKey(item->Name)).second)
+    for (const auto& item : m_items) {
+        const std::string key = IniNameKey(item->Name);
+        std::string flaw;
+        if (item->Name.find('=') != std::string::npos)
+            flaw = "holds \"=\"";
+        else if (!key.empty() && (key[0] == '[' || key[0] == ';'))
+            flaw = std::string("begins with \"") + key[0] + "\"";
+        if (!flaw.empty())
+            throw EVTNError("The compiler name \"" + item->Name + "\" in " + source + " " + flaw +
+                            "; a .wyr file could not keep the compiler's state under that name");
+        if (!key.empty() && !seen.insert(key).second)
             throw EVTNError("The compiler name \"" + item->Name + "\" is given twice in " + source +
                             "; a .wyr file could not tell the two compilers apart");
+    }
 }
 
 void TVTNCompilerBaseList::ClearAll()

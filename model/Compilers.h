@@ -64,7 +64,7 @@ public:
     // Throws EVTNError("Undefined copiler ID : " + id).
     TVTNCompilerBase& FindByID(const std::string& id) const;
     void LoadFromReferenceFile();
-    void LoadFromIni(const TIniFile& ini); // section "Component/Code"; a zero count is EVTNAbort
+    void LoadFromIni(const TIniFile& ini);     // CompilerSection; a zero count is EVTNAbort
     void LoadFromTable(TSiteTable& compilers); // VTNCOMP.DB in the order "byOrder"
     void ClearAll();
     void ReadAllFromWyr(const TIniFile& ini);
@@ -77,8 +77,9 @@ public:
 
 protected:
     void Append(std::unique_ptr<TVTNCompilerBase> item);
-    // Throws EVTNError naming the source when two compilers have one name.
-    void checkUniqueNames(const std::string& source) const;
+    // Throws EVTNError naming the source when two compilers have one name (the empty name aside)
+    // or a name cannot be a key of a .wyr file.
+    void checkNames(const std::string& source) const;
 
 private:
     std::vector<std::unique_ptr<TVTNCompilerBase>> m_items;

@@ -3,6 +3,7 @@
 #include "AppFiles.h"
 #include "FileLocations.h"
 #include "IniFile.h"
+#include "ReferenceData.h"
 #include "SiteTable.h"
 #include "VTNErrors.h"
 
@@ -10,9 +11,6 @@
 #include <cctype>
 
 namespace {
-
-const char* const PlatformSection = "Platform";
-const char* const GroupSection = "VTN File Group";
 
 bool invalidEntry(const std::string& value)
 {
@@ -78,8 +76,8 @@ void TVTNFilePlatformList::LoadFromIni(const TIniFile& ini)
         entry->ID = -1;
         entry->Name = ini.ReadString(PlatformSection, std::to_string(k), "!");
         if (invalidEntry(entry->Name))
-            throw EVTNError("Invalid entry in section [Platform]\r\nLine : " + std::to_string(k) +
-                            "\r\nFile: " + ini.FileName());
+            throw EVTNError("Invalid entry in section [" + std::string(PlatformSection) +
+                            "]\r\nLine : " + std::to_string(k) + "\r\nFile: " + ini.FileName());
         m_items.push_back(std::move(entry));
     }
 }
@@ -127,9 +125,9 @@ void TVTNFileGroupList::LoadFromIni(const TIniFile& ini)
         entry->ID = -1;
         entry->Name = ini.ReadString(GroupSection, std::to_string(k), "!");
         if (invalidEntry(entry->Name))
-            throw EVTNError("Invalid entry in section [VTN File Group]\r\nLine : " +
-                            std::to_string(k) + "\r\nFile: " + ini.FileName());
-        if (!sameTextAscii(entry->Name, "Component/Code")) {
+            throw EVTNError("Invalid entry in section [" + std::string(GroupSection) +
+                            "]\r\nLine : " + std::to_string(k) + "\r\nFile: " + ini.FileName());
+        if (!sameTextAscii(entry->Name, ComponentGroup)) {
             entry->Directory = ini.ReadString(entry->Name, "Directory", "!");
             if (invalidEntry(entry->Directory))
                 throw EVTNError("Couldn't locate directory of " + entry->Name +
@@ -157,5 +155,5 @@ std::string TVTNFileGroupList::DirectoryOf(const std::string& name) const
     for (const auto& item : m_items)
         if (item->Name == name)
             return item->Directory;
-    throw EVTNError("Couldn't locate directory for group: \"" + name + "\"");
+    throw EVTNUnknownGroup(name);
 }

@@ -53,7 +53,7 @@ public:
     void LoadFromReferenceFile();
     void LoadFromIni(const TIniFile& ini);   // section "VTN File Group"
     void LoadFromDataSet(TSiteTable& table); // FILESGRP.DB
-    // Throws EVTNError("Couldn't locate directory for group: \"" + name + "\"").
+    // Throws EVTNUnknownGroup: "Couldn't locate directory for group: \"" + name + "\"".
     std::string DirectoryOf(const std::string& name) const;
 
 private:

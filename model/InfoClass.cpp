@@ -2,9 +2,9 @@
 
 #include "AppFiles.h"
 #include "IniFile.h"
+#include "ReferenceData.h"
 #include "VTNErrors.h"
 
-#include <cctype>
 #include <type_traits>
 #include <vector>
 
@@ -12,7 +12,6 @@ namespace {
 
 const char* const UploadSection = "VTN upload";
 const char* const SupportSection = "VTN Support";
-const char* const ComponentGroup = "Component/Code";
 
 // "Freeware" in any letter case; every other status is shareware.
 bool isFreeware(const std::string& status)
@@ -56,26 +55,6 @@ TIniQuote noteQuote(const std::string& note)
 {
     return note.find_first_of("\\\r\n") != std::string::npos ? TIniQuote::Always
                                                              : TIniQuote::AsNeeded;
-}
-
-// Whether an unquoted value reads as this program's earlier encoding of a note: every backslash
-// starts "\\" or "\n", no "\n" follows a drive ("C:\new" is a path of another program), and it
-// does not start as a network name does ("\\server\new"; the earlier encoding doubled both).
-bool earlierEncoding(const std::string& v)
-{
-    if (v.size() > 2 && v[0] == '\\' && v[1] == '\\' && v[2] != '\\')
-        return false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '\\')
-            continue;
-        if (i + 1 >= v.size() || (v[i + 1] != '\\' && v[i + 1] != 'n'))
-            return false;
-        if (v[i + 1] == 'n' && i >= 2 && v[i - 1] == ':' &&
-            std::isalpha(static_cast<unsigned char>(v[i - 2])))
-            return false;
-        ++i;
-    }
-    return true;
 }
 
 std::string decodeEscapes(const std::string& value)
@@ -356,10 +335,11 @@ std::string DecodeNote(const std::string& raw)
 {
     if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
         return decodeEscapes(raw.substr(1, raw.size() - 2));
-    // Another program's quotes carry no encoding.
+    // Another program's quotes carry no encoding, and neither does an unquoted value: this program
+    // quotes every note it encodes.
     if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'')
         return raw.substr(1, raw.size() - 2);
-    return earlierEncoding(raw) ? decodeEscapes(raw) : raw;
+    return raw;
 }
 
 std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::string& what)
@@ -372,11 +352,4 @@ std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::str
         names += (names.empty() ? "" : ", ") + name;
     return what + ": longer than " + std::to_string(TIniFile::MaxValueLength) +
            " characters as written, so not read back whole: " + names;
-}
-
-void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what)
-{
-    const std::string over = ValuesOverTheBoundText(info, what);
-    if (!over.empty())
-        throw EVTNError(over);
 }

@@ -67,9 +67,8 @@ protected:
 // The one-line form of a note in a WYR file, which can hold no line break: backslashes doubled,
 // each line break as "\n", and then quoted whenever it holds either (else as every value is,
 // IniWrittenValue). DecodeNote takes the value as the line holds it, quotes included
-// (TIniFile::ReadRawString): a quoted value is decoded; an unquoted one, as other programs write
-// notes, keeps its bytes, unless it reads as this program's earlier unquoted encoding (every
-// backslash starting "\\" or "\n", and no "\n" right after a drive such as "C:").
+// (TIniFile::ReadRawString): a value in double quotes is decoded; any other is read as it stands,
+// less a pair of single quotes around it.
 std::string EncodeNote(const std::string& note);
 std::string DecodeNote(const std::string& value);
 // The values of the record that would not read back whole once saved (longer than
@@ -80,9 +79,6 @@ std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info);
 // "<what>: longer than 1023 characters as written, so not read back whole: <names>", or "" when
 // every value reads back whole.
 std::string ValuesOverTheBoundText(const TVTNInfoBaseClass& info, const std::string& what);
-// Raises EVTNError with that text when a value would not read back whole, so that no save writes
-// what a reopen would cut.
-void RequireValuesReadBackWhole(const TVTNInfoBaseClass& info, const std::string& what);
 
 // "<what>: not read whole: <loss>; <loss>", or "" when the last read lost nothing.
 std::string ReadLossesText(const TVTNInfoBaseClass& info, const std::string& what);

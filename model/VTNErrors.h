@@ -10,6 +10,18 @@ public:
     explicit EVTNError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A description names a group that the reference lists do not hold; what was read before stays.
+// Its own type so that a reader that reports the group with the other fields can tell it apart.
+class EVTNUnknownGroup : public EVTNError
+{
+public:
+    explicit EVTNUnknownGroup(const std::string& group)
+        : EVTNError("Couldn't locate directory for group: \"" + group + "\""), Group(group)
+    {
+    }
+    std::string Group;
+};
+
 class EVTNAbort : public std::exception
 {
 public:

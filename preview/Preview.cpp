@@ -2,12 +2,12 @@
 
 #include "AppFiles.h"
 #include "InfoClass.h"
+#include "ReferenceData.h"
 
 #include <vector>
 
 namespace {
 
-const std::string ComponentGroup = "Component/Code";
 const std::string NoAuthorPage = "_Do Not Create Author Page!";
 
 class TPageWriter

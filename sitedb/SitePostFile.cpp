@@ -105,10 +105,8 @@ TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
     info.Clear();
     try {
         info.LoadFromFile(fileName);
-    } catch (const EVTNError& e) {
+    } catch (const EVTNUnknownGroup&) {
         // An unknown group is the post's to refuse, with the rest.
-        if (std::string(e.what()).rfind("Couldn't locate directory for group", 0) != 0)
-            throw;
     }
     QStringList refusals;
     const std::string lost = ReadLossesText(info, fileName);

@@ -1,42 +1,19 @@
 #include "Check.h"
 
+#include "DescriptionRules.h"
 #include "InfoClass.h"
 #include "IniFile.h"
+#include "ReferenceData.h"
 #include "VTNErrors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace {
 
-const std::string ComponentGroup = "Component/Code";
-const std::string ToolsGroup = "Tools";
-
-// Combo boxes pick an entry by its text without regard to letter case.
-bool sameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool listed(const std::vector<std::string>& entries, const std::string& text)
-{
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const std::string& e) { return sameText(e, text); });
-}
-
 std::string inQuotes(const std::string& text)
 {
     return "\"" + text + "\"";
-}
-
-// The wizard's memo shows the lines joined by line breaks; it is empty only when that is.
-bool descriptionEmpty(const std::vector<std::string>& lines)
-{
-    return lines.size() <= 1 && (lines.empty() || lines.front().empty());
 }
 
 bool groupKnown(const TVTNInfoBaseClass& info)
@@ -45,14 +22,6 @@ bool groupKnown(const TVTNInfoBaseClass& info)
         if (info.Groups.Items(i).Name == info.Group)
             return true;
     return false;
-}
-
-int firstCompatible(const TVTNInfoBaseClass& info)
-{
-    for (int i = 0; i < info.Compilers->Count(); ++i)
-        if (info.Compilers->Items(i).IsCompatible())
-            return i;
-    return -1;
 }
 
 std::string oneLine(std::string text)
@@ -66,16 +35,19 @@ std::string oneLine(std::string text)
     return text;
 }
 
-} // namespace
-
-std::vector<std::string> SectionEntries(const TIniFile& reference, const std::string& section)
+// Whether any compiler's category list offers the category: the pages keep a category that the
+// base compiler's list does not offer, as the description gives it.
+bool componentCategoryKnown(const TVTNInfoBaseClass& info, const TIniFile& reference)
 {
-    const int count = ReadIniCount(reference, section);
-    std::vector<std::string> entries;
-    for (int k = 1; k <= count; ++k)
-        entries.push_back(reference.ReadString(section, std::to_string(k), ""));
-    return entries;
+    for (int i = 0; i < info.Compilers->Count(); ++i)
+        if (ListOffers(
+                ReadReferenceList(reference, info.Compilers->Items(i).Name, TEmptyList::IsEmpty),
+                info.Category))
+            return true;
+    return false;
 }
+
+} // namespace
 
 std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::string& fileName,
                                           const TIniFile& reference)
@@ -88,10 +60,11 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     std::string loadError;
     try {
         info.LoadFromFile(fileName);
+    } catch (const EVTNUnknownGroup&) {
+        // Reported below with the other fields.
     } catch (const EVTNError& e) {
-        // The unknown group is reported below with the other fields; anything else is its own
-        // problem.
-        loadError = e.what();
+        // Anything else is its own problem.
+        loadError = oneLine(e.what());
     }
 
     std::vector<std::string> problems;
@@ -101,49 +74,47 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
                                    [](const auto& a) { return !a->Name.empty(); });
     if (!named)
         problems.push_back("no author with a name");
-    if (info.FileName.empty())
-        problems.push_back("file name is empty");
-    if (descriptionEmpty(info.Description))
-        problems.push_back("description is empty");
 
+    const std::vector<TRefusal> refused = NextRefusals(PageValuesOf(info));
+    const auto take = [&](TDescriptionField field) {
+        for (const TRefusal& r : refused)
+            if (r.Field == field)
+                problems.push_back(RefusalSummary(r));
+    };
+
+    // The pages' order, with what the reference data does not know beside its field.
+    take(TDescriptionField::FileName);
+    take(TDescriptionField::Description);
+    take(TDescriptionField::Group);
     const bool known = groupKnown(info);
-    if (info.Group.empty())
-        problems.push_back("group is empty");
-    else if (!known)
+    if (!info.Group.empty() && !known)
         problems.push_back("unknown group " + inQuotes(info.Group));
-    if (!loadError.empty() &&
-        loadError != "Couldn't locate directory for group: \"" + info.Group + "\"")
-        problems.push_back(oneLine(loadError));
-
-    const bool component = info.Group == ComponentGroup;
-    const int base = component ? firstCompatible(info) : -1;
-    if (component && base < 0)
-        problems.push_back("no compatible compiler");
-
-    if (info.Category.empty()) {
-        problems.push_back("category is empty");
-    } else if (known && component && base >= 0) {
-        const std::string compiler = info.Compilers->Items(base).Name;
-        if (!listed(SectionEntries(reference, compiler), info.Category))
-            problems.push_back("unknown category " + inQuotes(info.Category) +
-                               " for the compiler " + inQuotes(compiler));
-    } else if (known && !component) {
-        if (!listed(SectionEntries(reference, info.Group), info.Category))
+    if (!loadError.empty())
+        problems.push_back(loadError);
+    take(TDescriptionField::FileStatus);
+    take(TDescriptionField::Compilers);
+    take(TDescriptionField::Category);
+    if (!info.Category.empty() && known) {
+        if (ShowsCompatibilityPage(info.Group)) {
+            if (!componentCategoryKnown(info, reference))
+                problems.push_back("unknown category " + inQuotes(info.Category) +
+                                   " for the group " + inQuotes(info.Group));
+        } else if (!ListOffers(ReadReferenceList(reference, info.Group, TEmptyList::IsEmpty),
+                               info.Category)) {
             problems.push_back("unknown category " + inQuotes(info.Category) + " for the group " +
                                inQuotes(info.Group));
+        }
     }
-
-    if (info.Group == ToolsGroup) {
+    take(TDescriptionField::Platform);
+    if (AsksPlatform(info.Group) && !info.Platform.empty()) {
         std::vector<std::string> platforms;
         for (int i = 0; i < info.Platforms.Count(); ++i)
             platforms.push_back(info.Platforms.Items(i).Name);
-        if (info.Platform.empty())
-            problems.push_back("platform is empty");
-        else if (!listed(platforms, info.Platform))
+        if (!ListOffers(platforms, info.Platform))
             problems.push_back("unknown platform " + inQuotes(info.Platform));
     }
-
-    if (info.Version.empty())
-        problems.push_back("version is empty");
+    take(TDescriptionField::Version);
+    if (const std::optional<TRefusal> save = SaveRefusal(info, fileName))
+        problems.push_back(RefusalSummary(*save));
     return problems;
 }

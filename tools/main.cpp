@@ -6,18 +6,22 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "DescriptionRules.h"
 #include "FileLocations.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "Preview.h"
+#include "PreviewDate.h"
+#include "ReferenceData.h"
 #include "Settings.h"
 #include "VTNErrors.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <optional>
@@ -190,10 +194,7 @@ template <typename F> void loadStep(const std::string& what, F step)
 // The author categories as the wizard fills its combo box: a zero count aborts silently.
 std::vector<std::string> loadAuthorSections()
 {
-    const TIniFile reference(ReferenceFileName());
-    if (reference.ReadInteger("Author Section", "count", 0) == 0)
-        throw EVTNAbort();
-    return SectionEntries(reference, "Author Section");
+    return ReadReferenceList(AuthorCategorySection, TEmptyList::Aborts);
 }
 
 // The reference lists, in the wizard's start-up order. Only `reference` asks for the author
@@ -201,14 +202,16 @@ std::vector<std::string> loadAuthorSections()
 void loadReference(TVTNInfoBaseClass& info, std::vector<std::string>* authorSections = nullptr)
 {
     const std::string file = ReferenceFileName();
-    loadStep("the compiler list (section [Component/Code]) from " + file,
+    const auto from = [&file](const char* section) {
+        return " (section [" + std::string(section) + "]) from " + file;
+    };
+    loadStep("the compiler list" + from(CompilerSection),
              [&] { info.Compilers->LoadFromReferenceFile(); });
-    loadStep("the file groups (section [VTN File Group]) from " + file,
-             [&] { info.Groups.LoadFromReferenceFile(); });
+    loadStep("the file groups" + from(GroupSection), [&] { info.Groups.LoadFromReferenceFile(); });
     if (authorSections)
-        loadStep("the author categories (section [Author Section]) from " + file,
+        loadStep("the author categories" + from(AuthorCategorySection),
                  [&] { *authorSections = loadAuthorSections(); });
-    loadStep("the platforms (section [Platform]) from " + file,
+    loadStep("the platforms" + from(PlatformSection),
              [&] { info.Platforms.LoadFromReferenceFile(); });
 }
 
@@ -299,21 +302,21 @@ int rewrite(const std::string& in, const std::string& out, bool legacy)
     const std::string lost = ReadLossesText(info, in);
     if (!lost.empty())
         throw EVTNError(lost + "; nothing was written");
-    RequireValuesReadBackWhole(info, in);
+    if (const std::optional<TRefusal> refused = SaveRefusal(info, in))
+        throw EVTNError(refused->Text);
     // Every author with a name is written, the uploader included.
     info.Authors->ExcludeName.clear();
     info.SaveToFile(out);
     return ExitOk;
 }
 
+// Today as the wizard's preview shows it, with the separator of the locale the environment names
+// (Qt's own locale data: no system locale needs to be installed).
 std::string todayText()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
-    return buf;
+    const QDate today = QDate::currentDate();
+    return PreviewDateText(today.year(), today.month(), today.day(),
+                           FromQ(QLocale::system().dateFormat(QLocale::ShortFormat)));
 }
 
 int preview(const std::string& in, const std::string& out, const std::optional<std::string>& date)

@@ -374,7 +374,10 @@ void TestFiles::openGroupWithoutCategories()
     QVERIFY(f.Prompts->Errors.isEmpty());
     // The empty category list does not keep the rest of the description off the pages.
     QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Empty"));
-    QCOMPARE(w.CategoryCB->count(), 0);
+    QVERIFY(w.CategoryCB->Entries().empty());
+    // The description's category is kept as read, marked as not offered by the group's list.
+    QCOMPARE(w.CategoryCB->Text(), std::string("Buttons"));
+    QCOMPARE(w.CategoryCB->count(), 1);
     QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
     QCOMPARE(w.FileVersion->text(), QStringLiteral("2.0"));
     QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
@@ -891,7 +894,9 @@ void TestFiles::previewDate()
 {
     QFETCH(QLocale, locale);
     QFETCH(QByteArray, date);
-    QCOMPARE(QByteArray::fromStdString(PreviewDateText(QDate(2026, 1, 5), locale)), date);
+    QCOMPARE(QByteArray::fromStdString(
+                 PreviewDateText(2026, 1, 5, FromQ(locale.dateFormat(QLocale::ShortFormat)))),
+             date);
 }
 
 namespace {

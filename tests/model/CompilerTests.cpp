@@ -306,6 +306,77 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"d10,Delphi 1.0", "d11, Delphi 1.0 "},
                       std::vector<std::string>{"a,\xC4pfel", "b,\xE4PFEL"}));
 
+// The empty name is no key of a .wyr file: lines without a name, and numbered lines missing under
+// a larger count, load however many there are.
+TEST_F(CompilerTest, RepeatedEmptyNamesLoad)
+{
+    {
+        TVTNCompilerList list;
+        load(list, {",", "d10,Delphi 1.0", "", "x,", "y, "});
+        ASSERT_EQ(list.Count(), 5);
+        EXPECT_EQ(list.Items(1).Name, "Delphi 1.0");
+        EXPECT_EQ(list.Items(3).Name, "");
+        EXPECT_EQ(list.Items(4).Name, ""); // the blank is dropped as the value is read
+    }
+    {
+        writeFile(path("gaps.dat"),
+                  crlf({"[Component/Code]", "count=4", "1=d10,Delphi 1.0", "3=d30,Delphi 3.0"}));
+        TVTNCompilerList list;
+        list.LoadFromIni(TIniFile(path("gaps.dat")));
+        ASSERT_EQ(list.Count(), 4);
+        EXPECT_EQ(list.Items(1).Name, "");
+        EXPECT_EQ(list.Items(3).Name, "");
+    }
+}
+
+// A name that no key line of a .wyr file can carry would lose the compiler's state on the next
+// open: such reference data is refused, with the name, what is wrong with it and where it is.
+class CompilerKeylessNameTest
+    : public CompilerTest,
+      public ::testing::WithParamInterface<std::pair<std::string, std::string>>
+{
+};
+
+TEST_P(CompilerKeylessNameTest, ReferenceDataIsRefused)
+{
+    const auto& [value, flaw] = GetParam();
+    TVTNCompilerList list;
+    try {
+        load(list, {"d10,Delphi 1.0", value});
+        FAIL() << "loaded";
+    } catch (const EVTNError& e) {
+        const std::string name = value.substr(value.find(',') + 1);
+        EXPECT_EQ(std::string(e.what()),
+                  "The compiler name \"" + name + "\" in section [Component/Code] of " +
+                      path("ref.dat") + " " + flaw +
+                      "; a .wyr file could not keep the compiler's state under that name");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CompilerKeylessNameTest,
+    ::testing::Values(std::pair<std::string, std::string>{"d20,Delphi=2", "holds \"=\""},
+                      std::pair<std::string, std::string>{"d20,=", "holds \"=\""},
+                      std::pair<std::string, std::string>{"d20,Delphi 2.0 (x=y)", "holds \"=\""},
+                      std::pair<std::string, std::string>{"d20,[Beta]", "begins with \"[\""},
+                      std::pair<std::string, std::string>{"d20, ;old", "begins with \";\""}));
+
+TEST(CompilerTableTest, KeylessNamesInTheTableAreRefused)
+{
+    TFakeTable compilers("VTNCOMP.DB", {"CompilerID", "Compilername", "Ord"}, "CompilerID");
+    compilers.addOrder("byOrder", "Ord");
+    compilers.addRow({{"CompilerID", "d30"}, {"Compilername", "Delphi=3"}, {"Ord", "1"}});
+    TVTNCompilerList list;
+    try {
+        list.LoadFromTable(compilers);
+        FAIL() << "loaded";
+    } catch (const EVTNError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The compiler name \"Delphi=3\" in VTNCOMP.DB holds \"=\"; a .wyr file could "
+                  "not keep the compiler's state under that name");
+    }
+}
+
 TEST(CompilerTableTest, DuplicateNamesInTheTableAreRefused)
 {
     TFakeTable compilers("VTNCOMP.DB", {"CompilerID", "Compilername", "Ord"}, "CompilerID");

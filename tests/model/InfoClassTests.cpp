@@ -607,8 +607,8 @@ TEST_F(InfoTest, ValuesOverTheBoundAreNamed)
 }
 
 // Notes as the line holds them, written by other programs (paths, UNC names, "\n" as text) or by
-// this one, earlier (unquoted) and now (quoted).
-TEST(NoteDecodeTest, OlderNotesKeepTheirBytes)
+// this one (quoted): only a note in double quotes is decoded; an unquoted one keeps its bytes.
+TEST(NoteDecodeTest, OnlyQuotedNotesAreDecoded)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         // Other programs: a path is a path.
@@ -620,12 +620,12 @@ TEST(NoteDecodeTest, OlderNotesKeepTheirBytes)
         {"C:\\temp\\x", "C:\\temp\\x"},
         {"end\\", "end\\"},
         {"'quoted \\n'", "quoted \\n"},
-        // This program, earlier: unquoted, every backslash an escape.
-        {"a\\nb", "a\r\nb"},
-        {"a\\\\nb", "a\\nb"},
-        {"C:\\\\new\\nnext line", "C:\\new\r\nnext line"},
-        {"\\\\\\\\server\\\\share", "\\\\server\\share"},
-        // This program, now: quoted, always decoded.
+        // Unquoted text that looks encoded is still text.
+        {"tools\\new", "tools\\new"},
+        {"use \\n for a break", "use \\n for a break"},
+        {"a\\\\b", "a\\\\b"},
+        {"a\\nb", "a\\nb"},
+        // This program: quoted, always decoded.
         {"\"see C:\\\\new\"", "see C:\\new"},
         {"\"C:\\nnot a path\"", "C:\r\nnot a path"},
         {"\" padded\\n\"", " padded\r\n"},
@@ -639,7 +639,8 @@ TEST(NoteDecodeTest, OlderNotesKeepTheirBytes)
 TEST_F(InfoTest, OlderNoteSurvivesOpenAndSave)
 {
     for (const std::string line : {"Note=see C:\\new\\tools", "Note=\\\\server\\new",
-                                   "Note=use \\n for a break in C:\\notes"}) {
+                                   "Note=use \\n for a break in C:\\notes", "Note=tools\\new",
+                                   "Note=use \\n for a break", "Note=a\\\\b"}) {
         SCOPED_TRACE(line);
         writeFile(path("old.wyr"), crlf({"[VTN upload]", line.c_str(), "Group=Component/Code"}));
         TVTNInfoClass info;

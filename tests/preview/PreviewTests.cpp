@@ -1,4 +1,5 @@
 #include "Preview.h"
+#include "PreviewDate.h"
 
 #include "InfoClass.h"
 #include "IniFile.h"
@@ -113,6 +114,38 @@ INSTANTIATE_TEST_SUITE_P(Preview, UrlTailTest,
                                            TUrlTailCase{"x.zip", "x.zip"},
                                            TUrlTailCase{"http://a.example/pub/", ""},
                                            TUrlTailCase{"", ""}, TUrlTailCase{"/", ""}));
+
+// The date of the page from the locale's short date format, as the wizard and the tool pass it
+// (in the files' code page, '?' for what it cannot hold).
+struct TPreviewDateCase
+{
+    std::string Format;
+    std::string Date;
+};
+
+class PreviewDateTest : public ::testing::TestWithParam<TPreviewDateCase>
+{
+};
+
+TEST_P(PreviewDateTest, TakesTheLocalesSeparator)
+{
+    EXPECT_EQ(PreviewDateText(2026, 1, 5, GetParam().Format), GetParam().Date);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preview, PreviewDateTest,
+    ::testing::Values(TPreviewDateCase{"d MMM yyyy", "05/01/2026"}, // C: a blank keeps "/"
+                      TPreviewDateCase{"dd.MM.yy", "05.01.2026"},   // German
+                      TPreviewDateCase{"dd-MM-y", "05-01-2026"},    // Dutch
+                      TPreviewDateCase{"M/d/yy", "05/01/2026"},     // US
+                      TPreviewDateCase{"yyyy/MM/dd", "05/01/2026"}, // year first: same separator
+                      TPreviewDateCase{"d?M?y", "05/01/2026"},      // not in the code page
+                      TPreviewDateCase{"\xE9"
+                                       "d\xB7MM",
+                                       "05\xB7"
+                                       "01\xB7"
+                                       "2026"}, // "é" a letter
+                      TPreviewDateCase{"", "05/01/2026"}, TPreviewDateCase{"dMy", "05/01/2026"}));
 
 // One edge case of the page: a record set up by Setup, a run of consecutive lines that must
 // appear in the page, and texts that must not appear anywhere in it.

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,12 +164,18 @@ protected:
         m_placed.erase(name);
     }
 
-    TRun run(const std::vector<std::string>& args) const
+    // `locale`, when given, is the LC_ALL the tool runs under.
+    TRun run(const std::vector<std::string>& args, const QString& locale = QString()) const
     {
         QStringList list;
         for (const auto& a : args)
             list << QString::fromStdString(a);
         QProcess p;
+        if (!locale.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), locale);
+            p.setProcessEnvironment(env);
+        }
         p.setWorkingDirectory(m_root.path() + QStringLiteral("/work"));
         p.start(tool(), list);
         EXPECT_TRUE(p.waitForFinished(30000));
@@ -335,16 +342,21 @@ TEST_F(WyrTool, PreviewWritesThePageWithTheGivenDateAndTheConfiguredAddress)
 
     placeBeside("settings.ini",
                 crlf({"[Settings]", "DownloadBaseUrl=http://mirror.example/files/"}));
-    const std::string before =
-        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
-    r = run({"preview", work("a.wyr"), work("check.htm")});
-    const std::string after =
-        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
-    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
-    page = read(work("check.htm"));
-    EXPECT_NE(page.find("\"http://mirror.example/files/tools/x.zip\""), std::string::npos);
-    EXPECT_TRUE(page.find("&nbsp;<B>" + before + "</B>") != std::string::npos ||
-                page.find("&nbsp;<B>" + after + "</B>") != std::string::npos);
+    // Today's date with the separator of the locale, as the wizard's preview writes it: the C
+    // locale's format has none and keeps "/"; a German one has a dot.
+    for (const auto& [locale, format] :
+         {std::pair{QStringLiteral("C"), QStringLiteral("dd/MM/yyyy")},
+          std::pair{QStringLiteral("de_DE.UTF-8"), QStringLiteral("dd.MM.yyyy")}}) {
+        SCOPED_TRACE(locale.toStdString());
+        const std::string before = QDate::currentDate().toString(format).toStdString();
+        r = run({"preview", work("a.wyr"), work("check.htm")}, locale);
+        const std::string after = QDate::currentDate().toString(format).toStdString();
+        ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+        page = read(work("check.htm"));
+        EXPECT_NE(page.find("\"http://mirror.example/files/tools/x.zip\""), std::string::npos);
+        EXPECT_TRUE(page.find("&nbsp;<B>" + before + "</B>") != std::string::npos ||
+                    page.find("&nbsp;<B>" + after + "</B>") != std::string::npos);
+    }
 }
 
 TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
@@ -369,9 +381,12 @@ TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
           "version is empty"}},
         {"noplatform.wyr", wyr("Tools", "Editors", ""), {"platform is empty"}},
         {"group.wyr", wyr("tools", "Editors", "Linux"), {"unknown group \"tools\""}},
-        {"base.wyr",
-         wyr("Component/Code", "Buttons", "", "Delphi 1.0"),
-         {"unknown category \"Buttons\" for the compiler \"Delphi 1.0\""}},
+        // A category of another compiler's list is kept, as the pages keep it; one that no
+        // compiler offers is unknown.
+        {"base.wyr", wyr("Component/Code", "Buttons", "", "Delphi 1.0"), {}},
+        {"nowhere.wyr",
+         wyr("Component/Code", "Charts", "", "Delphi 1.0"),
+         {"unknown category \"Charts\" for the group \"Component/Code\""}},
         {"missing.wyr", "", {"no such file"}},
     };
     std::vector<std::string> args = {"check"};
@@ -388,7 +403,7 @@ TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
     EXPECT_EQ(r.Out.toStdString(), expected);
     EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
 
-    const TRun pass = run({"check", "tools.wyr", "component.wyr"});
+    const TRun pass = run({"check", "tools.wyr", "component.wyr", "base.wyr"});
     EXPECT_EQ(pass.Exit, 0);
     EXPECT_TRUE(pass.Out.isEmpty());
 }
