@@ -183,7 +183,6 @@ class TestPostRoundTrip : public QObject
         const QString wyr = beside("roundtrip.wyr");
 
         int posted = 0;
-        int lostOnThePages = 0;
         for (const qlonglong id : fileIDs(site)) {
             prompts->SaveAnswers.assign({TSaveAnswer::Discard});
             prompts->DialogHandlers.push_back(pickFile(id));
@@ -198,27 +197,19 @@ class TestPostRoundTrip : public QObject
                      qPrintable(QString::number(id) + QLatin1Char(' ') + fromFile.Text()));
 
             // The record as the pages give it back (the save command's FormToInfo), posted on
-            // the wizard's own connection. The category list of a Component/Code upload offers
-            // only the categories of its first compatible compiler: a category outside it does
-            // not survive the pages, and the post says so and writes nothing.
+            // the wizard's own connection. A category that the first compatible compiler's list
+            // does not offer is kept on the pages as imported: every upload passes them whole.
             const std::string imported = w->Info->Category;
             w->FormToInfo();
+            QCOMPARE(w->Info->Category, imported);
             DM->VTNDatabase.EndRead();
             const TSitePostReport fromWizard =
                 PostToSite(DM->VTNDatabase.Database(), *w->Info, false);
-            if (w->Info->Category.empty() && !imported.empty()) {
-                QCOMPARE(fromWizard.Refusals,
-                         QStringList{"Unknown category \"\" in the group \"Component/Code\""});
-                ++lostOnThePages;
-            } else {
-                QVERIFY2(fromWizard.Accepted() && !writes(fromWizard) && fromWizard.FileID == id,
-                         qPrintable(QString::number(id) + QLatin1Char(' ') + fromWizard.Text()));
-            }
+            QVERIFY2(fromWizard.Accepted() && !writes(fromWizard) && fromWizard.FileID == id,
+                     qPrintable(QString::number(id) + QLatin1Char(' ') + fromWizard.Text()));
             ++posted;
         }
         QVERIFY(posted >= 80);
-        // Most uploads pass the pages whole.
-        QVERIFY2(lostOnThePages * 4 < posted, qPrintable(QString::number(lostOnThePages)));
         tool.Close();
         QCOMPARE(dump(site), before);
         QFile::remove(wyr);
