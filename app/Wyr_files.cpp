@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 
 void TFormVTNMain::FormToInfo()
 {
@@ -111,6 +112,12 @@ void TFormVTNMain::readDescription(const std::function<void()>& read)
         throw;
     }
     rememberDescription();
+    // Said once the command has said what it read: the kept category's reason stands over that.
+    if (CategoryCB->KeptPicked())
+        QTimer::singleShot(0, this, [this]() {
+            if (CategoryCB->KeptPicked())
+                tellKeptCategory();
+        });
 }
 
 void TFormVTNMain::keepNavigatorOnAuthors()
@@ -156,8 +163,6 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
         readDescription([&]() { Info->LoadFromFile(name); });
     MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
                             fileName);
-    if (CategoryCB->KeptPicked())
-        tellKeptCategory();
     tellValuesOverTheBound(fileName);
 }
 

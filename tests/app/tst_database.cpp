@@ -1687,6 +1687,25 @@ private slots:
                                                    QStringLiteral("' not found."),
                      qPrintable(prompts->Errors.join(QLatin1Char('|'))));
     }
+
+    // Of the sample's uploads, FileID 1002 has a category ("Grids") that its first compatible
+    // compiler's list does not offer: the pages keep it, marked, and say why.
+    void importKeepsTheCategory()
+    {
+        start();
+        prompts->DialogHandlers.push_back(pickFile(selectFile(1002)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        QCOMPARE(w->CategoryCB->Text(), std::string("Grids"));
+        QVERIFY(w->CategoryCB->KeptPicked());
+        QTRY_VERIFY2(w->MessageLine->text().startsWith(QStringLiteral(
+                         "Category \"Grids\" is kept as the description gives it: the category "
+                         "list of ")),
+                     qPrintable(w->MessageLine->text()));
+        QVERIFY(w->MessageLine->Status().startsWith(QStringLiteral("Imported ")));
+        w->FormToInfo();
+        QCOMPARE(w->Info->Category, std::string("Grids"));
+    }
 };
 
 QTEST_MAIN(TestDatabase)

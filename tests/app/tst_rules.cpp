@@ -305,7 +305,9 @@ void TestRules::keptCategory()
     QCOMPARE(w.CategoryCB->Text(), std::string("Grids"));
     QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Grids (not offered for Delphi 3.0)"));
     QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Database", "Editors"}));
-    QCOMPARE(w.MessageLine->text(), told);
+    // Over the line's "Opened ...", once the open has said that.
+    QTRY_COMPARE(w.MessageLine->text(), told);
+    QVERIFY(w.MessageLine->Status().startsWith(QStringLiteral("Opened ")));
 
     // Next keeps it through the rebuild of the list and takes it.
     const TWalk walk = walkNext(f);
