@@ -586,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Reference,
                   {"rewrite", "a.wyr", "no-folder/b.wyr"},
                   1,
-                  "Unable to write to no-folder/b.wyr.\n"},
+                  "Unable to write to no-folder/b.wyr: no such folder.\n"},
         TExitCase{"UnknownLegacyCompiler",
                   "[Component/Code]\r\ncount=1\r\n1=d30,Delphi 3.0\r\n" + Groups + Platforms,
                   {"import-inf", "old.inf"},
