@@ -80,6 +80,8 @@ void TFormVTNMain::SupportClick()
 
 void TFormVTNMain::ClearBtnClick()
 {
+    if (holdForUploader(QStringLiteral("Clear all fields")))
+        return;
     if (!Prompts().Confirm(this, QStringLiteral("Clear all fields ?")))
         return;
     ListNavigator1->Reset();
@@ -99,6 +101,7 @@ void TFormVTNMain::ClearBtnClick()
     ListNavigator1->SetCurrent(0);
     updatePickButtons();
     ShowPage(0);
+    m_currentFile.clear();
     rememberDescription();
     MessageLine->ShowStatus(QStringLiteral("All fields cleared."));
 }
