@@ -54,9 +54,8 @@ std::string lockNameOf(const std::string& recovery)
 // A lock held for as long as the file descriptor stays open; -1 when another holds it.
 int takeLock(const std::string& lockName, bool create)
 {
-    const int fd =
-        ::open(lockName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0),
-               0600);
+    const int fd = ::open(lockName.c_str(),
+                          O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0), 0600);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -82,8 +81,9 @@ void TFormVTNMain::offerUnfinishedSaves()
             MessageLine->ShowStatus(QStringLiteral("The earlier content of ") + file +
                                     QStringLiteral(" was put back."));
         } else {
-            MessageLine->ShowStatus(file + QStringLiteral(" was left as it is; its earlier "
-                                                          "content stays in ") +
+            MessageLine->ShowStatus(file +
+                                    QStringLiteral(" was left as it is; its earlier "
+                                                   "content stays in ") +
                                     copy);
         }
     }
@@ -134,8 +134,7 @@ void TFormVTNMain::keepRecoveryCopy()
         ++windows;
         for (int n = 0; n < 100 && m_recoveryLock < 0; ++n) {
             m_recoveryFile = folder + "/" + RecoveryPrefix + std::to_string(::getpid()) + "-" +
-                             std::to_string(windows) + (n ? "-" + std::to_string(n) : "") +
-                             ".wyr";
+                             std::to_string(windows) + (n ? "-" + std::to_string(n) : "") + ".wyr";
             if (::access(m_recoveryFile.c_str(), F_OK) == 0)
                 continue;
             m_recoveryLock = takeLock(lockNameOf(m_recoveryFile), true);
@@ -205,13 +204,12 @@ void TFormVTNMain::offerRecovery()
             continue;
         const TIniFile meta(file);
         const std::string saved = meta.ReadString(RecoverySection, "Saved file", "");
-        const QDateTime time = QDateTime::fromString(
-            ToQ(meta.ReadString(RecoverySection, "Time", "")), Qt::ISODate);
-        const QString at = time.isValid()
-                               ? QLocale::system().toString(time, QLocale::ShortFormat)
-                               : QStringLiteral("an unknown time");
-        const QString which = saved.empty() ? QStringLiteral("unsaved")
-                                            : QStringLiteral("saved ") + PathToQ(saved);
+        const QDateTime time =
+            QDateTime::fromString(ToQ(meta.ReadString(RecoverySection, "Time", "")), Qt::ISODate);
+        const QString at = time.isValid() ? QLocale::system().toString(time, QLocale::ShortFormat)
+                                          : QStringLiteral("an unknown time");
+        const QString which =
+            saved.empty() ? QStringLiteral("unsaved") : QStringLiteral("saved ") + PathToQ(saved);
         m_adoptedRecoveries.emplace_back(file, lock);
         if (!Prompts().Confirm(this,
                                QStringLiteral("Restore the description you were working on (") +

@@ -3,11 +3,13 @@
 #include "AppTestSupport.h"
 
 #include "MessageLine.h"
+#include "RunningCopy.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <future>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,9 +55,10 @@ private slots:
     {
         cleanProgramFolder();
         QDir(recoveryFolder()).removeRecursively();
-        for (const QString& f : QDir(beside("")).entryList({QStringLiteral("uploaders.dat.old-*"),
-                                                            QStringLiteral("uploader.dat.old-*")},
-                                                           QDir::Files))
+        for (const QString& f : QDir(beside(""))
+                                    .entryList({QStringLiteral("uploaders.dat.old-*"),
+                                                QStringLiteral("uploader.dat.old-*")},
+                                               QDir::Files))
             QFile::remove(beside(f.toLatin1().constData()));
         writeBeside("wyrbuild.dat", referenceData());
     }
@@ -70,6 +73,8 @@ private slots:
     void descriptionSurvivesAKill();
     void eachWindowKeepsItsOwnCopy();
     void cutSaveIsOfferedBackAtTheStart();
+    void laterStartHandsItsFileOver();
+    void secondProgramHandsOverUnlessNewWindow();
 };
 
 void TestRuns::coAuthorsOfTwoCopiesAreMerged_data()
@@ -240,8 +245,8 @@ void TestRuns::descriptionSurvivesAKill()
     f.Prompts->ConfirmAnswers.push_back(true);
     TFormVTNMain& w = f.StartWithUploader();
     QCOMPARE(f.Prompts->Questions.size(), 1);
-    QVERIFY2(f.Prompts->Questions[0].startsWith(QStringLiteral(
-                 "Restore the description you were working on (unsaved, at ")),
+    QVERIFY2(f.Prompts->Questions[0].startsWith(
+                 QStringLiteral("Restore the description you were working on (unsaved, at ")),
              qPrintable(f.Prompts->Questions[0]));
     QCOMPARE(w.FName->text(), QStringLiteral("killed.zip"));
     QCOMPARE(page(w), 1);
@@ -311,6 +316,55 @@ void TestRuns::cutSaveIsOfferedBackAtTheStart()
     COMPARE_BYTES(readBeside("cut.wyr"), old);
     QCOMPARE(f.Prompts->Errors, QStringList());
     removeBeside("cut.wyr");
+}
+
+// The copy that runs takes the files that later starts name; a second server is refused.
+void TestRuns::laterStartHandsItsFileOver()
+{
+    TRunningCopy running;
+    QVERIFY(running.Listen());
+    TRunningCopy another;
+    QVERIFY(!another.Listen());
+    QStringList taken;
+    const QString file = beside("handed.wyr");
+    // Handed over before the window is there: kept for it.
+    auto early = std::async(std::launch::async, [&file]() { return TRunningCopy::HandOver(file); });
+    QTRY_VERIFY(early.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QVERIFY(early.get());
+    running.SetReceiver([&taken](const QString& f) { taken.append(f); });
+    QCOMPARE(taken, QStringList{file});
+    auto later = std::async(std::launch::async, [&file]() { return TRunningCopy::HandOver(file); });
+    QTRY_COMPARE(taken.size(), 2);
+    QVERIFY(later.get());
+}
+
+// The program itself: a start with a file while a copy runs hands the file over and ends; with
+// --new-window it runs on as a copy of its own.
+void TestRuns::secondProgramHandsOverUnlessNewWindow()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("in.wyr", crlf({"[VTN upload]", "File Name=in.zip", "Group=Tools"}));
+    QProcess first;
+    first.start(beside("WyrBuilder"), QStringList());
+    QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
+    // The first copy takes files as soon as it runs: wait until it answers.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(TRunningCopy::ServerName()), 20000);
+    QProcess second;
+    second.start(beside("WyrBuilder"), {beside("in.wyr")});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.readAllStandardOutput().contains("handed to the copy of WyrBuilder"),
+             qPrintable(QString::fromLocal8Bit(second.readAllStandardError())));
+    QProcess own;
+    own.start(beside("WyrBuilder"), {QStringLiteral("--new-window"), beside("in.wyr")});
+    QVERIFY(own.waitForStarted());
+    QVERIFY(!own.waitForFinished(3000));
+    QVERIFY(!own.readAllStandardOutput().contains("handed"));
+    own.kill();
+    first.kill();
+    QVERIFY(own.waitForFinished());
+    QVERIFY(first.waitForFinished());
+    removeBeside("in.wyr");
 }
 
 QTEST_MAIN(TestRuns)

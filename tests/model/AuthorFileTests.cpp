@@ -229,19 +229,18 @@ TEST_P(AuthorFileLossTest, FileReadWithLossesIsNeverWrittenBackUnasked)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AuthorFileLossTest,
-    ::testing::Values(TLossCase{"CountBeyondTheLines", "count=99999999",
-                                "Invalid count in section [Uploader_2]"},
-                      TLossCase{"CountNoNumber", "count=two\r\n1=one\r\n2=two",
-                                "[Uploader_2] count=two: not a number of lines"},
-                      TLossCase{"LongUrl", "Author URL=http://example.org/" + std::string(2990, 'u'),
-                                "Author URL: longer than 1023 characters, cut when read"}),
+    ::testing::Values(
+        TLossCase{"CountBeyondTheLines", "count=99999999", "Invalid count in section [Uploader_2]"},
+        TLossCase{"CountNoNumber", "count=two\r\n1=one\r\n2=two",
+                  "[Uploader_2] count=two: not a number of lines"},
+        TLossCase{"LongUrl", "Author URL=http://example.org/" + std::string(2990, 'u'),
+                  "Author URL: longer than 1023 characters, cut when read"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(AuthorFileTest, UploaderFileReadWithLossesAsksBeforeItIsWritten)
 {
-    const std::string original =
-        crlf({"[Uploader]", "Author name=Me", "Author URL=http://x/" + std::string(3000, 'x'),
-              "count=0"});
+    const std::string original = crlf({"[Uploader]", "Author name=Me",
+                                       "Author URL=http://x/" + std::string(3000, 'x'), "count=0"});
     writeFile(path("uploader.dat"), original);
     TAuthorFile file(path("uploader.dat"));
     TVTNAuthor me;
@@ -271,8 +270,8 @@ TEST_F(AuthorFileTest, FailedWriteSaysTheSystemsReason)
         WriteFileAtomically(path("missing/a.wyr"), "x");
         FAIL() << "no error";
     } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("missing/a.wyr") +
-                                             ": no such folder");
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + path("missing/a.wyr") + ": no such folder");
     }
     std::filesystem::create_directory(path("closed"));
     std::filesystem::permissions(path("closed"), std::filesystem::perms::owner_read |
