@@ -22,8 +22,8 @@ QString TRunningCopy::ServerName()
     const QByteArray hash =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString name = QStringLiteral("wyrbuilder-") + QString::fromLatin1(hash) +
-                   QStringLiteral(".socket");
+    QString name =
+        QStringLiteral("wyrbuilder-") + QString::fromLatin1(hash) + QStringLiteral(".socket");
     if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) {
         runtime = QDir::tempPath();
         name = QStringLiteral("wyrbuilder-") + QString::number(::getuid()) + QLatin1Char('-') +

@@ -147,8 +147,6 @@ void importUpload(TFormVTNMain& w, TDM& dm)
 
 void TFormVTNMain::BtnReadVTNClick()
 {
-    if (holdForUploader(QStringLiteral("the import")))
-        return;
     if (!mayReplaceDescription())
         return;
     TDM& dm = dataModule();

@@ -1,6 +1,7 @@
 // The program entry: the data module first, then the main window when the run goes on.
 #include "DataModule.h"
 #include "InputGuard.h"
+#include "MessageLine.h"
 #include "Prompts.h"
 #include "RunningCopy.h"
 #include "Wyr_main.h"
@@ -66,7 +67,7 @@ int main(int argc, char* argv[])
     }
     // Files handed over by later starts are kept until the window can take them.
     TRunningCopy running;
-    running.Listen();
+    const bool alone = running.Listen();
     // Before the first window, so that every text box of the run pastes safely.
     InstallInputGuard();
     int rc = 0;
@@ -74,6 +75,10 @@ int main(int argc, char* argv[])
     if (DM && DM->ContinueRun) {
         TFormVTNMain window;
         window.show();
+        if (!alone && window.MessageLine->text().isEmpty())
+            window.MessageLine->ShowStatus(
+                QStringLiteral("Another copy of the wizard runs for the same files: the "
+                               "co-authors each copy adds or changes are all kept."));
         if (!fileName.isEmpty()) {
             QTimer::singleShot(0, &window, [&window, fileName]() {
                 Guarded(&window, [&window, &fileName]() { window.OpenDescriptionFile(fileName); });

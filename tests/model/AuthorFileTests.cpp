@@ -266,6 +266,16 @@ TEST_F(AuthorFileTest, FailedWriteSaysTheSystemsReason)
     EXPECT_EQ(SystemReason(EACCES), "permission denied");
     EXPECT_EQ(SystemReason(ENOENT), "no such folder");
     EXPECT_EQ(SystemReason(ENOSPC), "no space left on the device");
+    // A device that is always full.
+    if (std::filesystem::exists("/dev/full")) {
+        try {
+            WriteFileAtomically("/dev/full", "x");
+            ADD_FAILURE() << "no error";
+        } catch (const EVTNError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to write to /dev/full: no space left on the device");
+        }
+    }
     try {
         WriteFileAtomically(path("missing/a.wyr"), "x");
         FAIL() << "no error";
