@@ -6,6 +6,8 @@
 #include "RunningCopy.h"
 
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -344,11 +346,18 @@ void TestRuns::secondProgramHandsOverUnlessNewWindow()
 {
     writeBeside("uploader.dat", uploaderFile("John Smith"));
     writeBeside("in.wyr", crlf({"[VTN upload]", "File Name=in.zip", "Group=Tools"}));
+    // A socket left by a copy killed in an earlier run answers nobody.
+    QLocalServer::removeServer(TRunningCopy::ServerName());
     QProcess first;
     first.start(beside("WyrBuilder"), QStringList());
     QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
     // The first copy takes files as soon as it runs: wait until it answers.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(TRunningCopy::ServerName()), 20000);
+    const auto answers = []() {
+        QLocalSocket probe;
+        probe.connectToServer(TRunningCopy::ServerName());
+        return probe.waitForConnected(200);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answers(), 20000);
     QProcess second;
     second.start(beside("WyrBuilder"), {beside("in.wyr")});
     QVERIFY(second.waitForFinished(20000));
