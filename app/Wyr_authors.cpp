@@ -42,7 +42,11 @@ void TFormVTNMain::ShowCurrentAuthor()
     const int current = ListNavigator1->Current();
     if (current < 0 || current >= Info->Authors->Count())
         return;
-    const TVTNAuthor& a = Info->Authors->Items(current);
+    showAuthor(Info->Authors->Items(current));
+}
+
+void TFormVTNMain::showAuthor(const TVTNAuthor& a)
+{
     SetWholeText(AuthorName, ToQ(a.Name));
     SetWholeText(AuthorContact, ToQ(a.Contact));
     SetWholeText(AuthorEMail, ToQ(a.EMail));
@@ -169,7 +173,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             const bool pristine = m_remembered && descriptionText() == *m_remembered;
             StoreCurrentAuthor();
             Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
-            Uploader->SaveToFile(UserDataFileForWriting("uploader.dat"));
+            writeUploaderFile();
             Info->Authors->ExcludeName = Uploader->Name;
             UploaderUnsaved = false;
             BackBtn->setEnabled(true);

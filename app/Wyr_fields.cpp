@@ -81,6 +81,8 @@ void TFormVTNMain::SupportClick()
 
 void TFormVTNMain::ClearBtnClick()
 {
+    if (holdForUploader(QStringLiteral("Clear all fields")))
+        return;
     if (!Prompts().Confirm(this, QStringLiteral("Clear all fields ?")))
         return;
     ListNavigator1->Reset();
@@ -100,6 +102,7 @@ void TFormVTNMain::ClearBtnClick()
     ListNavigator1->SetCurrent(0);
     updatePickButtons();
     ShowPage(0);
+    m_currentFile.clear();
     rememberDescription();
     MessageLine->ShowStatus(QStringLiteral("All fields cleared."));
 }

@@ -97,6 +97,7 @@ void TFormVTNMain::readDescription(const std::function<void()>& read)
 {
     ListNavigator1->Reset();
     Info->Clear();
+    m_currentFile.clear();
     try {
         read();
     } catch (...) {
@@ -161,6 +162,8 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
         readDescription([&]() { Info->ImportInfFile(name); });
     else
         readDescription([&]() { Info->LoadFromFile(name); });
+    if (!olderInf)
+        m_currentFile = fileName;
     MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
                             fileName);
     tellValuesOverTheBound(fileName);
@@ -168,6 +171,8 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
 
 void TFormVTNMain::BtnReadWyrFileClick()
 {
+    if (holdForUploader(QStringLiteral("a description")))
+        return;
     if (!mayReplaceDescription())
         return;
     const QString fileName = Prompts().OpenFileName(
@@ -179,6 +184,8 @@ void TFormVTNMain::BtnReadWyrFileClick()
 
 void TFormVTNMain::BtnReadInfFileClick()
 {
+    if (holdForUploader(QStringLiteral("an older description")))
+        return;
     if (!mayReplaceDescription())
         return;
     const QString fileName = Prompts().OpenFileName(
@@ -230,11 +237,24 @@ void TFormVTNMain::SaveKey()
 
 bool TFormVTNMain::SaveDescription()
 {
-    const QString fileName = Prompts().SaveFileName(
-        this,
-        {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
+    if (holdForUploader(QStringLiteral("the description")))
+        return false;
+    const QString fileName = ChooseSaveName();
     if (fileName.isEmpty())
         return false;
+    SaveDescriptionTo(fileName);
+    return true;
+}
+
+QString TFormVTNMain::ChooseSaveName()
+{
+    return Prompts().SaveFileName(
+        this,
+        {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
+}
+
+void TFormVTNMain::SaveDescriptionTo(const QString& fileName)
+{
     // No erase beforehand: the save replaces the whole file in one step, so nothing of an older
     // file survives and a failed save leaves it intact.
     FormToInfo();
@@ -251,13 +271,15 @@ bool TFormVTNMain::SaveDescription()
         throw;
     }
     Info->Authors->ExcludeName = excluded;
+    m_currentFile = fileName;
     rememberDescription();
     MessageLine->ShowStatus(QStringLiteral("Saved ") + fileName);
-    return true;
 }
 
 void TFormVTNMain::CreateHTMLClick()
 {
+    if (holdForUploader(QStringLiteral("the preview")))
+        return;
     FormToInfo();
     const std::string page = PreparePreviewPage();
     const QDate today = QDate::currentDate();
@@ -270,6 +292,8 @@ void TFormVTNMain::CreateHTMLClick()
 
 void TFormVTNMain::LaunchBrowserClick()
 {
+    if (holdForUploader(QStringLiteral("the preview")))
+        return;
     const std::string page = UserDataFile("check.htm");
     // Handing the desktop a missing file shows nothing at all: say what is missing instead.
     if (!QFile::exists(QFile::decodeName(QByteArray::fromStdString(page)))) {

@@ -68,12 +68,19 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
     formCreate();
     // The desktop's logout asks as the close button does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TFormVTNMain::commitData);
+    m_recoveryTimer.setInterval(RecoveryIntervalMs);
+    connect(&m_recoveryTimer, &QTimer::timeout, this,
+            [this]() { Guarded(this, [this]() { keepRecoveryCopy(); }); });
+    m_recoveryTimer.start();
 }
 
 TFormVTNMain::~TFormVTNMain()
 {
     if (!m_closed)
         writeCoAuthorsFile();
+    m_recoveryTimer.stop();
+    removeRecoveryCopy();
+    removeAdoptedRecoveries();
     qApp->removeEventFilter(this);
     // The rows' entries refer to controls that die with the window: drop the record first.
     Info.reset();
@@ -95,14 +102,20 @@ void TFormVTNMain::formCreate()
         LoadGroupCombo();
         LoadAuthorCategoryCombo();
         const std::string coAuthorsFile = UserDataFile("uploaders.dat");
+        m_coAuthorFile = std::make_unique<TAuthorFile>(coAuthorsFile);
         if (QFile::exists(PathToQ(coAuthorsFile))) {
-            CoAuthors->LoadFromFile(coAuthorsFile);
+            // A file read with losses is read as far as it goes, and kept as it is on disk.
+            m_coAuthorFile->LoadList(*CoAuthors);
             m_coAuthorsAvailable = true;
             updatePickButtons();
+            tellAuthorFileLosses(*m_coAuthorFile);
         }
         const std::string uploaderFile = UserDataFile("uploader.dat");
-        if (QFile::exists(PathToQ(uploaderFile)))
-            Uploader->LoadFromFile(uploaderFile);
+        m_uploaderFile = std::make_unique<TAuthorFile>(uploaderFile);
+        if (QFile::exists(PathToQ(uploaderFile))) {
+            m_uploaderFile->LoadUploader(*Uploader);
+            tellAuthorFileLosses(*m_uploaderFile);
+        }
         if (Uploader->Name.empty()) {
             // The folder where the file will really be kept: beside a portable program, or the
             // user's own data folder for an installed one.
@@ -130,6 +143,10 @@ void TFormVTNMain::formCreate()
         }
         LoadPlatformCombo();
     });
+    // What earlier runs left unfinished; a description only once the uploader is known.
+    Guarded(nullptr, [this]() { offerUnfinishedSaves(); });
+    if (!waitingForUploader())
+        Guarded(nullptr, [this]() { offerRecovery(); });
 }
 
 void TFormVTNMain::closeEvent(QCloseEvent* event)
@@ -142,6 +159,9 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
             return;
         }
         m_closed = true;
+        m_recoveryTimer.stop();
+        removeRecoveryCopy();
+        removeAdoptedRecoveries();
         writeCoAuthorsFile();
         WriteWindowPlace("Main", geometry());
     }
@@ -176,10 +196,19 @@ bool TFormVTNMain::mayLetDescriptionGo(const QString& question)
         // A failed or cancelled save keeps the description, with its error shown.
         bool saved = false;
         Guarded(this, [this, &saved]() {
+            // The file is chosen first: a cancelled dialog leaves every file, and the author
+            // being edited, as they were.
+            const QString fileName = ChooseSaveName();
+            if (fileName.isEmpty())
+                return;
             // The author being edited is part of what the person wants saved.
-            if (AuthorEditChanged())
+            if (AuthorEditChanged()) {
                 ListNavigator1->ButtonClick(TListNavigateBtn::APPLY);
-            saved = SaveDescription();
+                if (AuthorEditChanged())
+                    return; // the edit was refused, and said why: nothing is saved
+            }
+            SaveDescriptionTo(fileName);
+            saved = true;
         });
         return saved;
     }
@@ -215,6 +244,8 @@ std::string TFormVTNMain::descriptionText()
 void TFormVTNMain::rememberDescription()
 {
     m_remembered = descriptionText();
+    // Nothing is unsaved now: the crash copy has had its day.
+    removeRecoveryCopy();
 }
 
 bool TFormVTNMain::DescriptionChanged()
@@ -225,17 +256,79 @@ bool TFormVTNMain::DescriptionChanged()
     return m_remembered && descriptionText() != *m_remembered;
 }
 
+void TFormVTNMain::tellAuthorFileLosses(const TAuthorFile& file)
+{
+    const std::string lost = file.LossesText();
+    if (!lost.empty())
+        Prompts().ShowMessage(
+            this, MessageToQ(lost + ".\r\nThe file is kept as it is: your changes are written "
+                                    "into it only when you agree."));
+}
+
+bool TFormVTNMain::mayWriteOverLosses(const std::string& lossesText)
+{
+    return Prompts().Confirm(
+        this, MessageToQ(lossesText + ".\r\nWrite your changes into it all the same? What it "
+                                      "holds now is then kept in a copy beside it."));
+}
+
 void TFormVTNMain::writeCoAuthorsFile()
 {
     Guarded(this, [this]() {
         if (!CoAuthors)
             return;
-        // The list is written whole; an emptied list leaves no file behind.
-        if (CoAuthors->Count() == 0)
-            EraseFile(UserDataFile("uploaders.dat"));
-        else
-            CoAuthors->SaveToFile(UserDataFileForWriting("uploaders.dat"));
+        // Only this run's own additions, changes and deletions go into the file as it is now,
+        // so that another copy's changes stay; an emptied list leaves no file behind.
+        const std::string file = UserDataFileForWriting("uploaders.dat");
+        if (!m_coAuthorFile || m_coAuthorFile->FileName() != file)
+            m_coAuthorFile = std::make_unique<TAuthorFile>(file);
+        const auto result = m_coAuthorFile->SaveList(
+            *CoAuthors, [this](const std::string& lost) { return mayWriteOverLosses(lost); });
+        if (result == TAuthorFile::TResult::Declined)
+            Prompts().ShowMessage(this, PathToQ(file) +
+                                            QStringLiteral(" was kept as it was: your changes "
+                                                           "to the co-authors were not written."));
+        else if (!m_coAuthorFile->KeptCopy().empty())
+            Prompts().ShowMessage(this, QStringLiteral("What ") + PathToQ(file) +
+                                            QStringLiteral(" held before is kept in ") +
+                                            PathToQ(m_coAuthorFile->KeptCopy()) + QLatin1Char('.'));
     });
+}
+
+bool TFormVTNMain::writeUploaderFile()
+{
+    const std::string file = UserDataFileForWriting("uploader.dat");
+    if (!m_uploaderFile || m_uploaderFile->FileName() != file)
+        m_uploaderFile = std::make_unique<TAuthorFile>(file);
+    const auto result = m_uploaderFile->SaveUploader(
+        *Uploader, [this](const std::string& lost) { return mayWriteOverLosses(lost); });
+    if (result == TAuthorFile::TResult::Declined) {
+        MessageLine->ShowStatus(PathToQ(file) + QStringLiteral(" was kept as it was: your "
+                                                               "uploader data is used for this "
+                                                               "run only."));
+        return false;
+    }
+    if (!m_uploaderFile->KeptCopy().empty())
+        MessageLine->ShowStatus(QStringLiteral("Uploader data stored; what ") + PathToQ(file) +
+                                QStringLiteral(" held before is kept in ") +
+                                PathToQ(m_uploaderFile->KeptCopy()));
+    return true;
+}
+
+bool TFormVTNMain::waitingForUploader() const
+{
+    return UploaderUnsaved && Uploader && Uploader->Name.empty();
+}
+
+bool TFormVTNMain::holdForUploader(const QString& command)
+{
+    if (!waitingForUploader())
+        return false;
+    MessageLine->ShowStatus(QStringLiteral("Store your uploader data first (Apply on this page); "
+                                           "then ") +
+                            command + QStringLiteral(" can be used."));
+    Prompts().Beep();
+    return true;
 }
 
 // ---- Navigation ----

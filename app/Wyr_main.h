@@ -23,6 +23,7 @@ class QToolButton;
 class QSessionManager;
 class TListNavigator;
 class TMessageLine;
+class TIniFile;
 class TVTNInfoClassEx;
 class TWyrComboBox;
 class TWyrMemo;
@@ -152,12 +153,18 @@ public:
     void SaveKey();
     // Saves the description as the save button does; false when the user cancelled the dialog.
     bool SaveDescription();
+    // The file name the save dialog gives for the description (empty: cancelled), and the save
+    // into it: the two halves of SaveDescription, for a flow that has more to do between them.
+    QString ChooseSaveName();
+    void SaveDescriptionTo(const QString& fileName);
     void CreateHTMLClick();
     QString ProposedSaveName() const;
     void LaunchBrowserClick();
 
     // Authors page
     void ShowCurrentAuthor();
+    // Fills the author fields from the record, as the navigator does for its current entry.
+    void showAuthor(const TVTNAuthor& a);
     void StoreCurrentAuthor();
     void ListNavigator1CurrentChanged(int current);
     void ListNavigator1Clicking(TListNavigateBtn button);
@@ -213,6 +220,39 @@ private:
     void createCompilerRows();
     void formCreate();
     void writeCoAuthorsFile();
+    // Stores the uploader's record in "uploader.dat" (asking first when that file could not be
+    // read whole); false when the person chose to keep the file as it was.
+    bool writeUploaderFile();
+    // The question before an author file that was not read whole is written.
+    bool mayWriteOverLosses(const std::string& lossesText);
+    // Says what of an author file the start could not read, and that the file is kept.
+    void tellAuthorFileLosses(const TAuthorFile& file);
+    // The first start: the uploader is not stored yet, and every command waits for him.
+    bool waitingForUploader() const;
+    // Says on the message line why a command waits; true when it has to.
+    bool holdForUploader(const QString& command);
+    // The start's offers: in-place saves cut off, descriptions left by a copy that ended
+    // without closing.
+    void offerUnfinishedSaves();
+    void offerRecovery();
+    // Puts a description kept for a crash on the pages, with the author that was being edited.
+    void restoreDescription(const std::string& file, const TIniFile& meta);
+    // The description being worked on is kept in a file of this window's own a few seconds after
+    // a change (RecoveryIntervalMs), and removed once nothing is unsaved, on a save, Clear, an
+    // open, and a clean close.
+    static constexpr int RecoveryIntervalMs = 2000;
+    void keepRecoveryCopy();
+    void removeRecoveryCopy();
+    // The copies of earlier runs offered at the start, removed at a clean close.
+    void removeAdoptedRecoveries();
+    std::string recoveryText();
+    QString m_currentFile; // the description's file when opened or saved; empty otherwise
+    QTimer m_recoveryTimer;
+    std::string m_recoveryFile;
+    int m_recoveryLock = -1;
+    std::string m_lastRecoveryText;
+    std::vector<std::pair<std::string, int>> m_adoptedRecoveries;
+    std::string m_restoredFrom;
     void setPlatformRowVisible(bool visible);
     bool navigatorBrowsing() const;
     // The fields Next looks at, as the pages show them.
@@ -275,5 +315,8 @@ private:
     bool m_coAuthorsAvailable = false; // the co-author pick may be offered
     // The category kept as read and the group it was read with; none when the list offered it.
     std::optional<std::pair<std::string, std::string>> m_keptCategory;
+    // The author files as this run read them; their writes merge into what other copies wrote.
+    std::unique_ptr<TAuthorFile> m_coAuthorFile;
+    std::unique_ptr<TAuthorFile> m_uploaderFile;
     std::string m_shownSection; // the category of the author shown, as stored
 };

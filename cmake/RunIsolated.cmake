@@ -45,6 +45,9 @@ elseif(DEFINED ENV{XDG_RUNTIME_DIR})
     file(MAKE_DIRECTORY "$ENV{XDG_RUNTIME_DIR}")
     file(CHMOD "$ENV{XDG_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endif()
+# The per-user state folder (copies of files being written over, unsaved descriptions) inside the
+# work folder, so that no run meets another's.
+set(ENV{XDG_STATE_HOME} "${WORK}/state")
 set(launcher "")
 if(XVFB)
     set(launcher xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")

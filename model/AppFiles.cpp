@@ -2,8 +2,10 @@
 
 #include "VTNErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -62,9 +65,9 @@ mode_t defaultFileMode()
     return 0666 & ~mask;
 }
 
-[[noreturn]] void unableToWrite(const std::string& fileName)
+[[noreturn]] void unableToWrite(const std::string& fileName, int error)
 {
-    throw EVTNError("Unable to write to " + fileName);
+    throw EVTNError(UnableToWriteMessage(fileName, error));
 }
 
 // The file a chain of symbolic links ends at (the name itself when it is no link), so that a save
@@ -79,12 +82,12 @@ std::string linkTarget(const std::string& fileName)
         std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(name.c_str(), buffer.data(), buffer.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buffer.size())
-            unableToWrite(fileName);
+            unableToWrite(fileName, n < 0 ? errno : ENAMETOOLONG);
         const std::filesystem::path link(std::string(buffer.data(), static_cast<std::size_t>(n)));
         const std::filesystem::path folder = std::filesystem::path(name).parent_path();
         name = (link.is_absolute() || folder.empty() ? link : folder / link).string();
     }
-    unableToWrite(fileName); // a loop of links
+    unableToWrite(fileName, ELOOP);
 }
 
 // The temporary files of a save of `name`: hidden, beside it, named after it, marked as ours.
@@ -159,41 +162,83 @@ void writeIntoDevice(const std::string& fileName, const std::string& bytes)
     if (fd < 0 && errno == ENXIO)
         throw EVTNError("Unable to write to " + fileName + ": no program is reading from it");
     if (fd < 0)
-        unableToWrite(fileName);
+        unableToWrite(fileName, errno);
     // The reader is there: from now on writing waits for it as it reads.
     const int flags = ::fcntl(fd, F_GETFL);
     bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
-        unableToWrite(fileName);
-}
-
-// The per-user folder for copies of files that are being written over:
-// $XDG_STATE_HOME/wyrbuilder, by default ~/.local/state/wyrbuilder.
-std::string stateFolder()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state && *state == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            return std::string();
-        base = std::string(home) + "/.local/state";
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    const std::string folder = base + "/wyrbuilder";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    ::chmod(folder.c_str(), 0700);
-    return std::filesystem::is_directory(folder, error) ? folder : std::string();
+    if (!ok)
+        unableToWrite(fileName, error);
 }
 
-// A copy of the file's bytes in the state folder, named after the file and its time of last
-// change, synced to disk; empty when it cannot be made.
-std::string keepCopy(int fd, const std::string& target, const struct stat& st)
+// 64-bit FNV-1a: enough to tell the bytes a save meant to write from any others.
+std::uint64_t fingerprint(std::string_view bytes)
 {
-    const std::string folder = stateFolder();
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// The whole content of a regular file, or nothing when it cannot be read.
+std::optional<std::string> fileBytes(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The note an in-place save leaves beside the copy of the old bytes while it writes: which file,
+// and what the file holds once the save is done. A save holds a lock on it; a note nobody holds
+// belongs to a save that was killed or cut off.
+const char* const SavingNoteSuffix = ".saving";
+
+std::string savingNoteText(const std::string& target, const std::string& copy,
+                           const std::string& bytes)
+{
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(target, error).lexically_normal().string();
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(fingerprint(bytes)));
+    return "file=" + full + "\ncopy=" + copy + "\nnew-size=" + std::to_string(bytes.size()) +
+           "\nnew-hash=" + hash + "\n";
+}
+
+// A copy of the file's first `size` bytes (its content before the save began) in the state
+// folder, named after the file and its time of last change, synced to disk, with the note of the
+// save beside it, locked by `noteFd`. Empty when it cannot be made.
+std::string keepCopy(int fd, off_t size, const std::string& target, const struct stat& st,
+                     const std::string& bytes, int& noteFd)
+{
+    const std::string folder = StateFolder();
     if (folder.empty())
         return std::string();
     char stamp[32] = "";
@@ -214,20 +259,31 @@ std::string keepCopy(int fd, const std::string& target, const struct stat& st)
         return std::string();
     bool ok = true;
     std::vector<char> buffer(1 << 16);
-    for (off_t at = 0; ok;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    for (off_t at = 0; ok && at < size;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(buffer.size())));
+        const ssize_t n = ::pread(fd, buffer.data(), want, at);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0) {
             ok = false;
-        if (n <= 0)
             break;
+        }
         ok = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         at += n;
     }
     ok = ok && ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
+    const std::string note = copy + SavingNoteSuffix;
+    noteFd = ok ? ::open(note.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+    ok = noteFd >= 0 && ::flock(noteFd, LOCK_EX) == 0 &&
+         writeAll(noteFd, savingNoteText(target, copy, bytes)) && ::fsync(noteFd) == 0;
     if (!ok) {
+        if (noteFd >= 0) {
+            ::unlink(note.c_str());
+            ::close(noteFd);
+            noteFd = -1;
+        }
         ::unlink(copy.c_str());
         return std::string();
     }
@@ -237,17 +293,19 @@ std::string keepCopy(int fd, const std::string& target, const struct stat& st)
 // Writes over a regular file whose folder takes no temporary file. It is never worse than the
 // replacing save can be: the new size is reserved first (a full disk leaves the file as it was),
 // and the old bytes are copied to the state folder and kept there until the new bytes are on the
-// disk; a failure says where that copy is.
+// disk; a failure says where that copy is, and a save cut off is found at the next start
+// (FindUnfinishedSaves).
 void writeRegularInPlace(const std::string& fileName, const std::string& target,
                          const std::string& bytes)
 {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        unableToWrite(fileName);
+        unableToWrite(fileName, errno);
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        unableToWrite(fileName);
+        unableToWrite(fileName, error);
     }
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > st.st_size) {
@@ -256,39 +314,58 @@ void writeRegularInPlace(const std::string& fileName, const std::string& target,
             // Whatever the reservation added is given back; the old bytes were not touched.
             (void)::ftruncate(fd, st.st_size);
             ::close(fd);
-            throw EVTNError("Unable to write to " + fileName + ": " + std::strerror(error) +
+            throw EVTNError(UnableToWriteMessage(fileName, error) +
                             "; the file was left as it was");
         }
     }
-    const std::string copy = st.st_size > 0 ? keepCopy(fd, target, st) : std::string();
+    int noteFd = -1;
+    const std::string copy =
+        st.st_size > 0 ? keepCopy(fd, st.st_size, target, st, bytes, noteFd) : std::string();
     if (st.st_size > 0 && copy.empty()) {
         (void)::ftruncate(fd, st.st_size);
         ::close(fd);
         throw EVTNError(
             "Unable to write to " + fileName +
             ": no copy of its content could be kept in the folder " +
-            (stateFolder().empty() ? std::string("~/.local/state/wyrbuilder") : stateFolder()) +
+            (StateFolder().empty() ? std::string("~/.local/state/wyrbuilder") : StateFolder()) +
             " while it is written over; the file was left as it was");
     }
     bool ok = true;
+    int error = 0;
     for (off_t at = 0; ok && at < size;) {
         const ssize_t n = ::pwrite(fd, bytes.data() + at, static_cast<std::size_t>(size - at), at);
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
+        error = ok ? 0 : errno;
         at += n > 0 ? n : 0;
     }
+    if (ok && SaveTestHooks().AtStep)
+        SaveTestHooks().AtStep("in place: written, not yet cut");
     // Cut after writing, so the file is never shorter than what was written so far.
-    ok = ok && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        if (!copy.empty())
-            throw EVTNError("Unable to write to " + fileName + "; its earlier content is kept in " +
-                            copy);
-        unableToWrite(fileName);
+    if (ok && (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)) {
+        ok = false;
+        error = errno;
     }
-    if (!copy.empty())
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        // The note stays with the copy: the file may be mixed, and the next start offers the copy.
+        if (noteFd >= 0)
+            ::close(noteFd);
+        if (!copy.empty())
+            throw EVTNError(UnableToWriteMessage(fileName, error) +
+                            "; its earlier content is kept in " + copy);
+        unableToWrite(fileName, error);
+    }
+    if (!copy.empty()) {
         ::unlink(copy.c_str());
+        ::unlink((copy + SavingNoteSuffix).c_str());
+    }
+    if (noteFd >= 0)
+        ::close(noteFd);
 }
 
 // Hands the pieces straight to the file; the first failed write ends the writing, and the rest
@@ -297,12 +374,20 @@ class TFdSink : public TByteSink
 {
 public:
     explicit TFdSink(int fd) : m_fd(fd) {}
-    void Write(std::string_view bytes) override { m_ok = m_ok && writeAll(m_fd, bytes); }
+    void Write(std::string_view bytes) override
+    {
+        if (m_ok && !writeAll(m_fd, bytes)) {
+            m_ok = false;
+            m_error = errno;
+        }
+    }
     bool Ok() const { return m_ok; }
+    int Error() const { return m_error; }
 
 private:
     int m_fd;
     bool m_ok = true;
+    int m_error = 0;
 };
 
 // Gathers the pieces, for a file that is written over in place: its old bytes stay until the
@@ -366,7 +451,7 @@ void WriteFileAtomically(const std::string& fileName,
     struct stat existing = {};
     if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode))
-            unableToWrite(fileName);
+            unableToWrite(fileName, EISDIR);
         writeIntoDevice(fileName, gathered(produce));
         return;
     }
@@ -375,6 +460,10 @@ void WriteFileAtomically(const std::string& fileName,
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const std::filesystem::path targetPath(target);
     removeStaleTemporaries(targetPath);
+    if (exists && SaveTestHooks().WriteInPlace) {
+        writeRegularInPlace(fileName, target, gathered(produce));
+        return;
+    }
 
     const std::filesystem::path folder = targetPath.parent_path();
     const std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") +
@@ -393,7 +482,7 @@ void WriteFileAtomically(const std::string& fileName,
                 writeRegularInPlace(fileName, target, gathered(produce));
                 return;
             }
-            unableToWrite(fileName);
+            unableToWrite(fileName, errno);
         }
         struct stat held = {};
         struct stat named = {};
@@ -405,7 +494,7 @@ void WriteFileAtomically(const std::string& fileName,
         }
     }
     if (fd < 0)
-        unableToWrite(fileName);
+        unableToWrite(fileName, EAGAIN);
 
     bool ok = true;
     if (exists) {
@@ -419,6 +508,7 @@ void WriteFileAtomically(const std::string& fileName,
     } else {
         ok = ::fchmod(fd, defaultFileMode()) == 0;
     }
+    int error = ok ? 0 : errno;
     if (ok) {
         TFdSink sink(fd);
         try {
@@ -429,15 +519,25 @@ void WriteFileAtomically(const std::string& fileName,
             throw;
         }
         ok = sink.Ok();
+        error = ok ? 0 : sink.Error();
     }
-    ok = ok && ::fsync(fd) == 0;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
     // rename() replaces the target in one step; it fails on a folder, leaving it alone.
-    ok = ok && std::rename(tempName.data(), target.c_str()) == 0;
+    if (ok && std::rename(tempName.data(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     // Closing only now keeps the lock until the temporary has its final name.
-    ok = (::close(fd) == 0) && ok;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(tempName.data());
-        unableToWrite(fileName);
+        unableToWrite(fileName, error);
     }
     // The rename itself reaches the disk with the folder.
     const int dirFd =
@@ -446,4 +546,249 @@ void WriteFileAtomically(const std::string& fileName,
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+std::string SystemReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case ENOENT:
+    case ENOTDIR:
+        return "no such folder";
+    case ENOSPC:
+    case EDQUOT:
+        return "no space left on the device";
+    case EISDIR:
+        return "it is a folder";
+    case EROFS:
+        return "the file system is read-only";
+    default:
+        break;
+    }
+    std::string text = std::strerror(error);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+std::string UnableToWriteMessage(const std::string& fileName, int error)
+{
+    std::string text = "Unable to write to " + fileName;
+    if (error != 0)
+        text += ": " + SystemReason(error);
+    return text;
+}
+
+TSaveTestHooks& SaveTestHooks()
+{
+    static TSaveTestHooks hooks;
+    return hooks;
+}
+
+std::string StateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state && *state == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home)
+            return std::string();
+        base = std::string(home) + "/.local/state";
+    }
+    const std::string folder = base + "/wyrbuilder";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ::chmod(folder.c_str(), 0700);
+    return std::filesystem::is_directory(folder, error) ? folder : std::string();
+}
+
+std::string KeepCopyBeside(const std::string& fileName)
+{
+    const std::optional<std::string> bytes = fileBytes(fileName);
+    if (!bytes)
+        unableToWrite(fileName, errno ? errno : EIO);
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    struct tm local = {};
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = fileName + ".old-" + stamp;
+    for (int n = 0; n < 100; ++n) {
+        const std::string copy = n == 0 ? base : base + "-" + std::to_string(n);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            throw EVTNError(UnableToWriteMessage(copy, errno));
+        bool ok = writeAll(fd, *bytes) && ::fsync(fd) == 0;
+        const int error = ok ? 0 : errno;
+        ok = (::close(fd) == 0) && ok;
+        if (!ok) {
+            ::unlink(copy.c_str());
+            throw EVTNError(UnableToWriteMessage(copy, error ? error : EIO));
+        }
+        return copy;
+    }
+    throw EVTNError(UnableToWriteMessage(base, EEXIST));
+}
+
+// ---- Locks between the running copies ----
+
+TFileLock::TFileLock(const std::string& fileName, int waitMs)
+{
+    const std::filesystem::path target(linkTarget(fileName));
+    const std::filesystem::path folder = target.parent_path();
+    const std::string lockName = (folder.empty() ? std::string() : folder.string() + "/") + "." +
+                                 target.filename().string() + ".lock";
+    m_fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A folder that takes no new file: its file is written in place, so the file itself can
+    // carry the lock.
+    if (m_fd < 0)
+        m_fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (m_fd < 0)
+        return; // nothing there to lock, and no way to make it: the write itself will say why
+    for (int waited = 0;; waited += 20) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs)
+            break;
+        ::usleep(20000);
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    throw EVTNError("Unable to write to " + fileName +
+                    ": another copy of the program is writing it; try again in a moment");
+}
+
+TFileLock::~TFileLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// ---- In-place saves that did not finish ----
+
+namespace {
+
+std::string noteValue(const std::string& note, const std::string& key)
+{
+    const std::string at = key + "=";
+    std::size_t from = 0;
+    while (from < note.size()) {
+        std::size_t end = note.find('\n', from);
+        if (end == std::string::npos)
+            end = note.size();
+        if (note.compare(from, at.size(), at) == 0)
+            return note.substr(from + at.size(), end - from - at.size());
+        from = end + 1;
+    }
+    return std::string();
+}
+
+void forgetSave(const TUnfinishedSave& save)
+{
+    ::unlink(save.Copy.c_str());
+    ::unlink(save.Note.c_str());
+}
+
+} // namespace
+
+std::vector<TUnfinishedSave> FindUnfinishedSaves(const std::string& fileName)
+{
+    std::vector<TUnfinishedSave> found;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    // Looking makes no folder.
+    const std::string folder = (state && *state == '/') ? std::string(state) + "/wyrbuilder"
+                               : (home && *home) ? std::string(home) + "/.local/state/wyrbuilder"
+                                                 : std::string();
+    if (folder.empty())
+        return found;
+    std::string wanted;
+    if (!fileName.empty()) {
+        std::error_code error;
+        wanted = std::filesystem::absolute(linkTarget(fileName), error).lexically_normal().string();
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return found;
+    std::vector<std::string> notes;
+    const std::string suffix = SavingNoteSuffix;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            notes.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    std::sort(notes.begin(), notes.end());
+    for (const std::string& notePath : notes) {
+        const int fd = ::open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A save still running holds its note.
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        ::close(fd);
+        const std::optional<std::string> note = fileBytes(notePath);
+        if (!note)
+            continue;
+        TUnfinishedSave save;
+        save.FileName = noteValue(*note, "file");
+        save.Copy = noteValue(*note, "copy");
+        save.Note = notePath;
+        if (save.FileName.empty() ||
+            save.Copy != notePath.substr(0, notePath.size() - suffix.size()))
+            continue;
+        if (!wanted.empty() && save.FileName != wanted)
+            continue;
+        const std::optional<std::string> now = fileBytes(save.FileName);
+        const std::optional<std::string> old = fileBytes(save.Copy);
+        if (!old) {
+            // Nothing left to put back.
+            ::unlink(notePath.c_str());
+            continue;
+        }
+        if (now) {
+            char hash[32];
+            std::snprintf(hash, sizeof hash, "%016llx",
+                          static_cast<unsigned long long>(fingerprint(*now)));
+            const bool finished = noteValue(*note, "new-size") == std::to_string(now->size()) &&
+                                  noteValue(*note, "new-hash") == hash;
+            // The save ended after all, or never touched the file: nothing is mixed.
+            if (finished || *now == *old) {
+                forgetSave(save);
+                continue;
+            }
+        }
+        found.push_back(save);
+    }
+    return found;
+}
+
+void RestoreUnfinishedSave(const TUnfinishedSave& save)
+{
+    const std::optional<std::string> old = fileBytes(save.Copy);
+    if (!old)
+        throw EVTNError("Unable to read " + save.Copy);
+    WriteFileAtomically(save.FileName, *old);
+    forgetSave(save);
+}
+
+void ForgetUnfinishedSave(const TUnfinishedSave& save)
+{
+    forgetSave(save);
+}
+
+std::string UnfinishedSaveText(const TUnfinishedSave& save)
+{
+    return "the save of this file did not finish: it may hold a mix of the new text and the old; "
+           "its earlier content is kept in " +
+           save.Copy + " (cp \"" + save.Copy + "\" \"" + save.FileName + "\" puts it back)";
 }

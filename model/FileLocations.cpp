@@ -3,6 +3,7 @@
 #include "AppFiles.h"
 #include "VTNErrors.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -48,7 +49,7 @@ std::string makeFolderFor(const std::string& dir, const std::string& fileName)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (!std::filesystem::is_directory(dir))
-        throw EVTNError("Unable to write to " + fileName);
+        throw EVTNError(UnableToWriteMessage(fileName, error ? error.value() : ENOTDIR));
     return fileName;
 }
 

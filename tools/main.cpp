@@ -289,6 +289,9 @@ int authors(const std::string& file)
 int rewrite(const std::string& in, const std::string& out, bool legacy)
 {
     requireInput(in);
+    // A file whose save was cut off may be a mix of two texts: not a thing to pass on.
+    for (const TUnfinishedSave& save : FindUnfinishedSaves(in))
+        throw EVTNError(in + ": " + UnfinishedSaveText(save) + "; nothing was written");
     TVTNInfoClass info;
     loadReference(info);
     info.Clear();
@@ -343,6 +346,8 @@ int check(const std::vector<std::string>& files)
         std::vector<std::string> problems;
         loadStep("the description " + file,
                  [&] { problems = CheckDescription(info, file, referenceFile); });
+        for (const TUnfinishedSave& save : FindUnfinishedSaves(file))
+            problems.insert(problems.begin(), UnfinishedSaveText(save));
         for (const auto& p : problems)
             report += file + ": " + forTerminal(p) + "\n";
         if (!problems.empty())

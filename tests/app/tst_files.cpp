@@ -523,7 +523,7 @@ void TestFiles::saveFailureLeavesFileIntact()
     if (f.Prompts->Errors.isEmpty() && ::geteuid() == 0)
         QSKIP("Write protection does not bind root");
     QCOMPARE(f.Prompts->Errors, QStringList(QStringLiteral("Unable to write to ") + folder +
-                                            QStringLiteral("/out.wyr.")));
+                                            QStringLiteral("/out.wyr: permission denied.")));
     QCOMPARE(kept, QByteArray("old content"));
     // The failed save still puts back the name it blanked while writing.
     QCOMPARE(f.Window->Info->Authors->ExcludeName, excluded);
@@ -872,8 +872,9 @@ void TestFiles::filesNamedWithLetters()
     // A failed save names the path as it is.
     f.Prompts->FileAnswers.push_back(folder + QStringLiteral("нет/") + saved);
     Guarded(&w, [&]() { w.IniSaveBtnClick(); });
-    QCOMPARE(f.Prompts->Errors, QStringList(QStringLiteral("Unable to write to ") + folder +
-                                            QStringLiteral("нет/") + saved + QLatin1Char('.')));
+    QCOMPARE(f.Prompts->Errors,
+             QStringList(QStringLiteral("Unable to write to ") + folder + QStringLiteral("нет/") +
+                         saved + QStringLiteral(": no such folder.")));
     QVERIFY(QDir(folder).removeRecursively());
 }
 

@@ -506,7 +506,10 @@ void TestKeyboard::closeWithUnsavedWork()
         f.Prompts->FileAnswers.push_back(how == TClose::SaveCancelled ? QString()
                                                                       : beside("closed.wyr"));
     }
-    removeBeside("uploaders.dat");
+    // A co-author this run added: the close writes it into the file, and only the close.
+    const QByteArray coAuthorsBefore = readBeside("uploaders.dat");
+    if (how != TClose::UploaderOnly)
+        w.CoAuthors->Items(w.CoAuthors->Add()).Name = "Cy New";
 
     const bool closes = how != TClose::Cancel && how != TClose::SaveCancelled;
     QCOMPARE(w.close(), closes);
@@ -522,7 +525,9 @@ void TestKeyboard::closeWithUnsavedWork()
     if (how == TClose::SaveAuthorEdit)
         QVERIFY(saved.contains("Ann Ltd"));
     // The co-author list is written by the close itself, and only by it.
-    QCOMPARE(readBeside("uploaders.dat").contains("Bea Co"), closes && how != TClose::UploaderOnly);
+    QCOMPARE(readBeside("uploaders.dat").contains("Cy New"), closes && how != TClose::UploaderOnly);
+    if (!closes)
+        QCOMPARE(readBeside("uploaders.dat"), coAuthorsBefore);
     QVERIFY(f.Prompts->Errors.isEmpty());
     QVERIFY(f.Prompts->Unexpected.isEmpty());
     removeBeside("closed.wyr");

@@ -149,7 +149,8 @@ TEST_F(AuthorTest, UploaderFileSaveIntoFolderPathFails)
         sampleAuthor("Me").SaveToFile(path("uploader.dat"));
         FAIL() << "no error";
     } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("uploader.dat"));
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + path("uploader.dat") + ": it is a folder");
     }
 }
 
@@ -329,7 +330,8 @@ TEST_F(AuthorTest, ListSaveOntoFolderFailsAndLeavesItAlone)
             list.SaveToFile(path("uploaders.dat"));
             ADD_FAILURE() << "no error for '" << name << "'";
         } catch (const EVTNError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("uploaders.dat"));
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to write to " + path("uploaders.dat") + ": it is a folder");
         }
         EXPECT_TRUE(std::filesystem::is_directory(path("uploaders.dat")));
         EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"uploaders.dat"});

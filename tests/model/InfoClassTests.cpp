@@ -211,7 +211,8 @@ TEST_F(InfoTest, FailedSaveKeepsTheOldFile)
         info.SaveToFile(path("folder.wyr"));
         FAIL() << "no error";
     } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path("folder.wyr"));
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + path("folder.wyr") + ": it is a folder");
     }
     EXPECT_TRUE(std::filesystem::is_directory(path("folder.wyr")));
     EXPECT_EQ(filesIn(dir()), (std::vector<std::string>{"folder.wyr", "ref.dat"}));

@@ -359,13 +359,13 @@ TEST_F(IniFileTest, WriteCreatesFileWithDefaultPermissions)
 
 // --- Failed writes --------------------------------------------------------------------------
 
-void expectWriteError(TIniFile& ini)
+void expectWriteError(TIniFile& ini, const std::string& reason)
 {
     try {
         ini.UpdateFile();
         FAIL() << "no error";
     } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.FileName());
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini.FileName() + ": " + reason);
     }
 }
 
@@ -375,7 +375,7 @@ TEST_F(IniFileTest, WriteOntoFolderFailsAndLeavesFolderAlone)
     writeFile(path("target.wyr/inside"), "x");
     TIniFile ini(path("target.wyr"));
     ini.WriteString("S", "A", "1");
-    expectWriteError(ini);
+    expectWriteError(ini, "it is a folder");
     EXPECT_EQ(readFile(path("target.wyr/inside")), "x");
     EXPECT_EQ(filesIn(dir()), std::vector<std::string>{"target.wyr"});
 }
@@ -385,7 +385,7 @@ TEST_F(IniFileTest, WriteBelowAFileFails)
     writeFile(path("plain"), "x");
     TIniFile ini(path("plain/t.ini"));
     ini.WriteString("S", "A", "1");
-    expectWriteError(ini);
+    expectWriteError(ini, "no such folder");
 }
 
 // A folder that takes no new file (a shared one, say) still lets a writable file in it be saved,
@@ -443,7 +443,7 @@ TEST_F(IniFileTest, WriteCutShortKeepsOldFileAndRemovesTemporary)
     struct rlimit limited = saved;
     limited.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    expectWriteError(ini);
+    expectWriteError(ini, "file too large");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

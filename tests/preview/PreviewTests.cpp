@@ -412,7 +412,8 @@ TEST(PreviewFile, FailureRaisesTheWriteErrorAndLeavesThePreviousPage)
         WritePreviewPage(*wholeRecord(), blocked.string(), Today, Base);
         FAIL() << "no error raised";
     } catch (const EVTNError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + blocked.string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + blocked.string() + ": it is a folder");
     }
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
     // Nothing but the blocked target is left in the folder.

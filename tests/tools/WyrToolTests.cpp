@@ -1,3 +1,5 @@
+#include "AppFiles.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +363,43 @@ TEST_F(WyrTool, PreviewWritesThePageWithTheGivenDateAndTheConfiguredAddress)
     }
 }
 
+// An in-place save of the file that was cut off between writing and cutting: check names the
+// file and the copy of its old bytes, and rewrite passes nothing of the mixed text on.
+TEST_F(WyrTool, CheckAndRewriteTellASaveThatWasCutOff)
+{
+    const std::string file = work("cut.wyr");
+    write(file, wyr("Tools", "Editors", "Linux", "Delphi 3.0"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SaveTestHooks().WriteInPlace = true;
+        SaveTestHooks().AtStep = [](const char*) { ::_exit(9); };
+        WriteFileAtomically(file, "[VTN upload]\r\nFile Name=cut.zip\r\n");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    const std::vector<TUnfinishedSave> saves = FindUnfinishedSaves(file);
+    ASSERT_EQ(saves.size(), 1U);
+
+    const TRun c = run({"check", file});
+    EXPECT_EQ(c.Exit, 1);
+    EXPECT_NE(c.Out.toStdString().find(file +
+                                       ": the save of this file did not finish: it may hold "
+                                       "a mix of the new text and the old; its earlier "
+                                       "content is kept in " +
+                                       saves[0].Copy),
+              std::string::npos)
+        << c.Out.toStdString();
+    const TRun r = run({"rewrite", file, work("out.wyr")});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Err.toStdString().find("did not finish"), std::string::npos) << r.Err.toStdString();
+    EXPECT_NE(r.Err.toStdString().find("nothing was written"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(work("out.wyr"))));
+    ForgetUnfinishedSave(saves[0]);
+}
+
 TEST_F(WyrTool, CheckReportsEveryRefusedOrUnknownField)
 {
     struct TFile
@@ -601,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Reference,
                   {"rewrite", "a.wyr", "no-folder/b.wyr"},
                   1,
-                  "Unable to write to no-folder/b.wyr.\n"},
+                  "Unable to write to no-folder/b.wyr: no such folder.\n"},
         TExitCase{"UnknownLegacyCompiler",
                   "[Component/Code]\r\ncount=1\r\n1=d30,Delphi 3.0\r\n" + Groups + Platforms,
                   {"import-inf", "old.inf"},
