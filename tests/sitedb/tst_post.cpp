@@ -374,7 +374,8 @@ private slots:
                     i.Note = "Free\x81";
                     i.Authors->Items(1).Contact = std::string("A\0B", 3);
                 },
-                {"FILES.Condition holds a character the site's code page cannot hold (byte 0x81)",
+                {"[Uploader_2] Contact holds a control character (byte 0x00)",
+                 "FILES.Condition holds a character the site's code page cannot hold (byte 0x81)",
                  "Author \"Nina Neu\": AUTHORS.Contact holds a character the site's code page "
                  "cannot hold (byte 0x00)"});
         refused("AuthorID the site lacks", QString(),
