@@ -1,6 +1,7 @@
 #include "Post.h"
 
 #include "Json.h"
+#include "Terminal.h"
 
 #include "Codec.h"
 #include "FileLocations.h"
@@ -54,16 +55,9 @@ TJson toJson(const QJsonValue& value)
     }
 }
 
-// Whatever opened the site is closed and removed before the connection name goes.
-struct TSite
-{
-    TVTNDatabase Database{QStringLiteral("wyrtool-post")};
-    ~TSite() { Database.Close(); }
-};
 } // namespace
 
-int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
-              bool dryRun, bool json)
+std::string SiteTargetFor(const std::optional<std::string>& site)
 {
     // An alias first, then a server address or a file of that name.
     const std::string name = site ? *site : DefaultAlias;
@@ -74,17 +68,26 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
         throw EVTNError(std::string("No site database: settings.ini (") + SettingsFileName() +
                         ") has no alias \"" + DefaultAlias + "\" in section [" + AliasSection +
                         "]; name one with --site");
-    if (!target)
-        target = *site;
+    return target ? *target : *site;
+}
 
+std::unique_ptr<QCoreApplication> StartQtForSite()
+{
     // Qt's database drivers are plug-ins, found through the application.
     static int argc = 1;
     static char program[] = "wyrtool";
     static char* argv[] = {program, nullptr};
-    const QCoreApplication app(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 
-    TSite open;
-    open.Database.Open(PathToQ(*target));
+int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
+              bool dryRun, bool json)
+{
+    const std::string target = SiteTargetFor(site);
+    const auto app = StartQtForSite();
+
+    TToolSite open(QStringLiteral("wyrtool-post"));
+    open.Database.Open(PathToQ(target));
     TVTNInfoClass info;
     LoadSiteReference(open.Database, info);
     TSitePost post(open.Database.Database());
@@ -106,7 +109,7 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
         if (json)
             reports.Append(toJson(report.Json()));
         else
-            std::cout << report.Text().toStdString() << std::flush;
+            std::cout << EscapeControls(report.Text().toStdString()) << std::flush;
     }
     if (json)
         std::cout << reports.Render();

@@ -1,8 +1,10 @@
 // wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
 // the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
+#include "Export.h"
 #include "Json.h"
 #include "Post.h"
+#include "Terminal.h"
 
 #include "AppFiles.h"
 #include "Codec.h"
@@ -80,7 +82,7 @@ std::string forTerminal(const std::string& message)
     std::string text = validUtf8(message) ? message : utf8(message);
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
         text.replace(at, 2, "\n");
-    return text;
+    return EscapeControls(text);
 }
 
 void showError(const EVTNError& e)
@@ -373,6 +375,7 @@ int run(const std::vector<std::string>& args)
     std::vector<std::string> operands;
     std::optional<std::string> date;
     std::optional<std::string> site;
+    std::optional<std::string> out;
     bool dryRun = false;
     bool json = false;
     bool options = true;
@@ -388,14 +391,23 @@ int run(const std::vector<std::string>& args)
             if (date)
                 return usage();
             date = a.substr(7);
-        } else if (options && command == "post" && a == "--site") {
+        } else if (options && (command == "post" || command == "export") && a == "--site") {
             if (i + 1 >= args.size() || site)
                 return usage();
             site = args[++i];
-        } else if (options && command == "post" && a.rfind("--site=", 0) == 0) {
+        } else if (options && (command == "post" || command == "export") &&
+                   a.rfind("--site=", 0) == 0) {
             if (site || a.size() == 7)
                 return usage();
             site = a.substr(7);
+        } else if (options && command == "export" && a == "--out") {
+            if (i + 1 >= args.size() || out || args[i + 1].empty())
+                return usage();
+            out = args[++i];
+        } else if (options && command == "export" && a.rfind("--out=", 0) == 0) {
+            if (out || a.size() == 6)
+                return usage();
+            out = a.substr(6);
         } else if (options && command == "post" && (a == "--dry-run" || a == "--json")) {
             bool& flag = a == "--json" ? json : dryRun;
             if (flag)
@@ -427,6 +439,8 @@ int run(const std::vector<std::string>& args)
         return check(operands);
     if (command == "post" && count >= 1 && (!site || !site->empty()))
         return PostFiles(operands, site, dryRun, json);
+    if (command == "export" && (!site || !site->empty()))
+        return ExportUploads(operands, site, out);
     return usage();
 }
 
