@@ -1,6 +1,7 @@
 // Posting descriptions into the site database: a table of descriptions (new uploads, replaced
 // ones, known and new authors, every refusal), dry runs, and two connections posting at once.
 // Run on SQLite files and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE).
+#include "GeneratedSite.h"
 #include "SiteFixture.h"
 
 #include "Codec.h"
@@ -9,6 +10,9 @@
 #include "VTNDatabase.h"
 #include "VTNErrors.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -109,6 +113,19 @@ struct TPosted
 };
 using TChecks = QList<TPosted>;
 
+// Runs the built wyrtool; gives its exit status, with what it printed in output.
+int wyrtool(const QStringList& args, QString* output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral(WYRTOOL_PATH), args);
+    if (!p.waitForFinished(-1))
+        qFatal("wyrtool did not run");
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TEdit)
@@ -170,7 +187,75 @@ class TestPost : public QObject
 
     QSqlDatabase db() { return m_db->Database(); }
 
+    // wyrtool export of every upload, then wyrtool post of every file written: no row of the
+    // eight tables changes (the unique index on FileName that a first post makes aside).
+    void exportThenPostBack(const QString& extraSql, int uploads)
+    {
+        close();
+        static int n = 0;
+        const QString site = MakeTestDatabase(
+            m_dir.filePath(QStringLiteral("export%1.db").arg(++n)), true, extraSql);
+        QStringList before;
+        {
+            TVTNDatabase db(QStringLiteral("export-before"));
+            db.Open(site);
+            before = dump(db.Database());
+            db.Close();
+        }
+        const QString out = m_dir.filePath(QStringLiteral("export%1").arg(n));
+        QVERIFY(QDir().mkpath(out));
+        QElapsedTimer clock;
+        clock.start();
+        QString printed;
+        QCOMPARE(wyrtool({QStringLiteral("export"), QStringLiteral("--site"), site,
+                          QStringLiteral("--out"), out},
+                         &printed),
+                 0);
+        const qint64 exported = clock.restart();
+        QStringList files;
+        for (const QString& f : QDir(out).entryList({QStringLiteral("*.wyr")}, QDir::Files))
+            files << QDir(out).filePath(f);
+        QCOMPARE(files.size(), uploads);
+        const int status = wyrtool(QStringList{QStringLiteral("post"), QStringLiteral("--site"),
+                                               site, QStringLiteral("--json")} +
+                                       files,
+                                   &printed);
+        QVERIFY2(status == 0, qPrintable(printed.left(4000)));
+        const qint64 posted = clock.elapsed();
+        TVTNDatabase db(QStringLiteral("export-after"));
+        db.Open(site);
+        const QStringList after = dump(db.Database());
+        db.Close();
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after, before);
+        qInfo("%d uploads, %lld rows of 8 tables compared: export %lld ms, post %lld ms", uploads,
+              static_cast<long long>(before.size()), static_cast<long long>(exported),
+              static_cast<long long>(posted));
+    }
+
 private slots:
+    void exportThenPostChangesNothing_data()
+    {
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("sample") << QString() << 80;
+        QTest::newRow("generated") << GeneratedSite(240) << 320;
+    }
+
+    void exportThenPostChangesNothing()
+    {
+        QFETCH(QString, extraSql);
+        QFETCH(int, uploads);
+        exportThenPostBack(extraSql, uploads);
+    }
+
+    // 10,000 uploads more: run by the test labelled slow (WYR_SLOW_TESTS=1).
+    void exportThenPostChangesNothingLarge()
+    {
+        if (qgetenv("WYR_SLOW_TESTS") != "1")
+            QSKIP("a slow test: set WYR_SLOW_TESTS=1");
+        exportThenPostBack(GeneratedSite(10000), 10080);
+    }
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void cleanup() { close(); }
 
