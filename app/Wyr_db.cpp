@@ -8,6 +8,7 @@
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "SitePost.h"
 #include "SitePostDlg.h"
@@ -22,7 +23,9 @@
 #include "Wyr_dlg4.h"
 #include "Wyr_dlg5.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 const char* const ComponentGroup = "Component/Code";
@@ -84,12 +87,24 @@ void TFormVTNMain::PostToSiteBtnClick()
     TVTNDatabase& site = dm.VTNDatabase;
     const QString name = ToQ(Info->FileName);
     // A post runs in a transaction of its own: the action's read snapshot ends first.
-    const auto post = [&](bool dryRun) {
+    const auto post = [&](bool dryRun, bool linkUploader) {
         site.EnsureConnected();
         site.EndRead();
-        return PostToSite(site.Database(), *Info, dryRun);
+        return PostToSite(site.Database(), *Info, dryRun,
+                          linkUploader ? std::string() : Uploader->Name);
     };
-    const TSitePostReport trial = post(true);
+    TSitePostReport trial = post(true, true);
+    // The pages put the local uploader first in every description read. Over an upload of the
+    // site he is linked only when the maintainer asks: at first as the site has it.
+    const bool offer =
+        !trial.NewFile && !Uploader->Name.empty() && Info->Authors->IndexOf(Uploader->Name) >= 0;
+    bool link = true;
+    if (offer) {
+        link = std::find(trial.SiteAuthors.begin(), trial.SiteAuthors.end(), Uploader->Name) !=
+               trial.SiteAuthors.end();
+        if (!link)
+            trial = post(true, false);
+    }
     if (trial.Refused()) {
         TSitePostReportDlg refused(trial.Text(), QString(), this);
         Prompts().ExecModal(refused);
@@ -101,19 +116,33 @@ void TFormVTNMain::PostToSiteBtnClick()
                            QStringLiteral("Post \"") + name +
                                QStringLiteral("\" to the site database as shown above?"),
                            this);
+    if (offer)
+        ask.OfferUploaderLink(ToQ(Uploader->Name), link, [&post](bool on) {
+            // Shown in the dialog: an error of the site is its text there, not a box.
+            try {
+                return post(true, on).Text();
+            } catch (const EVTNError& e) {
+                return MessageToQ(e.what());
+            }
+        });
     if (Prompts().ExecModal(ask) != QDialog::Accepted)
         return;
+    if (offer)
+        link = ask.LinkUploaderCB->isChecked();
     // The site may have changed since the trial: the post checks everything again.
-    const TSitePostReport done = post(false);
+    const TSitePostReport done = post(false, link);
     TSitePostReportDlg report(done.Text(), QString(), this);
     Prompts().ExecModal(report);
-    if (done.Refused())
+    if (done.Refused()) {
         MessageLine->ShowStatus(QStringLiteral("Not posted: the site database cannot take \"") +
                                 name + QStringLiteral("\""));
-    else
-        MessageLine->ShowStatus(QStringLiteral("Posted \"") + name +
-                                QStringLiteral("\" to the site database as FileID ") +
-                                QString::number(done.FileID));
+        return;
+    }
+    // The site holds the description now: leaving it asks nothing more.
+    rememberDescription();
+    MessageLine->ShowStatus(QStringLiteral("Posted \"") + name +
+                            QStringLiteral("\" to the site database as FileID ") +
+                            QString::number(done.FileID));
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()

@@ -516,6 +516,8 @@ struct TSitePost::TImpl
     void plan(const TVTNInfoBaseClass& info, TSitePostReport& report);
     void apply(TSitePostReport& report, const std::vector<TAuthorPlan>& authors);
 
+    std::string LeaveOut; // an author the record holds but the post leaves out
+
     // What plan leaves for apply.
     std::optional<TSiteFile> Replaced;
     std::vector<TAuthorPlan> Authors;

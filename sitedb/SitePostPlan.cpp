@@ -215,7 +215,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     for (int i = 0; i < info.Authors->Count(); ++i) {
         const TVTNAuthor& a = info.Authors->Items(i);
         // The .wyr writer leaves an author without a name out; so does the post.
-        if (a.Name.empty())
+        if (a.Name.empty() || (!LeaveOut.empty() && a.Name == LeaveOut))
             continue;
         anyAuthor = true;
         const QString who = QStringLiteral("Author ") + quoted(a.Name) + QStringLiteral(": ");
@@ -358,6 +358,13 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         while (q.next())
             current.push_back(q.value(0).toLongLong());
         q.finish();
+        for (const std::int64_t id : current) {
+            QSqlQuery& n = run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"),
+                               {integer(id)});
+            if (n.next())
+                report.SiteAuthors.push_back(asRead(n.value(0)));
+            n.finish();
+        }
     }
     // An upload needs an author; one the site keeps without any may stay so.
     if (!anyAuthor && !(Replaced && current.empty()))

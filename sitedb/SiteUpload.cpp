@@ -121,9 +121,7 @@ const std::vector<TFilesColumn> Columns = {
      }},
     {"FileVersion", [](TFilesReadContext& c) { c.Info.Version = c.Files.AsString("FileVersion"); },
      [](const TVTNInfoBaseClass& i) { return text(i.Version); },
-     [](const TVTNInfoBaseClass& a, const TVTNInfoBaseClass& b) {
-         return a.Version == b.Version;
-     }},
+     [](const TVTNInfoBaseClass& a, const TVTNInfoBaseClass& b) { return a.Version == b.Version; }},
     {"ExtDescFile", readExtDesc,
      [](const TVTNInfoBaseClass& i) {
          return i.AdditionalInfo.empty() ? QVariant(QMetaType(QMetaType::QString))
@@ -132,7 +130,8 @@ const std::vector<TFilesColumn> Columns = {
      [](const TVTNInfoBaseClass& a, const TVTNInfoBaseClass& b) {
          return a.AdditionalInfo == b.AdditionalInfo;
      }},
-    {"WithSource", [](TFilesReadContext& c) { c.Info.FullSource = c.Files.AsBoolean("WithSource"); },
+    {"WithSource",
+     [](TFilesReadContext& c) { c.Info.FullSource = c.Files.AsBoolean("WithSource"); },
      [](const TVTNInfoBaseClass& i) { return flag(i.FullSource); },
      [](const TVTNInfoBaseClass& a, const TVTNInfoBaseClass& b) {
          return a.FullSource == b.FullSource;
@@ -168,8 +167,7 @@ const std::vector<TFilesColumn>& FilesColumnTable()
 
 std::string ImportedOtherVersion(
     const std::string& stored,
-    const std::function<std::optional<std::pair<std::string, std::string>>(std::int64_t)>&
-        findFile)
+    const std::function<std::optional<std::pair<std::string, std::string>>(std::int64_t)>& findFile)
 {
     if (stored.empty())
         return stored;
@@ -178,9 +176,8 @@ std::string ImportedOtherVersion(
     return stored + UnresolvedMark();
 }
 
-void ImportSiteUpload(TSiteUploadTables& tables, std::int64_t fileID,
-                      const std::string& fileIDText, TVTNInfoBaseClass& info,
-                      const std::vector<std::string>& choices,
+void ImportSiteUpload(TSiteUploadTables& tables, std::int64_t fileID, const std::string& fileIDText,
+                      TVTNInfoBaseClass& info, const std::vector<std::string>& choices,
                       const std::function<bool(const std::string&)>& keepGoing)
 {
     TSiteTable& files = tables.Files;

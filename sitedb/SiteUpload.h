@@ -79,9 +79,8 @@ std::string ImportedOtherVersion(
 // when FILES lacks it. keepGoing is asked for each author link whose author AUTHORS lacks, with
 // the question's text; false ends the import with EVTNAbort. Throws EVTNError with the import's
 // messages; the record then holds what was read up to the error.
-void ImportSiteUpload(TSiteUploadTables& tables, std::int64_t fileID,
-                      const std::string& fileIDText, TVTNInfoBaseClass& info,
-                      const std::vector<std::string>& choices,
+void ImportSiteUpload(TSiteUploadTables& tables, std::int64_t fileID, const std::string& fileIDText,
+                      TVTNInfoBaseClass& info, const std::vector<std::string>& choices,
                       const std::function<bool(const std::string&)>& keepGoing);
 
 // The same for the current row of a query that chose the upload by its column FileID.

@@ -8,10 +8,14 @@
 #include "DataModule.h"
 #include "GeneratedSite.h"
 #include "InfoClass.h"
+#include "MessageLine.h"
 #include "SiteFixture.h"
 #include "SitePost.h"
+#include "SitePostDlg.h"
 #include "VTNDatabase.h"
 #include "Wyr_dlg1.h"
+
+#include <QCheckBox>
 
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -138,6 +142,74 @@ class TestPostRoundTrip : public QObject
         QFile::remove(wyr);
     }
 
+    // Every upload of the sample through the wizard and back into the site with its own post
+    // command, the maintainer stored as the uploader (no author of the site): imported and
+    // posted, or imported, saved and posted. He is offered as an author but not linked unasked,
+    // and after each post the pages count as saved (the next import asks nothing).
+    void wizardRoundTrip(bool saveFirst)
+    {
+        removeBeside("vtn.db");
+        const QString site = MakeTestDatabase(beside("vtn.db"), true);
+        const QByteArray alias = TestOnServer() ? site.toUtf8() : QByteArray("vtn.db");
+        writeBeside("settings.ini",
+                    crlf({"[Database Aliases]", ("Vantorin=" + alias).constData()}));
+        writeBeside("uploader.dat", uploaderFile("Jan Maintainer"));
+        CreateDataModule();
+        QVERIFY(DM->DatabaseMode);
+        w = std::make_unique<TFormVTNMain>();
+        const QStringList before = dump(site);
+        const QString wyr = beside("wizard.wyr");
+
+        // The pages drop a category that the first compatible compiler's list does not offer, so
+        // the post refuses these uploads (Unknown category ""); they go once the category box
+        // keeps an imported category.
+        const QList<qlonglong> categoryDropped{1002, 1003, 1005, 1006, 1010, 1013,
+                                               1023, 1024, 1026, 1027, 1031, 1034};
+        int posted = 0;
+        for (const qlonglong id : fileIDs(site)) {
+            prompts->DialogHandlers.push_back(pickFile(id));
+            Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+            QCOMPARE(prompts->Errors, QStringList());
+            if (saveFirst) {
+                prompts->FileAnswers.push_back(wyr);
+                QVERIFY(w->SaveDescription());
+            }
+            QString report;
+            bool offered = false;
+            bool asked = false;
+            const auto answer = [&](QDialog& d) {
+                auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
+                if (!dlg.YesBtn)
+                    return int(QDialog::Rejected);
+                asked = true;
+                report = dlg.ReportMemo->toPlainText();
+                offered = dlg.LinkUploaderCB && !dlg.LinkUploaderCB->isChecked();
+                dlg.YesBtn->click();
+                return dlg.result();
+            };
+            prompts->DialogHandlers.push_back(answer);
+            prompts->DialogHandlers.push_back(answer);
+            w->ShowPage(6);
+            Guarded(w.get(), [&]() { w->PostToSiteBtnClick(); });
+            QCOMPARE(prompts->Errors, QStringList());
+            if (categoryDropped.contains(id)) {
+                QVERIFY2(!asked, qPrintable(QString::number(id)));
+                prompts->DialogHandlers.clear();
+                continue;
+            }
+            QVERIFY2(prompts->DialogHandlers.empty() && asked && offered,
+                     qPrintable(QString::number(id) + QLatin1Char(' ') + report));
+            QVERIFY2(!report.contains(QLatin1String("Jan Maintainer")), qPrintable(report));
+            QVERIFY2(w->MessageLine->Status().startsWith(QLatin1String("Posted")),
+                     qPrintable(w->MessageLine->Status()));
+            QVERIFY(!w->DescriptionChanged());
+            ++posted;
+        }
+        QCOMPARE(posted, 80 - int(categoryDropped.size()));
+        QCOMPARE(dump(site), before);
+        QFile::remove(wyr);
+    }
+
 private slots:
     void init()
     {
@@ -157,6 +229,8 @@ private slots:
 
     void sampleSite() { roundTrip(QString()); }
     void generatedSite() { roundTrip(GeneratedSite(240)); }
+    void wizardImportThenPost() { wizardRoundTrip(false); }
+    void wizardImportSaveThenPost() { wizardRoundTrip(true); }
 };
 
 QTEST_MAIN(TestPostRoundTrip)

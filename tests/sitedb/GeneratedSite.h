@@ -29,13 +29,14 @@ inline QString GeneratedSite(int files)
                               "SiteCatID, Property) VALUES (%1, %2, %3, %4, %5, %6, %7)")
                    .arg(id)
                    .arg(GeneratedSqlText(QStringLiteral("Gen Author %1").arg(a)))
-                   .arg(a % 3 ? GeneratedSqlText(QStringLiteral("Firm %1").arg(a)) : QStringLiteral("NULL"))
+                   .arg(a % 3 ? GeneratedSqlText(QStringLiteral("Firm %1").arg(a))
+                              : QStringLiteral("NULL"))
                    .arg(a % 4 ? GeneratedSqlText(QStringLiteral("a%1@example.org").arg(a))
                               : QStringLiteral("NULL"))
                    .arg(a % 5 ? QStringLiteral("''") : QStringLiteral("NULL"))
                    .arg(a % 6 ? QString::number(a % 5 + 1) : QStringLiteral("NULL"))
                    .arg(a % 2 ? GeneratedSqlText(QStringLiteral("Line a%1Line b")
-                                            .arg(QString::fromLatin1(breaks[a % 3])))
+                                                     .arg(QString::fromLatin1(breaks[a % 3])))
                               : QStringLiteral("NULL"));
     }
     for (int f = 0; f < files; ++f) {
@@ -89,4 +90,3 @@ inline QString GeneratedSite(int files)
     }
     return sql.join(QStringLiteral(";\n"));
 }
-
