@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "DescriptionGuards.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "VTNErrors.h"
@@ -78,7 +79,7 @@ std::vector<std::string> SectionEntries(const TIniFile& reference, const std::st
 }
 
 std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::string& fileName,
-                                          const TIniFile& reference)
+                                          const TIniFile* reference)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
@@ -95,19 +96,23 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     }
 
     std::vector<std::string> problems;
+    const bool site = !reference;
     for (const std::string& loss : info.ReadLosses)
-        problems.push_back("not read whole: " + loss);
+        if (!site)
+            problems.push_back("not read whole: " + loss);
     const bool named = std::any_of(info.Authors->ItemList.begin(), info.Authors->ItemList.end(),
                                    [](const auto& a) { return !a->Name.empty(); });
-    if (!named)
+    if (!named && !site)
         problems.push_back("no author with a name");
-    if (info.FileName.empty())
+    if (info.FileName.empty() && !site)
         problems.push_back("file name is empty");
     if (descriptionEmpty(info.Description))
         problems.push_back("description is empty");
 
     const bool known = groupKnown(info);
-    if (info.Group.empty())
+    if (site) {
+        // The post names an unknown group, category and platform.
+    } else if (info.Group.empty())
         problems.push_back("group is empty");
     else if (!known)
         problems.push_back("unknown group " + inQuotes(info.Group));
@@ -120,15 +125,16 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     if (component && base < 0)
         problems.push_back("no compatible compiler");
 
-    if (info.Category.empty()) {
+    if (site) {
+    } else if (info.Category.empty()) {
         problems.push_back("category is empty");
     } else if (known && component && base >= 0) {
         const std::string compiler = info.Compilers->Items(base).Name;
-        if (!listed(SectionEntries(reference, compiler), info.Category))
+        if (!listed(SectionEntries(*reference, compiler), info.Category))
             problems.push_back("unknown category " + inQuotes(info.Category) +
                                " for the compiler " + inQuotes(compiler));
     } else if (known && !component) {
-        if (!listed(SectionEntries(reference, info.Group), info.Category))
+        if (!listed(SectionEntries(*reference, info.Group), info.Category))
             problems.push_back("unknown category " + inQuotes(info.Category) + " for the group " +
                                inQuotes(info.Group));
     }
@@ -139,11 +145,19 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
             platforms.push_back(info.Platforms.Items(i).Name);
         if (info.Platform.empty())
             problems.push_back("platform is empty");
-        else if (!listed(platforms, info.Platform))
+        else if (!site && !listed(platforms, info.Platform))
             problems.push_back("unknown platform " + inQuotes(info.Platform));
     }
 
     if (info.Version.empty())
         problems.push_back("version is empty");
+    if (!site) {
+        // What the site's intake refuses whatever the site holds.
+        for (const std::string& p : ControlCharacterProblems(info))
+            problems.push_back(p);
+        const std::string unmarked = Utf8WithoutMarkProblem(fileName, "the file");
+        if (!unmarked.empty())
+            problems.push_back(unmarked);
+    }
     return problems;
 }

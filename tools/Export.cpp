@@ -43,7 +43,8 @@ struct TUploadTables
           SitesCat(site, "SITESCAT.DB"), FilesGrp(site, "FILESGRP.DB"),
           FilesCat(site, "FILESCAT.DB"), FilesPlt(site, "FILESPLT.DB")
     {
-        for (TVTNTable* t : {&Files, &FilesAut, &Authors, &SitesCat, &FilesGrp, &FilesCat, &FilesPlt})
+        for (TVTNTable* t :
+             {&Files, &FilesAut, &Authors, &SitesCat, &FilesGrp, &FilesCat, &FilesPlt})
             t->Open();
     }
 };
@@ -137,7 +138,8 @@ int ExportUploads(const std::vector<std::string>& uploads, const std::optional<s
     } else {
         std::set<std::int64_t> seen;
         for (const std::string& argument : uploads) {
-            const std::vector<std::int64_t> found = named(open.Database, FromQ(QString::fromLocal8Bit(argument.c_str())));
+            const std::vector<std::int64_t> found =
+                named(open.Database, FromQ(QString::fromLocal8Bit(argument.c_str())));
             if (found.empty()) {
                 std::cerr << "No upload of the site has the FileID or FileName "
                           << EscapeControls(argument) << ".\n";

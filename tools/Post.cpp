@@ -1,5 +1,6 @@
 #include "Post.h"
 
+#include "Check.h"
 #include "Json.h"
 #include "Terminal.h"
 
@@ -113,5 +114,48 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
     }
     if (json)
         std::cout << reports.Render();
+    return status;
+}
+
+int CheckFilesOnSite(const std::vector<std::string>& files, const std::optional<std::string>& site)
+{
+    const std::string target = SiteTargetFor(site);
+    const auto app = StartQtForSite();
+
+    TToolSite open(QStringLiteral("wyrtool-check"));
+    open.Database.Open(PathToQ(target));
+    TVTNInfoClass info;
+    LoadSiteReference(open.Database, info);
+    TSitePost post(open.Database.Database());
+
+    int status = 0;
+    // Held back until every file is judged, as the check against the reference data does.
+    std::string report;
+    for (const std::string& file : files) {
+        std::vector<std::string> problems; // UTF-8
+        if (!QFileInfo(PathToQ(file)).isFile()) {
+            problems.push_back("no such file");
+        } else {
+            try {
+                // What the Next rule refuses beyond the post, then the post's own refusals.
+                for (const std::string& p : CheckDescription(info, file, nullptr))
+                    problems.push_back(MessageToQ(p).toUtf8().toStdString());
+                const TSitePostReport dry = PostDescriptionFile(post, info, file, true);
+                for (const QString& r : dry.Refusals)
+                    problems.push_back(r.toUtf8().toStdString());
+            } catch (const EVTNError& e) {
+                problems.push_back(MessageToQ(e.what()).toUtf8().toStdString());
+            }
+        }
+        for (const std::string& p : problems) {
+            std::string line = p;
+            for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;)
+                line.replace(at, 2, " ");
+            report += EscapeControls(file + ": " + line) + "\n";
+        }
+        if (!problems.empty())
+            status = 1;
+    }
+    std::cout << report << std::flush;
     return status;
 }

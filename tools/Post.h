@@ -15,6 +15,11 @@
 int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
               bool dryRun, bool json);
 
+// wyrtool check --site: judges each file against the site's own groups, categories, platforms,
+// compilers and authors, with the post's refusal texts (a dry run), beside what the wizard's
+// Next rule refuses. Prints one "FILE: problem" line each; gives 0 when none has any, else 1.
+int CheckFilesOnSite(const std::vector<std::string>& files, const std::optional<std::string>& site);
+
 // The site a command names: an alias of settings.ini, a file or a server address; the alias
 // "Vantorin" when none is given. Throws EVTNError when there is no such alias and none was named.
 std::string SiteTargetFor(const std::optional<std::string>& site);
