@@ -234,6 +234,45 @@ class TestPost : public QObject
     }
 
 private slots:
+    // An author named with UpdateVTN set, as the wizard writes a typed author, updates only the
+    // values the description gives: an empty one leaves the site's, and the report says which.
+    void emptyValuesLeaveTheSiteAuthorsOwn()
+    {
+        open();
+        const QStringList before = dump(db());
+        auto row = [&]() {
+            return value(db(),
+                         QStringLiteral("SELECT AuthorName || '|' || Contact || '|' || Email || "
+                                        "'|' || URL || '|' || SiteCatID || '|' || Property FROM "
+                                        "AUTHORS WHERE AuthorID = 100"))
+                .toString();
+        };
+        const QString stored = row();
+        newUpload(*m_info);
+        m_info->Authors->Clear();
+        TVTNAuthor& anna = addAuthor(*m_info, "Anna Novak", true);
+        const TSitePostReport nameOnly = TSitePost(db()).Post(*m_info, false);
+        QVERIFY2(nameOnly.Accepted(), qPrintable(nameOnly.Text()));
+        QCOMPARE(row(), stored);
+        QVERIFY2(nameOnly.Notes.contains(QStringLiteral(
+                     "Author \"Anna Novak\": the site's Contact, Email, URL, SiteCatID, "
+                     "Property kept, empty in the description")),
+                 qPrintable(nameOnly.Text()));
+        QVERIFY(dump(db()) != before);
+
+        // A value given is written; the empty ones still keep the site's.
+        m_info->FileName = "second.zip";
+        anna.EMail = "anna@example.net";
+        const TSitePostReport oneValue = TSitePost(db()).Post(*m_info, false);
+        QVERIFY2(oneValue.Accepted(), qPrintable(oneValue.Text()));
+        QCOMPARE(row(), QString(stored).replace(QStringLiteral("anna.0@example.org"),
+                                                QStringLiteral("anna@example.net")));
+        QVERIFY2(oneValue.Notes.contains(QStringLiteral(
+                     "Author \"Anna Novak\": the site's Contact, URL, SiteCatID, Property kept, "
+                     "empty in the description")),
+                 qPrintable(oneValue.Text()));
+    }
+
     void exportThenPostChangesNothing_data()
     {
         QTest::addColumn<QString>("extraSql");
