@@ -217,11 +217,7 @@ void TFormVTNMain::ReplaceFileBtnClick(QWidget* button)
     if (!target)
         return;
     const TVTNQuery& query = dm.QueryFile;
-    const std::string fileName = query.AsString("FileName");
-    const std::string text = fileName.find("://") != std::string::npos
-                                 ? fileName
-                                 : query.AsString("VTNDir") + "/" + fileName;
-    SetWholeText(target, ToQ(text));
+    SetWholeText(target, ToQ(SiteFileName(query.AsString("FileName"), query.AsString("VTNDir"))));
 }
 
 void TFormVTNMain::CategoryBtnClick()
