@@ -8,9 +8,12 @@
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "Paths.h"
 #include "Prompts.h"
+#include "ReferenceData.h"
 #include "SitePost.h"
 #include "SitePostDlg.h"
+#include "SiteUpload.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -21,11 +24,11 @@
 #include "Wyr_dlg4.h"
 #include "Wyr_dlg5.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
-const char* const ComponentGroup = "Component/Code";
-const char* const Unresolved = "????????????????????????";
 
 TDM& dataModule()
 {
@@ -45,102 +48,18 @@ TSelectVTNFileDlg& selectFileDialog(TFormVTNMain& window)
     return *dialog;
 }
 
-// A file of the site as the pages name it: an address alone, otherwise its directory and name.
-std::string siteFileName(const std::string& fileName, const std::string& directory)
-{
-    if (fileName.find("://") != std::string::npos)
-        return fileName;
-    return directory + "/" + fileName;
-}
-
-// The FileID that an other version names: the engine's conversion error when it is none.
-std::int64_t otherVersionFileID(const std::string& value)
-{
-    return VariantToInteger(QVariant(ToQ(value)), QStringLiteral("FileID"),
-                            QStringLiteral("FILES.DB"));
-}
 // Fills the cleared record from the upload that the select-file dialog chose.
 void importUpload(TFormVTNMain& w, TDM& dm)
 {
-    TVTNQuery& query = dm.QueryFile;
-    if (!query.Active() || !query.HasField("FileID"))
-        throw EVTNError("FileID filed of Files.DB not in query");
-    TVTNTable& files = dm.TblFiles;
-    files.SetIndexName("");
-    const std::int64_t fileID = query.AsInteger("FileID");
-    if (!files.FindKey(fileID))
-        throw EVTNError("Couldn't locate FileID filed: " + query.AsString("FileID") +
-                        " + in Files.DB table");
-
-    TVTNTable& links = dm.TblFilesAut;
-    TVTNTable& authors = dm.TblAuthors;
-    links.SetIndexName("ByFileID");
-    authors.SetIndexName("");
-    if (links.FindKey(fileID)) {
-        for (; !links.Eof() && links.AsInteger("FileID") == fileID; links.Next()) {
-            const std::int64_t authorID = links.AsInteger("AuthorID");
-            if (authors.FindKey(authorID)) {
-                w.Info->Authors->Items(w.Info->Authors->Add())
-                    .LoadFromDataSet(authors, dm.TblSitesCat);
-            } else if (!Prompts().Confirm(&w, QStringLiteral("Cannot locate Author ID : ") +
-                                                  QString::number(authorID) +
-                                                  QStringLiteral("\r\nContinue ?"))) {
-                throw EVTNAbort();
-            }
-        }
-    }
-
-    w.Info->FileName = files.AsString("FileName");
-    w.Info->SiteDir = files.AsString("VTNDir");
-    w.Info->Freeware = files.AsBoolean("Free");
-    TVTNTable& groups = dm.TblFilesGrp;
-    groups.SetIndexName("");
-    if (!groups.FindKey(files.AsInteger("FileGrpID")))
-        throw EVTNError("Couldn't locate group ID: " + files.AsString("FileGrpID"));
-    w.Info->Group = groups.AsString("FileGrpName");
-    TVTNTable& categories = dm.TblFilesCat;
-    categories.SetIndexName("");
-    if (!categories.FindKey(files.AsInteger("FileCatID")))
-        throw EVTNError("Couldn't locate category ID: " + files.AsString("FileCatID"));
-    w.Info->Category = categories.AsString("FileCatName");
-    categories.SetIndexName("ByFileCatName");
-    w.Info->ReplaceFile = siteFileName(files.AsString("FileName"), files.AsString("VTNDir"));
-    w.Info->Description = SplitLines(files.AsString("Description"));
-    w.Info->Note = files.AsString("Condition");
-    w.Info->Version = files.AsString("FileVersion");
-    if (!files.IsNull("ExtDescFile") && !files.AsString("ExtDescFile").empty()) {
-        const char first = files.AsString("ExtDescFile").front();
-        const std::vector<std::string> entries = w.DescrFile->Entries();
-        for (std::size_t i = 1; i < entries.size(); ++i) {
-            if (!entries[i].empty() && entries[i].front() == first) {
-                w.Info->AdditionalInfo = entries[i];
-                break;
-            }
-        }
-    }
-    w.Info->FullSource = files.AsBoolean("WithSource");
-    if (!files.IsNull("PlatformID")) {
-        TVTNTable& platforms = dm.TblFilesPlt;
-        platforms.SetIndexName("");
-        if (!platforms.FindKey(files.AsInteger("PlatformID")))
-            throw EVTNError("Couldn't locate platform ID: " + files.AsString("PlatformID"));
-        w.Info->Platform = platforms.AsString("PlatformName");
-    }
-
-    if (w.Info->Group == ComponentGroup) {
-        w.Info->Compilers->ReadAllFromFilesRecord(files);
-        for (int i = 0; i < w.Info->Compilers->Count(); ++i) {
-            TVTNCompilerBase& compiler = w.Info->Compilers->Items(i);
-            const std::string other = compiler.GetOtherVersion();
-            if (other.empty())
-                continue;
-            if (files.FindKey(otherVersionFileID(other)))
-                compiler.SetOtherVersion(
-                    siteFileName(files.AsString("FileName"), files.AsString("VTNDir")));
-            else
-                compiler.SetOtherVersion(other + Unresolved);
-        }
-    }
+    TSiteUploadTables tables{dm.TblFiles,    dm.TblFilesAut, dm.TblAuthors, dm.TblSitesCat,
+                             dm.TblFilesGrp, dm.TblFilesCat, dm.TblFilesPlt};
+    // The page's choices after its empty one.
+    std::vector<std::string> choices = w.DescrFile->Entries();
+    if (!choices.empty())
+        choices.erase(choices.begin());
+    ImportChosenUpload(dm.QueryFile, tables, *w.Info, choices, [&w](const std::string& question) {
+        return Prompts().Confirm(&w, ToQ(question));
+    });
 }
 
 } // namespace
@@ -168,12 +87,24 @@ void TFormVTNMain::PostToSiteBtnClick()
     TVTNDatabase& site = dm.VTNDatabase;
     const QString name = ToQ(Info->FileName);
     // A post runs in a transaction of its own: the action's read snapshot ends first.
-    const auto post = [&](bool dryRun) {
+    const auto post = [&](bool dryRun, bool linkUploader) {
         site.EnsureConnected();
         site.EndRead();
-        return PostToSite(site.Database(), *Info, dryRun);
+        return PostToSite(site.Database(), *Info, dryRun,
+                          linkUploader ? std::string() : Uploader->Name);
     };
-    const TSitePostReport trial = post(true);
+    TSitePostReport trial = post(true, true);
+    // The pages put the local uploader first in every description read. Over an upload of the
+    // site he is linked only when the maintainer asks: at first as the site has it.
+    const bool offer =
+        !trial.NewFile && !Uploader->Name.empty() && Info->Authors->IndexOf(Uploader->Name) >= 0;
+    bool link = true;
+    if (offer) {
+        link = std::find(trial.SiteAuthors.begin(), trial.SiteAuthors.end(), Uploader->Name) !=
+               trial.SiteAuthors.end();
+        if (!link)
+            trial = post(true, false);
+    }
     if (trial.Refused()) {
         TSitePostReportDlg refused(trial.Text(), QString(), this);
         Prompts().ExecModal(refused);
@@ -185,19 +116,33 @@ void TFormVTNMain::PostToSiteBtnClick()
                            QStringLiteral("Post \"") + name +
                                QStringLiteral("\" to the site database as shown above?"),
                            this);
+    if (offer)
+        ask.OfferUploaderLink(ToQ(Uploader->Name), link, [&post](bool on) {
+            // Shown in the dialog: an error of the site is its text there, not a box.
+            try {
+                return post(true, on).Text();
+            } catch (const EVTNError& e) {
+                return MessageToQ(e.what());
+            }
+        });
     if (Prompts().ExecModal(ask) != QDialog::Accepted)
         return;
+    if (offer)
+        link = ask.LinkUploaderCB->isChecked();
     // The site may have changed since the trial: the post checks everything again.
-    const TSitePostReport done = post(false);
+    const TSitePostReport done = post(false, link);
     TSitePostReportDlg report(done.Text(), QString(), this);
     Prompts().ExecModal(report);
-    if (done.Refused())
+    if (done.Refused()) {
         MessageLine->ShowStatus(QStringLiteral("Not posted: the site database cannot take \"") +
                                 name + QStringLiteral("\""));
-    else
-        MessageLine->ShowStatus(QStringLiteral("Posted \"") + name +
-                                QStringLiteral("\" to the site database as FileID ") +
-                                QString::number(done.FileID));
+        return;
+    }
+    // The site holds the description now: leaving it asks nothing more.
+    rememberDescription();
+    MessageLine->ShowStatus(QStringLiteral("Posted \"") + name +
+                            QStringLiteral("\" to the site database as FileID ") +
+                            QString::number(done.FileID));
 }
 
 void TFormVTNMain::AuthorGroupBtnClick()
@@ -272,11 +217,7 @@ void TFormVTNMain::ReplaceFileBtnClick(QWidget* button)
     if (!target)
         return;
     const TVTNQuery& query = dm.QueryFile;
-    const std::string fileName = query.AsString("FileName");
-    const std::string text = fileName.find("://") != std::string::npos
-                                 ? fileName
-                                 : query.AsString("VTNDir") + "/" + fileName;
-    SetWholeText(target, ToQ(text));
+    SetWholeText(target, ToQ(SiteFileName(query.AsString("FileName"), query.AsString("VTNDir"))));
 }
 
 void TFormVTNMain::CategoryBtnClick()

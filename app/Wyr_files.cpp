@@ -3,6 +3,7 @@
 
 #include "AppFiles.h"
 #include "Codec.h"
+#include "DescriptionGuards.h"
 #include "DescriptionRules.h"
 #include "FileLocations.h"
 #include "ListNav.h"
@@ -167,6 +168,10 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
     MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
                             fileName);
     tellValuesOverTheBound(fileName);
+    // Opened as Windows-1252 all the same; the site's intake would refuse it as it stands.
+    const std::string unmarked = Utf8WithoutMarkProblem(name, fileName.toUtf8().toStdString());
+    if (!unmarked.empty())
+        MessageLine->ShowStatus(QString::fromUtf8(unmarked.c_str()));
 }
 
 void TFormVTNMain::BtnReadWyrFileClick()

@@ -7,6 +7,7 @@
 #include "MessageLine.h"
 #include "Pictures.h"
 #include "Prompts.h"
+#include "SiteUpload.h"
 #include "Widgets.h"
 #include "WindowPlaces.h"
 #include "WyrClassExt.h"
@@ -485,8 +486,9 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     DescrFile->setGeometry(210, 362, 270, 26);
     anchor(DescrFile.get(), Wider | ToBottom);
     DescrFile->AddEntry("");
-    DescrFile->AddEntry("HTML file ( extension htm )");
-    DescrFile->AddEntry("Text file ( extension txt )");
+    // The choices the site's ExtDescFile names by their first character.
+    for (const std::string& choice : ExtDescChoices())
+        DescrFile->AddEntry(choice);
 
     connect(CategoryBtn, &QToolButton::clicked, this,
             guarded(this, &TFormVTNMain::CategoryBtnClick));

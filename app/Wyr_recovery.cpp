@@ -11,6 +11,7 @@
 #include "MessageLine.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "ReferenceData.h"
 #include "VTNErrors.h"
 #include "WyrClassExt.h"
 
@@ -27,7 +28,6 @@
 #include <unistd.h>
 
 namespace {
-const char* const ComponentGroup = "Component/Code";
 const char* const RecoverySection = "WyrBuilder recovery";
 const char* const EditedAuthorSection = "WyrBuilder author being edited";
 const char* const RecoveryPrefix = "unsaved-";

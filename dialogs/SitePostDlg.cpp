@@ -1,6 +1,7 @@
 // The report window of a post into the site database.
 #include "SitePostDlg.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,4 +53,18 @@ TSitePostReportDlg::TSitePostReportDlg(const QString& report, const QString& que
 
     resize(640, 420);
     NoBtn->setFocus();
+}
+
+void TSitePostReportDlg::OfferUploaderLink(const QString& uploader, bool checked,
+                                           std::function<QString(bool)> replan)
+{
+    LinkUploaderCB = new QCheckBox(
+        QStringLiteral("&Link %1 (the uploader) as an author of this upload").arg(uploader), this);
+    LinkUploaderCB->setObjectName(QStringLiteral("LinkUploaderCB"));
+    LinkUploaderCB->setChecked(checked);
+    // Above the question: it changes what the question is about.
+    auto* box = qobject_cast<QVBoxLayout*>(layout());
+    box->insertWidget(1, LinkUploaderCB);
+    connect(LinkUploaderCB, &QCheckBox::toggled, this,
+            [this, replan = std::move(replan)](bool on) { ReportMemo->setPlainText(replan(on)); });
 }

@@ -3,6 +3,9 @@
 // took, or why it refuses the upload; asking, before a post, whether to go on.
 #include <QDialog>
 
+#include <functional>
+
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +19,13 @@ public:
     TSitePostReportDlg(const QString& report, const QString& question, QWidget* parent = nullptr);
 
     QPlainTextEdit* ReportMemo = nullptr;
-    QLabel* QuestionLabel = nullptr; // null without a question
-    QPushButton* YesBtn = nullptr;   // null without a question
-    QPushButton* NoBtn = nullptr;    // "No", or "Close" without a question
+    QLabel* QuestionLabel = nullptr;     // null without a question
+    QPushButton* YesBtn = nullptr;       // null without a question
+    QPushButton* NoBtn = nullptr;        // "No", or "Close" without a question
+    QCheckBox* LinkUploaderCB = nullptr; // null unless OfferUploaderLink was called
+
+    // Adds the check box that links the local uploader as an author of the upload, ticked or
+    // not; each change shows the report that replan gives for the new choice.
+    void OfferUploaderLink(const QString& uploader, bool checked,
+                           std::function<QString(bool)> replan);
 };

@@ -2,6 +2,7 @@
 // report of what was brought over.
 #include "ParadoxParts.h"
 
+#include "NewSiteFile.h"
 #include "SiteSql.h"
 #include "SiteTarget.h"
 #include "SqlScript.h"
@@ -18,7 +19,6 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <QVariant>
 
@@ -37,69 +37,17 @@ extern "C" {
 namespace ParadoxDetail {
 namespace {
 
-class TTargetFile
+// The import makes a site, it never replaces one: an existing file that holds anything is
+// refused before the tables are read into a new file (TNewSiteFile, as wyrmakesitedb builds
+// one: beside the target, synced, renamed only once the whole site is in, with a new file's
+// mode, and removed on failure or on SIGINT and SIGTERM).
+void refuseExistingTarget(const QString& target)
 {
-public:
-    // Refuses an existing file that holds anything: the import makes a site, it never replaces
-    // one. The database is built in a temporary file beside the target and renamed to it only
-    // once the whole site is in, so a failure leaves nothing behind.
-    explicit TTargetFile(const QString& target) : m_target(target)
-    {
-        const QFileInfo info(target);
-        if (info.exists() && (!info.isFile() || info.size() > 0))
-            raise(target + QStringLiteral(" already exists; the import makes a new site "
-                                          "database and leaves an existing one alone"));
-        if (!info.absoluteDir().exists())
-            raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
-        removeStale(info.absoluteDir(), info.fileName());
-        // The process's number in the name tells a later import whether its maker still runs.
-        m_temp.setFileTemplate(
-            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-                                        QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
-        if (!m_temp.open())
-            raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
-                  m_temp.errorString());
-        m_temp.close();
-    }
-    ~TTargetFile() { QFile::remove(m_temp.fileName() + QStringLiteral("-journal")); }
-    // Work files of imports to the same target whose process is gone (killed, or the machine
-    // stopped): nothing else would ever remove them.
-    static void removeStale(const QDir& dir, const QString& fileName)
-    {
-        const QRegularExpression pattern(QStringLiteral("^\\.") +
-                                         QRegularExpression::escape(fileName) +
-                                         QStringLiteral("\\.(\\d+)\\.[A-Za-z0-9]{6}(-journal)?$"));
-        for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const QRegularExpressionMatch m = pattern.match(e);
-            if (!m.hasMatch())
-                continue;
-            const pid_t owner = pid_t(m.captured(1).toLongLong());
-            if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
-                QFile::remove(dir.filePath(e));
-        }
-    }
-    QString WorkFile() const { return m_temp.fileName(); }
-    void Commit()
-    {
-        QFile work(m_temp.fileName());
-        if (!work.open(QIODevice::ReadWrite) || ::fsync(work.handle()) != 0)
-            raise(QStringLiteral("Couldn't write ") + m_target + QStringLiteral(": ") +
-                  work.errorString());
-        work.close();
-        const QFileInfo info(m_target);
-        if (info.exists() && info.isFile() && info.size() == 0)
-            QFile::remove(m_target);
-        // rename() never replaces a file that appeared meanwhile.
-        if (!QFile::rename(m_temp.fileName(), m_target))
-            raise(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
-                  QStringLiteral("a file of that name appeared during the import"));
-        m_temp.setAutoRemove(false);
-    }
-
-private:
-    QString m_target;
-    QTemporaryFile m_temp;
-};
+    const QFileInfo info(target);
+    if ((info.exists() || info.isSymLink()) && (!info.isFile() || info.size() > 0))
+        raise(target + QStringLiteral(" already exists; the import makes a new site "
+                                      "database and leaves an existing one alone"));
+}
 
 class TImport
 {
@@ -382,9 +330,11 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
 
     TParadoxImportReport report;
     const bool server = IsServerAddress(target);
-    std::optional<TTargetFile> file;
-    if (!server)
-        file.emplace(target);
+    std::optional<TNewSiteFile> file;
+    if (!server) {
+        refuseExistingTarget(target);
+        file.emplace(target, false);
+    }
     const QString connection = QStringLiteral("paradox-import-") + QUuid::createUuid().toString();
     bool complete = false;
     {

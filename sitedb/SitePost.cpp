@@ -67,7 +67,8 @@ TSitePost::TSitePost(QSqlDatabase db) : m(std::make_unique<TImpl>(std::move(db))
 
 TSitePost::~TSitePost() = default;
 
-TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun)
+TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun,
+                                const std::string& leaveOut)
 {
     TSitePostReport report;
     report.DryRun = dryRun;
@@ -76,6 +77,7 @@ TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun)
     m->checkUniqueIndex(report);
     m->begin(dryRun);
     try {
+        m->LeaveOut = leaveOut;
         m->plan(info, report);
         if (report.Refused() || dryRun) {
             if (!report.Refused())
@@ -122,8 +124,9 @@ TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun)
     return report;
 }
 
-TSitePostReport PostToSite(QSqlDatabase db, const TVTNInfoBaseClass& info, bool dryRun)
+TSitePostReport PostToSite(QSqlDatabase db, const TVTNInfoBaseClass& info, bool dryRun,
+                           const std::string& leaveOut)
 {
     TSitePost post(std::move(db));
-    return post.Post(info, dryRun);
+    return post.Post(info, dryRun, leaveOut);
 }

@@ -51,6 +51,8 @@ struct TSitePostReport
     bool NewFile = false;     // a new row of FILES, rather than the replaced upload's row
     std::int64_t FileID = -1; // the new or kept FileID; -1 when refused or a dry run inserts
     std::vector<TSitePostChange> Changes; // in the order they are (or would be) made
+    // The replaced upload's authors as the site links them before the post, by name.
+    std::vector<std::string> SiteAuthors;
 
     bool Refused() const { return !Refusals.isEmpty(); }
     // Posted (or, for a dry run, would be posted) without a refusal.
@@ -85,7 +87,10 @@ public:
     // a dry run writes nothing at all, not even the unique index. Throws EVTNError with the
     // engine's message when the database fails (a lost connection, a write protected file, a lock
     // held too long); the transaction is then rolled back and nothing is written.
-    TSitePostReport Post(const TVTNInfoBaseClass& info, bool dryRun);
+    // An author named leaveOut is posted as if the record did not hold him: the wizard's local
+    // uploader, whom the maintainer links only when he asks.
+    TSitePostReport Post(const TVTNInfoBaseClass& info, bool dryRun,
+                         const std::string& leaveOut = std::string());
 
 private:
     struct TImpl;
@@ -93,7 +98,8 @@ private:
 };
 
 // One post with a TSitePost of its own: for the wizard's button.
-TSitePostReport PostToSite(QSqlDatabase db, const TVTNInfoBaseClass& info, bool dryRun);
+TSitePostReport PostToSite(QSqlDatabase db, const TVTNInfoBaseClass& info, bool dryRun,
+                           const std::string& leaveOut = std::string());
 
 // The reference lists of a record as database mode fills them, from the site: the compilers
 // from VTNCOMP in the order byOrder, the groups from FILESGRP, the platforms from FILESPLT.

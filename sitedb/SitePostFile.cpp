@@ -4,6 +4,7 @@
 #include "SitePostParts.h"
 
 #include "Codec.h"
+#include "DescriptionGuards.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "Paths.h"
@@ -116,6 +117,10 @@ TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
     const QString utf8 = utf8Refusal(fileName);
     if (!utf8.isEmpty())
         refusals << utf8;
+    // Read as Windows-1252, UTF-8 without its mark would reach the site as other letters.
+    const std::string unmarked = Utf8WithoutMarkProblem(fileName, fileName);
+    if (!unmarked.empty())
+        refusals << QString::fromUtf8(unmarked.c_str());
     TSitePostReport report = post.Post(info, dryRun || !refusals.isEmpty());
     report.Source = PathToQ(fileName);
     if (!refusals.isEmpty()) {

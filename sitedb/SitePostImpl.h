@@ -5,11 +5,14 @@
 #include "SitePostParts.h"
 
 #include "Codec.h"
+#include "DescriptionGuards.h"
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "ReferenceData.h"
 #include "SiteMessages.h"
 #include "SiteSql.h"
+#include "SiteUpload.h"
 #include "TextLines.h"
 #include "VTNDatabase.h"
 #include "VTNErrors.h"
@@ -28,15 +31,9 @@
 
 namespace sitepost {
 
-const char* const ComponentGroup = "Component/Code";
-// The import marks an other version whose FileID FILES lacks with these behind the FileID.
-inline const std::string Unresolved(24, '?');
 // Posts of two connections on a server wait for each other on this transaction-scoped lock
 // ("WYRPOST" in ASCII), as SQLite's write lock makes them do on a file.
 const qint64 PostLockKey = 0x00575952504F5354LL;
-// The external description choices of the page, beyond the empty one; the import picks the one
-// whose first character ExtDescFile starts with.
-const char* const ExtDescChoices[] = {"HTML file ( extension htm )", "Text file ( extension txt )"};
 
 // An empty text that binds as '' (a null QString binds as NULL).
 inline QString emptyText()
@@ -73,18 +70,6 @@ inline std::string joinLines(const std::vector<std::string>& lines)
     return text;
 }
 
-// ExtDescFile as the import reads it into the page's choice.
-inline std::string extDescAsRead(const QVariant& value)
-{
-    const std::string text = asRead(value);
-    if (text.empty())
-        return {};
-    for (const char* choice : ExtDescChoices)
-        if (choice[0] == text[0])
-            return choice;
-    return {};
-}
-
 inline bool sameStored(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -99,12 +84,49 @@ inline bool sameStored(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-// A site's file as the pages name it: an address alone, otherwise its directory and its name.
-inline QString siteFileName(const QString& fileName, const QString& directory)
+// A stored row of FILES as the import reads a table's current row: the post reads what the
+// import would make of it through the same column table (SiteUpload.h).
+class TStoredRow : public TSiteTable
 {
-    return fileName.contains(QLatin1String("://")) ? fileName
-                                                   : directory + QLatin1Char('/') + fileName;
-}
+public:
+    explicit TStoredRow(QSqlRecord record) : m_record(std::move(record)) {}
+    std::string TableName() const override { return "FILES.DB"; }
+    void Open() override {}
+    bool Active() const override { return true; }
+    void SetIndexName(const std::string&) override {}
+    void First() override {}
+    void Next() override {}
+    bool Eof() const override { return false; }
+    bool FindKey(std::int64_t) override { return false; }
+    bool FindKey(const std::string&) override { return false; }
+    bool HasField(const std::string& field) const override
+    {
+        return m_record.indexOf(ToQ(field)) >= 0;
+    }
+    bool IsNull(const std::string& field) const override { return value(field).isNull(); }
+    std::string AsString(const std::string& field) const override
+    {
+        return VariantToString(value(field));
+    }
+    std::int64_t AsInteger(const std::string& field) const override
+    {
+        return VariantToInteger(value(field), ToQ(field), QStringLiteral("FILES.DB"));
+    }
+    bool AsBoolean(const std::string& field) const override
+    {
+        return VariantToBoolean(value(field), ToQ(field), QStringLiteral("FILES.DB"));
+    }
+
+private:
+    QSqlRecord m_record;
+    QVariant value(const std::string& field) const
+    {
+        const int i = m_record.indexOf(ToQ(field));
+        if (i < 0)
+            throw EVTNError("Field '" + field + "' not found in FILES.DB");
+        return m_record.value(i);
+    }
+};
 
 struct TSiteFile
 {
@@ -493,6 +515,8 @@ struct TSitePost::TImpl
 
     void plan(const TVTNInfoBaseClass& info, TSitePostReport& report);
     void apply(TSitePostReport& report, const std::vector<TAuthorPlan>& authors);
+
+    std::string LeaveOut; // an author the record holds but the post leaves out
 
     // What plan leaves for apply.
     std::optional<TSiteFile> Replaced;

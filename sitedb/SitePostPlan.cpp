@@ -11,6 +11,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     // The file: where it goes and what it replaces.
     if (info.FileName.empty())
         refuse << QStringLiteral("The description has no file name");
+    for (const std::string& problem : ControlCharacterProblems(info))
+        refuse << ToQ(problem);
     const std::vector<TNamedRow> groups =
         rows(QStringLiteral("SELECT FileGrpID, FileGrpName, FileGrpID, VTNDir FROM FILESGRP "
                             "ORDER BY FileGrpID"));
@@ -86,7 +88,8 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             refuse << QStringLiteral("FileName ") + quoted(info.FileName) +
                           QStringLiteral(" is already taken by FileID ") + QString::number(id) +
                           QStringLiteral(" (") +
-                          siteFileName(q.value(1).toString(), q.value(2).toString()) +
+                          ToQ(SiteFileName(FromQ(q.value(1).toString()),
+                                           FromQ(q.value(2).toString()))) +
                           QLatin1Char(')');
             break;
         }
@@ -99,9 +102,17 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         return update ? stored.value(column) : QVariant();
     };
 
-    // The row's columns: on an update only those whose stored value the import would read
-    // otherwise than the record has it, so that a description imported and posted back changes
-    // nothing.
+    // What the import makes of the stored row (the same column table): on an update only the
+    // columns it would read otherwise than the record has them are written, so that a
+    // description imported and posted back changes nothing.
+    TVTNInfoClass asImported;
+    std::optional<TStoredRow> storedRow;
+    if (update) {
+        storedRow.emplace(stored);
+        TFilesReadContext context{*storedRow, asImported, ExtDescChoices(), nullptr};
+        for (const TFilesColumn& column : FilesColumnTable())
+            column.Read(context);
+    }
     TSitePostChange file;
     file.Table = QStringLiteral("FILES");
     file.Action = update ? TSitePostChange::TAction::Update : TSitePostChange::TAction::Insert;
@@ -112,14 +123,16 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             return;
         file.Columns.push_back({column, update ? storedValue(column) : QVariant(), value});
     };
-    auto putText = [&](const QString& column, const std::string& value) {
-        put(column, ToQ(value),
-            asRead(storedValue(column)) == value && !storedValue(column).isNull());
-    };
     auto putInt = [&](const QString& column, const QVariant& value) {
         put(column, value, sameStored(storedValue(column), value));
     };
-    putText(QStringLiteral("FileName"), info.FileName);
+    auto putColumns = [&](bool fileName) {
+        for (const TFilesColumn& column : FilesColumnTable())
+            if (column.Write && (std::string(column.Column) == "FileName") == fileName)
+                put(QString::fromLatin1(column.Column), column.Write(info),
+                    column.Same(asImported, info));
+    };
+    putColumns(true);
     if (group) {
         // The group's folder; a row that stays in its group keeps its own.
         const bool sameGroup = update && !stored.value(QStringLiteral("FileGrpID")).isNull() &&
@@ -132,23 +145,18 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     // The wizard keeps no platform for a Component/Code upload: an empty one leaves the row's.
     if (!(component && info.Platform.empty() && update))
         putInt(QStringLiteral("PlatformID"), platformID);
-    putInt(QStringLiteral("Free"), integer(info.Freeware ? 1 : 0));
-    putInt(QStringLiteral("WithSource"), integer(info.FullSource ? 1 : 0));
-    const QVariant oldDescription = storedValue(QStringLiteral("Description"));
-    put(QStringLiteral("Description"), ToQ(joinLines(info.Description)),
-        !oldDescription.isNull() && SplitLines(asRead(oldDescription)) == info.Description);
-    // The note's lines as the page's memo gives them back: the line breaks the site keeps stay.
-    const QVariant oldCondition = storedValue(QStringLiteral("Condition"));
-    put(QStringLiteral("Condition"), ToQ(info.Note),
-        !oldCondition.isNull() && SplitLines(asRead(oldCondition)) == SplitLines(info.Note));
-    putText(QStringLiteral("FileVersion"), info.Version);
-    put(QStringLiteral("ExtDescFile"),
-        info.AdditionalInfo.empty() ? textNull() : QVariant(ToQ(info.AdditionalInfo)),
-        extDescAsRead(storedValue(QStringLiteral("ExtDescFile"))) == info.AdditionalInfo);
+    putColumns(false);
 
     // Compilers: the import reads them for Component/Code uploads only, and leaves an other
     // version of a compatible compiler unread.
     if (component) {
+        const auto findStored =
+            [&](std::int64_t id) -> std::optional<std::pair<std::string, std::string>> {
+            const auto found = fileByID(id);
+            if (!found)
+                return std::nullopt;
+            return std::make_pair(FromQ(found->FileName), FromQ(found->VTNDir));
+        };
         for (int i = 0; i < info.Compilers->Count(); ++i) {
             const TVTNCompilerBase& c = info.Compilers->Items(i);
             const bool compatible = c.IsCompatible();
@@ -170,28 +178,29 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
                     file.Columns.push_back({where, QVariant(), emptyText()});
                 continue;
             }
-            QString reference = emptyText();
-            bool same = false;
-            const QVariant old = storedValue(where);
-            if (other.empty()) {
-                same = !old.isNull() && old.toString().isEmpty();
-            } else if (other.size() > Unresolved.size() &&
-                       other.compare(other.size() - Unresolved.size(), Unresolved.size(),
-                                     Unresolved) == 0 &&
-                       !old.isNull() &&
-                       asRead(old) == other.substr(0, other.size() - Unresolved.size())) {
-                // What the import could not resolve goes back as it was.
-                reference = old.toString();
-                same = true;
-            } else if (const auto target = findFile(other)) {
-                reference = QString::number(target->FileID);
-                same = !old.isNull() && old.toString() == reference;
-            } else {
-                refuse << QStringLiteral("Other version for ") + quoted(c.Name) +
-                              QStringLiteral(": ") + quoted(other) +
-                              QStringLiteral(" is not in FILES");
+            // The other version the import makes of the stored reference: when it is the
+            // record's, the reference stays as it is (one the import could not resolve too).
+            if (update && storedRow) {
+                std::optional<std::string> imported;
+                try {
+                    imported = ImportedOtherVersion(storedRow->AsString(FromQ(where)), findStored);
+                } catch (const EVTNError&) {
+                    // No FileID: the import could not have read it.
+                }
+                if (imported && *imported == other)
+                    continue;
             }
-            put(where, reference, same);
+            QString reference = emptyText();
+            if (!other.empty()) {
+                if (const auto target = findFile(other)) {
+                    reference = QString::number(target->FileID);
+                } else {
+                    refuse << QStringLiteral("Other version for ") + quoted(c.Name) +
+                                  QStringLiteral(": ") + quoted(other) +
+                                  QStringLiteral(" is not in FILES");
+                }
+            }
+            put(where, reference, false);
         }
     }
     for (const TSitePostColumn& column : file.Columns)
@@ -206,7 +215,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     for (int i = 0; i < info.Authors->Count(); ++i) {
         const TVTNAuthor& a = info.Authors->Items(i);
         // The .wyr writer leaves an author without a name out; so does the post.
-        if (a.Name.empty())
+        if (a.Name.empty() || (!LeaveOut.empty() && a.Name == LeaveOut))
             continue;
         anyAuthor = true;
         const QString who = QStringLiteral("Author ") + quoted(a.Name) + QStringLiteral(": ");
@@ -281,14 +290,25 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             auto optionalText = [](const std::string& s) {
                 return s.empty() ? textNull() : QVariant(ToQ(s));
             };
+            // An empty value of the description leaves the site's: a name typed without the
+            // rest must not blank what the site knows of the author.
+            QStringList kept;
+            auto keepsSite = [&](const QString& column, bool empty, bool storedEmpty) {
+                if (!known || !empty || storedEmpty)
+                    return false;
+                kept << column;
+                return true;
+            };
+            auto putText = [&](const QString& column, const std::string& value) {
+                const std::string old = asRead(row.value(column));
+                if (!keepsSite(column, value.empty(), old.empty()))
+                    putAuthor(column, optionalText(value), old == value);
+            };
             putAuthor(QStringLiteral("AuthorName"), ToQ(a.Name),
                       asRead(row.value(QStringLiteral("AuthorName"))) == a.Name);
-            putAuthor(QStringLiteral("Contact"), optionalText(a.Contact),
-                      asRead(row.value(QStringLiteral("Contact"))) == a.Contact);
-            putAuthor(QStringLiteral("Email"), optionalText(a.EMail),
-                      asRead(row.value(QStringLiteral("Email"))) == a.EMail);
-            putAuthor(QStringLiteral("URL"), optionalText(a.URL),
-                      asRead(row.value(QStringLiteral("URL"))) == a.URL);
+            putText(QStringLiteral("Contact"), a.Contact);
+            putText(QStringLiteral("Email"), a.EMail);
+            putText(QStringLiteral("URL"), a.URL);
             // The author category by its name; the import reads a category the site lacks as
             // none.
             QVariant category = intNull();
@@ -305,11 +325,19 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
                 for (const TNamedRow& s : sections)
                     if (s.ID == row.value(QStringLiteral("SiteCatID")).toLongLong())
                         oldSection = s.Name;
-            putAuthor(QStringLiteral("SiteCatID"), category, oldSection == a.Section);
+            if (!keepsSite(QStringLiteral("SiteCatID"), a.Section.empty(),
+                           row.value(QStringLiteral("SiteCatID")).isNull()))
+                putAuthor(QStringLiteral("SiteCatID"), category, oldSection == a.Section);
             const QVariant oldProperty = row.value(QStringLiteral("Property"));
-            putAuthor(QStringLiteral("Property"),
-                      a.Details.empty() ? textNull() : QVariant(ToQ(joinLines(a.Details))),
-                      SplitLines(asRead(oldProperty)) == a.Details);
+            if (!keepsSite(QStringLiteral("Property"), a.Details.empty(),
+                           asRead(oldProperty).empty()))
+                putAuthor(QStringLiteral("Property"),
+                          a.Details.empty() ? textNull() : QVariant(ToQ(joinLines(a.Details))),
+                          SplitLines(asRead(oldProperty)) == a.Details);
+            if (!kept.isEmpty())
+                report.Notes << who + QStringLiteral("the site's ") +
+                                    kept.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" kept, empty in the description");
             if (known && change.Columns.empty())
                 change.Action = TSitePostChange::TAction::Keep;
             for (const TSitePostColumn& column : change.Columns)
@@ -330,6 +358,13 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         while (q.next())
             current.push_back(q.value(0).toLongLong());
         q.finish();
+        for (const std::int64_t id : current) {
+            QSqlQuery& n = run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"),
+                               {integer(id)});
+            if (n.next())
+                report.SiteAuthors.push_back(asRead(n.value(0)));
+            n.finish();
+        }
     }
     // An upload needs an author; one the site keeps without any may stay so.
     if (!anyAuthor && !(Replaced && current.empty()))

@@ -1,5 +1,6 @@
 #include "Check.h"
 
+#include "DescriptionGuards.h"
 #include "DescriptionRules.h"
 #include "InfoClass.h"
 #include "IniFile.h"
@@ -50,7 +51,7 @@ bool componentCategoryKnown(const TVTNInfoBaseClass& info, const TIniFile& refer
 } // namespace
 
 std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::string& fileName,
-                                          const TIniFile& reference)
+                                          const TIniFile* reference)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
@@ -68,11 +69,15 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     }
 
     std::vector<std::string> problems;
-    for (const std::string& loss : info.ReadLosses)
-        problems.push_back("not read whole: " + loss);
+    // With no reference data the site judges the lists and the authors: the post names an
+    // unknown group, category or platform, and what it reads of the file, in its own words.
+    const bool site = !reference;
+    if (!site)
+        for (const std::string& loss : info.ReadLosses)
+            problems.push_back("not read whole: " + loss);
     const bool named = std::any_of(info.Authors->ItemList.begin(), info.Authors->ItemList.end(),
                                    [](const auto& a) { return !a->Name.empty(); });
-    if (!named)
+    if (!named && !site)
         problems.push_back("no author with a name");
 
     const std::vector<TRefusal> refused = NextRefusals(PageValuesOf(info));
@@ -83,30 +88,35 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
     };
 
     // The pages' order, with what the reference data does not know beside its field.
-    take(TDescriptionField::FileName);
+    if (!site)
+        take(TDescriptionField::FileName);
     take(TDescriptionField::Description);
-    take(TDescriptionField::Group);
     const bool known = groupKnown(info);
-    if (!info.Group.empty() && !known)
-        problems.push_back("unknown group " + inQuotes(info.Group));
+    if (!site) {
+        take(TDescriptionField::Group);
+        if (!info.Group.empty() && !known)
+            problems.push_back("unknown group " + inQuotes(info.Group));
+    }
     if (!loadError.empty())
         problems.push_back(loadError);
     take(TDescriptionField::FileStatus);
     take(TDescriptionField::Compilers);
-    take(TDescriptionField::Category);
-    if (!info.Category.empty() && known) {
-        if (ShowsCompatibilityPage(info.Group)) {
-            if (!componentCategoryKnown(info, reference))
+    if (!site) {
+        take(TDescriptionField::Category);
+        if (!info.Category.empty() && known) {
+            if (ShowsCompatibilityPage(info.Group)) {
+                if (!componentCategoryKnown(info, *reference))
+                    problems.push_back("unknown category " + inQuotes(info.Category) +
+                                       " for the group " + inQuotes(info.Group));
+            } else if (!ListOffers(ReadReferenceList(*reference, info.Group, TEmptyList::IsEmpty),
+                                   info.Category)) {
                 problems.push_back("unknown category " + inQuotes(info.Category) +
                                    " for the group " + inQuotes(info.Group));
-        } else if (!ListOffers(ReadReferenceList(reference, info.Group, TEmptyList::IsEmpty),
-                               info.Category)) {
-            problems.push_back("unknown category " + inQuotes(info.Category) + " for the group " +
-                               inQuotes(info.Group));
+            }
         }
     }
     take(TDescriptionField::Platform);
-    if (AsksPlatform(info.Group) && !info.Platform.empty()) {
+    if (!site && AsksPlatform(info.Group) && !info.Platform.empty()) {
         std::vector<std::string> platforms;
         for (int i = 0; i < info.Platforms.Count(); ++i)
             platforms.push_back(info.Platforms.Items(i).Name);
@@ -114,7 +124,15 @@ std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::st
             problems.push_back("unknown platform " + inQuotes(info.Platform));
     }
     take(TDescriptionField::Version);
-    if (const std::optional<TRefusal> save = SaveRefusal(info, fileName))
-        problems.push_back(RefusalSummary(*save));
+    if (!site) {
+        if (const std::optional<TRefusal> save = SaveRefusal(info, fileName))
+            problems.push_back(RefusalSummary(*save));
+        // What the site's intake refuses whatever the site holds.
+        for (const std::string& p : ControlCharacterProblems(info))
+            problems.push_back(p);
+        const std::string unmarked = Utf8WithoutMarkProblem(fileName, "the file");
+        if (!unmarked.empty())
+            problems.push_back(unmarked);
+    }
     return problems;
 }

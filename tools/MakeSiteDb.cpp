@@ -77,6 +77,8 @@ int main(int argc, char* argv[])
         std::fputs(Usage, stdout);
         return 0;
     }
+    // A build into a file, from scripts or from Paradox tables, takes its temporary with it.
+    RemoveNewSiteFileOnSignals();
     if (args.size() > 1 && args[1] == QLatin1String("--from-paradox"))
         return FromParadox(args);
     QStringList operands = args.mid(1);
@@ -91,7 +93,6 @@ int main(int argc, char* argv[])
                               a + QStringLiteral("\")"));
     if (operands.size() < 2)
         return usageError(QStringLiteral("a database and at least one script are needed"));
-    RemoveNewSiteFileOnSignals();
     try {
         MakeSiteDatabase(operands[0], operands.mid(1), replace);
     } catch (const EVTNError& e) {

@@ -1,6 +1,8 @@
 #include "Post.h"
 
+#include "Check.h"
 #include "Json.h"
+#include "Terminal.h"
 
 #include "Codec.h"
 #include "FileLocations.h"
@@ -54,16 +56,9 @@ TJson toJson(const QJsonValue& value)
     }
 }
 
-// Whatever opened the site is closed and removed before the connection name goes.
-struct TSite
-{
-    TVTNDatabase Database{QStringLiteral("wyrtool-post")};
-    ~TSite() { Database.Close(); }
-};
 } // namespace
 
-int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
-              bool dryRun, bool json)
+std::string SiteTargetFor(const std::optional<std::string>& site)
 {
     // An alias first, then a server address or a file of that name.
     const std::string name = site ? *site : DefaultAlias;
@@ -74,17 +69,26 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
         throw EVTNError(std::string("No site database: settings.ini (") + SettingsFileName() +
                         ") has no alias \"" + DefaultAlias + "\" in section [" + AliasSection +
                         "]; name one with --site");
-    if (!target)
-        target = *site;
+    return target ? *target : *site;
+}
 
+std::unique_ptr<QCoreApplication> StartQtForSite()
+{
     // Qt's database drivers are plug-ins, found through the application.
     static int argc = 1;
     static char program[] = "wyrtool";
     static char* argv[] = {program, nullptr};
-    const QCoreApplication app(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 
-    TSite open;
-    open.Database.Open(PathToQ(*target));
+int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
+              bool dryRun, bool json)
+{
+    const std::string target = SiteTargetFor(site);
+    const auto app = StartQtForSite();
+
+    TToolSite open(QStringLiteral("wyrtool-post"));
+    open.Database.Open(PathToQ(target));
     TVTNInfoClass info;
     LoadSiteReference(open.Database, info);
     TSitePost post(open.Database.Database());
@@ -106,9 +110,52 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
         if (json)
             reports.Append(toJson(report.Json()));
         else
-            std::cout << report.Text().toStdString() << std::flush;
+            std::cout << EscapeControls(report.Text().toStdString()) << std::flush;
     }
     if (json)
         std::cout << reports.Render();
+    return status;
+}
+
+int CheckFilesOnSite(const std::vector<std::string>& files, const std::optional<std::string>& site)
+{
+    const std::string target = SiteTargetFor(site);
+    const auto app = StartQtForSite();
+
+    TToolSite open(QStringLiteral("wyrtool-check"));
+    open.Database.Open(PathToQ(target));
+    TVTNInfoClass info;
+    LoadSiteReference(open.Database, info);
+    TSitePost post(open.Database.Database());
+
+    int status = 0;
+    // Held back until every file is judged, as the check against the reference data does.
+    std::string report;
+    for (const std::string& file : files) {
+        std::vector<std::string> problems; // UTF-8
+        if (!QFileInfo(PathToQ(file)).isFile()) {
+            problems.push_back("no such file");
+        } else {
+            try {
+                // What the Next rule refuses beyond the post, then the post's own refusals.
+                for (const std::string& p : CheckDescription(info, file, nullptr))
+                    problems.push_back(MessageToQ(p).toUtf8().toStdString());
+                const TSitePostReport dry = PostDescriptionFile(post, info, file, true);
+                for (const QString& r : dry.Refusals)
+                    problems.push_back(r.toUtf8().toStdString());
+            } catch (const EVTNError& e) {
+                problems.push_back(MessageToQ(e.what()).toUtf8().toStdString());
+            }
+        }
+        for (const std::string& p : problems) {
+            std::string line = p;
+            for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;)
+                line.replace(at, 2, " ");
+            report += EscapeControls(file + ": " + line) + "\n";
+        }
+        if (!problems.empty())
+            status = 1;
+    }
+    std::cout << report << std::flush;
     return status;
 }

@@ -1,8 +1,10 @@
 // wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
 // the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
+#include "Export.h"
 #include "Json.h"
 #include "Post.h"
+#include "Terminal.h"
 
 #include "AppFiles.h"
 #include "Codec.h"
@@ -46,7 +48,10 @@ const char* const Usage =
     "  rewrite IN OUT                read a .wyr description and write it again to OUT\n"
     "  convert IN OUT                import a legacy .inf description and write it to OUT as .wyr\n"
     "  preview IN OUT [--date TEXT]  write the HTML preview page of a .wyr description to OUT\n"
-    "  check FILE...                 list what the wizard or the reference data would refuse\n"
+    "  check FILE... [--site [ALIAS-OR-PATH-OR-URI]]\n"
+    "                                list what the wizard or the reference data would refuse;\n"
+    "                                with --site, what the wizard or the site would refuse (the\n"
+    "                                site named by the next argument unless that ends in .wyr)\n"
     "  post FILE... [--site ALIAS-OR-PATH-OR-URI] [--dry-run] [--json]\n"
     "                                post descriptions into the site database, each in one\n"
     "                                transaction (the alias Vantorin of settings.ini unless\n"
@@ -84,7 +89,7 @@ std::string forTerminal(const std::string& message)
     std::string text = validUtf8(message) ? message : utf8(message);
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
         text.replace(at, 2, "\n");
-    return text;
+    return EscapeControls(text);
 }
 
 void showError(const EVTNError& e)
@@ -345,7 +350,7 @@ int check(const std::vector<std::string>& files)
     for (const auto& file : files) {
         std::vector<std::string> problems;
         loadStep("the description " + file,
-                 [&] { problems = CheckDescription(info, file, referenceFile); });
+                 [&] { problems = CheckDescription(info, file, &referenceFile); });
         for (const TUnfinishedSave& save : FindUnfinishedSaves(file))
             problems.insert(problems.begin(), UnfinishedSaveText(save));
         for (const auto& p : problems)
@@ -381,6 +386,8 @@ int run(const std::vector<std::string>& args)
     std::vector<std::string> operands;
     std::optional<std::string> date;
     std::optional<std::string> site;
+    std::optional<std::string> out;
+    bool checkSite = false;
     bool dryRun = false;
     bool json = false;
     bool options = true;
@@ -396,14 +403,40 @@ int run(const std::vector<std::string>& args)
             if (date)
                 return usage();
             date = a.substr(7);
-        } else if (options && command == "post" && a == "--site") {
+        } else if (options && (command == "post" || command == "export") && a == "--site") {
             if (i + 1 >= args.size() || site)
                 return usage();
             site = args[++i];
-        } else if (options && command == "post" && a.rfind("--site=", 0) == 0) {
+        } else if (options && (command == "post" || command == "export") &&
+                   a.rfind("--site=", 0) == 0) {
             if (site || a.size() == 7)
                 return usage();
             site = a.substr(7);
+        } else if (options && command == "check" && a == "--site") {
+            // The site is optional: the next argument names it unless it is a description.
+            if (checkSite)
+                return usage();
+            checkSite = true;
+            const auto wyr = [](const std::string& s) {
+                return s.size() >= 4 && (s.compare(s.size() - 4, 4, ".wyr") == 0 ||
+                                         s.compare(s.size() - 4, 4, ".WYR") == 0);
+            };
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-' &&
+                !wyr(args[i + 1]))
+                site = args[++i];
+        } else if (options && command == "check" && a.rfind("--site=", 0) == 0) {
+            if (checkSite || a.size() == 7)
+                return usage();
+            checkSite = true;
+            site = a.substr(7);
+        } else if (options && command == "export" && a == "--out") {
+            if (i + 1 >= args.size() || out || args[i + 1].empty())
+                return usage();
+            out = args[++i];
+        } else if (options && command == "export" && a.rfind("--out=", 0) == 0) {
+            if (out || a.size() == 6)
+                return usage();
+            out = a.substr(6);
         } else if (options && command == "post" && (a == "--dry-run" || a == "--json")) {
             bool& flag = a == "--json" ? json : dryRun;
             if (flag)
@@ -431,10 +464,14 @@ int run(const std::vector<std::string>& args)
         return rewrite(operands[0], operands[1], true);
     if (command == "preview" && count == 2)
         return preview(operands[0], operands[1], date);
+    if (command == "check" && count >= 1 && checkSite)
+        return CheckFilesOnSite(operands, site);
     if (command == "check" && count >= 1)
         return check(operands);
     if (command == "post" && count >= 1 && (!site || !site->empty()))
         return PostFiles(operands, site, dryRun, json);
+    if (command == "export" && (!site || !site->empty()))
+        return ExportUploads(operands, site, out);
     return usage();
 }
 

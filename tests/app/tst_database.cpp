@@ -3,7 +3,9 @@
 // Run on an SQLite file, and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE),
 // where the cases of an SQLite file's own locks and triggers skip.
 #include "AppTestSupport.h"
+
 #include "HelpWindow.h"
+#include <QCheckBox>
 
 #include "DBNavigator.h"
 #include "DataModule.h"
@@ -315,15 +317,19 @@ private slots:
     {
         QTest::addColumn<QString>("answer"); // "yes", "no", "return" or "" (refused: no question)
         QTest::addColumn<bool>("newUpload"); // ReplaceFile cleared: a second row of one name
-        QTest::newRow("yes updates the replaced row") << "yes" << false;
-        QTest::newRow("no writes nothing") << "no" << false;
-        QTest::newRow("return answers no") << "return" << false;
-        QTest::newRow("a name the site has is refused") << "" << true;
+        // The maintainer ticks the box that links him, the uploader, as an author.
+        QTest::addColumn<bool>("linkUploader");
+        QTest::newRow("yes updates the replaced row") << "yes" << false << false;
+        QTest::newRow("yes linking the uploader") << "yes" << false << true;
+        QTest::newRow("no writes nothing") << "no" << false << false;
+        QTest::newRow("return answers no") << "return" << false << false;
+        QTest::newRow("a name the site has is refused") << "" << true << false;
     }
     void postToSite()
     {
         QFETCH(QString, answer);
         QFETCH(bool, newUpload);
+        QFETCH(bool, linkUploader);
         start(QString::fromLatin1(UploadSql));
         prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
@@ -336,13 +342,21 @@ private slots:
         const QVariant filesBefore = queryValue(QStringLiteral("SELECT COUNT(*) FROM FILES"));
 
         QString firstReport;
+        QString linkedReport;
         bool asked = false;
+        bool offered = false;
         prompts->DialogHandlers.push_back([&](QDialog& d) {
             auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
             firstReport = dlg.ReportMemo->toPlainText();
             asked = dlg.YesBtn != nullptr;
             if (!asked)
                 return int(QDialog::Rejected);
+            // The site's authors of the upload do not include the uploader: the box is off.
+            offered = dlg.LinkUploaderCB && !dlg.LinkUploaderCB->isChecked();
+            if (linkUploader) {
+                dlg.LinkUploaderCB->setChecked(true);
+                linkedReport = dlg.ReportMemo->toPlainText();
+            }
             if (answer == QLatin1String("yes"))
                 dlg.YesBtn->click();
             else if (answer == QLatin1String("no"))
@@ -370,7 +384,14 @@ private slots:
         QCOMPARE(prompts->Errors, QStringList());
         QVERIFY(prompts->DialogHandlers.empty());
         QVERIFY2(asked == !answer.isEmpty(), qPrintable(firstReport));
+        QVERIFY(offered == asked);
         QVERIFY(!doneAsked);
+        // The report follows the box: the uploader's link appears when it is ticked.
+        QVERIFY2(!firstReport.contains(QLatin1String(Me)), qPrintable(firstReport));
+        if (linkUploader)
+            QVERIFY2(linkedReport.contains(QLatin1String(Me)), qPrintable(linkedReport));
+        // A description the site took counts as saved; one it did not take stays changed.
+        QCOMPARE(w->DescriptionChanged(), answer != QLatin1String("yes"));
         QVERIFY2(firstReport.contains(QLatin1String("mycomp.zip")), qPrintable(firstReport));
 
         const QString version =
@@ -388,10 +409,10 @@ private slots:
             QVERIFY(w->MessageLine->Status().startsWith(QLatin1String("Not posted")));
             QVERIFY2(firstReport.contains(QLatin1String("FileName")), qPrintable(firstReport));
         }
-        // The authors are linked as they were.
+        // The authors are linked as they were, the uploader only when he asked.
         QCOMPARE(
             queryValue(QStringLiteral("SELECT COUNT(*) FROM FILESAUT WHERE FileID = 2001")).toInt(),
-            answer == QLatin1String("yes") ? 3 : 2);
+            linkUploader ? 3 : 2);
     }
 
     void importWithoutAuthorsOrPlatform()

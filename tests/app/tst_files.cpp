@@ -75,6 +75,7 @@ private slots:
     void saveFailureLeavesFileIntact();
     void saveRefusesWhatWouldNotReadBack();
     void openTellsWhatReadingLost();
+    void openTellsOfUtf8WithoutItsMark();
     void importInfFile();
     void noteLengthRule_data();
     void noteLengthRule();
@@ -585,6 +586,25 @@ void TestFiles::openTellsWhatReadingLost()
                                 "number of lines, so the section's lines were not read.\r\nThe "
                                 "pages show what was read; a save writes only that.")),
              qPrintable(f.Prompts->Messages.first()));
+}
+
+// A file saved as UTF-8 without its mark opens as Windows-1252, as every file does, and the
+// message line says what the site's intake would refuse.
+void TestFiles::openTellsOfUtf8WithoutItsMark()
+{
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    writeBeside("in.wyr", wyrFile("Component/Code", {"Ji\xC5\x99\xC3\xAD Dvo\xC5\x99\xC3\xA1k"}));
+    TWindowFixture f;
+    f.Start();
+    f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
+    f.Window->BtnReadWyrFileClick();
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QCOMPARE(f.Window->Info->Authors->IndexOf("Ji\xC5\x99\xC3\xAD Dvo\xC5\x99\xC3\xA1k"), 1);
+    QCOMPARE(f.Window->MessageLine->Status(),
+             fileInProgramFolder("in.wyr") +
+                 QStringLiteral(" looks like UTF-8 text without its mark: Ji\u0159\u00ED, "
+                                "Dvo\u0159\u00E1k, Ji\u0159\u00ED.Dvo\u0159\u00E1k@file.example; "
+                                "save it as Windows-1252"));
 }
 
 void TestFiles::importInfFile()

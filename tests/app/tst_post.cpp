@@ -6,11 +6,16 @@
 #include "AppTestSupport.h"
 
 #include "DataModule.h"
+#include "GeneratedSite.h"
 #include "InfoClass.h"
+#include "MessageLine.h"
 #include "SiteFixture.h"
 #include "SitePost.h"
+#include "SitePostDlg.h"
 #include "VTNDatabase.h"
 #include "Wyr_dlg1.h"
+
+#include <QCheckBox>
 
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -39,93 +44,6 @@ QList<qlonglong> fileIDs(const QString& site)
     }
     QSqlDatabase::removeDatabase(name);
     return ids;
-}
-
-QString sqlText(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-// A larger site on top of the sample: files of every group with one to three authors, line
-// breaks of every kind, other versions naming files in folders, addresses and FileIDs the site
-// lacks, NULLs wherever a column takes them, and values the import does not read (a compatible
-// compiler's other version, compilers of another group's upload).
-QString generatedSite(int files)
-{
-    static const int groupCategories[][2] = {{1, 7},   {8, 10},  {11, 12},
-                                             {13, 14}, {15, 15}, {16, 17}};
-    static const char* const dirs[] = {"", "tools", "apps", "docs", "demos", "dbutil"};
-    static const char* const breaks[] = {"\n", "\r\n", "\r"};
-    static const char* const extDesc[] = {"NULL", "''", "'T'", "'h.htm'", "'HTML'", "'x.txt'"};
-    QStringList sql;
-    const int authors = files / 3 + 10;
-    for (int a = 0; a < authors; ++a) {
-        const int id = 9000 + a;
-        sql << QStringLiteral("INSERT INTO AUTHORS (AuthorID, AuthorName, Contact, Email, URL, "
-                              "SiteCatID, Property) VALUES (%1, %2, %3, %4, %5, %6, %7)")
-                   .arg(id)
-                   .arg(sqlText(QStringLiteral("Gen Author %1").arg(a)))
-                   .arg(a % 3 ? sqlText(QStringLiteral("Firm %1").arg(a)) : QStringLiteral("NULL"))
-                   .arg(a % 4 ? sqlText(QStringLiteral("a%1@example.org").arg(a))
-                              : QStringLiteral("NULL"))
-                   .arg(a % 5 ? QStringLiteral("''") : QStringLiteral("NULL"))
-                   .arg(a % 6 ? QString::number(a % 5 + 1) : QStringLiteral("NULL"))
-                   .arg(a % 2 ? sqlText(QStringLiteral("Line a%1Line b")
-                                            .arg(QString::fromLatin1(breaks[a % 3])))
-                              : QStringLiteral("NULL"));
-    }
-    for (int f = 0; f < files; ++f) {
-        const int id = 20000 + f;
-        const int g = f % 6;
-        const int category =
-            groupCategories[g][0] + f % (groupCategories[g][1] - groupCategories[g][0] + 1);
-        QString name = QStringLiteral("gen%1.zip").arg(f);
-        if (f % 25 == 7)
-            name = QStringLiteral("http://www.example.net/gen%1.zip").arg(f);
-        QString compilers;
-        if (g == 0) {
-            // d30 is the first compatible compiler: every category of the group offers it.
-            const QString other1 =
-                f % 3 == 0 ? QString::number(20000 + (f + 6) % files)
-                           : (f % 3 == 1 ? QStringLiteral("1046") : QStringLiteral("99999"));
-            compilers = QStringLiteral("0, %1, 0, '', 1, %2, %3, '', 0, %4")
-                            .arg(sqlText(other1))
-                            .arg(f % 4 == 0 ? QStringLiteral("'stale'") : QStringLiteral("''"))
-                            .arg(f % 2)
-                            .arg(f % 5 == 0 ? QStringLiteral("'1008'") : QStringLiteral("''"));
-        } else {
-            compilers = QStringLiteral("%1, '', 0, '', 0, '', 0, '', 0, ''").arg(int(f % 7 == 0));
-        }
-        sql << QStringLiteral("INSERT INTO FILES (FileID, FileName, VTNDir, FileGrpID, "
-                              "FileCatID, PlatformID, Free, WithSource, Description, Condition, "
-                              "FileVersion, ExtDescFile, d10, d10a, d20, d20a, d30, d30a, c10, "
-                              "c10a, d40, d40a) VALUES (%1, %2, '%3', %4, %5, %6, %7, %8, %9, "
-                              "%10, %11, %12, %13)")
-                   .arg(id)
-                   .arg(sqlText(name))
-                   .arg(QString::fromLatin1(dirs[g]))
-                   .arg(g + 1)
-                   .arg(category)
-                   .arg(f % 4 == 0 ? QStringLiteral("NULL") : QString::number(f % 6 + 1))
-                   .arg(f % 2)
-                   .arg((f / 2) % 2)
-                   .arg(sqlText(
-                       QStringLiteral("Generated upload %1.%2Its second line.%3")
-                           .arg(f)
-                           .arg(QString::fromLatin1(breaks[f % 3]))
-                           .arg(f % 5 == 0 ? QString::fromLatin1(breaks[f % 3]) : QString())))
-                   .arg(sqlText(f % 3 ? QStringLiteral("Freeware") : QString()))
-                   .arg(sqlText(QStringLiteral("%1.%2").arg(f % 9).arg(f % 10)))
-                   .arg(QString::fromLatin1(extDesc[f % 6]))
-                   .arg(compilers);
-        for (int k = 0; k <= f % 3; ++k)
-            sql << QStringLiteral("INSERT INTO FILESAUT (FileID, AuthorID) VALUES (%1, %2)")
-                       .arg(id)
-                       .arg(9000 + (f + k * 7) % authors);
-    }
-    return sql.join(QStringLiteral(";\n"));
 }
 
 // Whether the post wrote (or would write) a row: an author linked as he is writes nothing.
@@ -215,6 +133,64 @@ class TestPostRoundTrip : public QObject
         QFile::remove(wyr);
     }
 
+    // Every upload of the sample through the wizard and back into the site with its own post
+    // command, the maintainer stored as the uploader (no author of the site): imported and
+    // posted, or imported, saved and posted. He is offered as an author but not linked unasked,
+    // and after each post the pages count as saved (the next import asks nothing).
+    void wizardRoundTrip(bool saveFirst)
+    {
+        removeBeside("vtn.db");
+        const QString site = MakeTestDatabase(beside("vtn.db"), true);
+        const QByteArray alias = TestOnServer() ? site.toUtf8() : QByteArray("vtn.db");
+        writeBeside("settings.ini",
+                    crlf({"[Database Aliases]", ("Vantorin=" + alias).constData()}));
+        writeBeside("uploader.dat", uploaderFile("Jan Maintainer"));
+        CreateDataModule();
+        QVERIFY(DM->DatabaseMode);
+        w = std::make_unique<TFormVTNMain>();
+        const QStringList before = dump(site);
+        const QString wyr = beside("wizard.wyr");
+
+        int posted = 0;
+        for (const qlonglong id : fileIDs(site)) {
+            prompts->DialogHandlers.push_back(pickFile(id));
+            Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+            QCOMPARE(prompts->Errors, QStringList());
+            if (saveFirst) {
+                prompts->FileAnswers.push_back(wyr);
+                QVERIFY(w->SaveDescription());
+            }
+            QString report;
+            bool offered = false;
+            bool asked = false;
+            const auto answer = [&](QDialog& d) {
+                auto& dlg = dynamic_cast<TSitePostReportDlg&>(d);
+                if (!dlg.YesBtn)
+                    return int(QDialog::Rejected);
+                asked = true;
+                report = dlg.ReportMemo->toPlainText();
+                offered = dlg.LinkUploaderCB && !dlg.LinkUploaderCB->isChecked();
+                dlg.YesBtn->click();
+                return dlg.result();
+            };
+            prompts->DialogHandlers.push_back(answer);
+            prompts->DialogHandlers.push_back(answer);
+            w->ShowPage(6);
+            Guarded(w.get(), [&]() { w->PostToSiteBtnClick(); });
+            QCOMPARE(prompts->Errors, QStringList());
+            QVERIFY2(prompts->DialogHandlers.empty() && asked && offered,
+                     qPrintable(QString::number(id) + QLatin1Char(' ') + report));
+            QVERIFY2(!report.contains(QLatin1String("Jan Maintainer")), qPrintable(report));
+            QVERIFY2(w->MessageLine->Status().startsWith(QLatin1String("Posted")),
+                     qPrintable(w->MessageLine->Status()));
+            QVERIFY(!w->DescriptionChanged());
+            ++posted;
+        }
+        QCOMPARE(posted, 80);
+        QCOMPARE(dump(site), before);
+        QFile::remove(wyr);
+    }
+
 private slots:
     void init()
     {
@@ -233,7 +209,9 @@ private slots:
     }
 
     void sampleSite() { roundTrip(QString()); }
-    void generatedSite() { roundTrip(::generatedSite(240)); }
+    void generatedSite() { roundTrip(GeneratedSite(240)); }
+    void wizardImportThenPost() { wizardRoundTrip(false); }
+    void wizardImportSaveThenPost() { wizardRoundTrip(true); }
 };
 
 QTEST_MAIN(TestPostRoundTrip)

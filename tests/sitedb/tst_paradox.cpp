@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 const char* const Me = "Me Myself";
@@ -564,6 +565,21 @@ private slots:
             writeFile(out + QLatin1Char('/') + name, "half a site");
         QVERIFY(ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db")).Complete());
         QCOMPARE(filesIn(out), (QStringList{running, QStringLiteral("vtn.db")}));
+    }
+
+    // The new site gets a new file's mode (not its temporary's 0600) under the user's umask.
+    void targetHasANewFilesMode()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("mode"));
+        QDir().mkpath(out);
+        const mode_t old = ::umask(022);
+        const bool complete = ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db")).Complete();
+        ::umask(old);
+        QVERIFY(complete);
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/vtn.db")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0644);
+        QCOMPARE(filesIn(out), QStringList{"vtn.db"});
     }
 
     // An existing site database is never replaced; an empty file may be filled.

@@ -1,6 +1,7 @@
 // Posting descriptions into the site database: a table of descriptions (new uploads, replaced
 // ones, known and new authors, every refusal), dry runs, and two connections posting at once.
 // Run on SQLite files and again on the throwaway PostgreSQL server (WYR_TEST_SITE_ENGINE).
+#include "GeneratedSite.h"
 #include "SiteFixture.h"
 
 #include "Codec.h"
@@ -9,6 +10,9 @@
 #include "VTNDatabase.h"
 #include "VTNErrors.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -109,6 +113,19 @@ struct TPosted
 };
 using TChecks = QList<TPosted>;
 
+// Runs the built wyrtool; gives its exit status, with what it printed in output.
+int wyrtool(const QStringList& args, QString* output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral(WYRTOOL_PATH), args);
+    if (!p.waitForFinished(-1))
+        qFatal("wyrtool did not run");
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TEdit)
@@ -170,7 +187,114 @@ class TestPost : public QObject
 
     QSqlDatabase db() { return m_db->Database(); }
 
+    // wyrtool export of every upload, then wyrtool post of every file written: no row of the
+    // eight tables changes (the unique index on FileName that a first post makes aside).
+    void exportThenPostBack(const QString& extraSql, int uploads)
+    {
+        close();
+        static int n = 0;
+        const QString site = MakeTestDatabase(
+            m_dir.filePath(QStringLiteral("export%1.db").arg(++n)), true, extraSql);
+        QStringList before;
+        {
+            TVTNDatabase db(QStringLiteral("export-before"));
+            db.Open(site);
+            before = dump(db.Database());
+            db.Close();
+        }
+        const QString out = m_dir.filePath(QStringLiteral("export%1").arg(n));
+        QVERIFY(QDir().mkpath(out));
+        QElapsedTimer clock;
+        clock.start();
+        QString printed;
+        QCOMPARE(wyrtool({QStringLiteral("export"), QStringLiteral("--site"), site,
+                          QStringLiteral("--out"), out},
+                         &printed),
+                 0);
+        const qint64 exported = clock.restart();
+        QStringList files;
+        for (const QString& f : QDir(out).entryList({QStringLiteral("*.wyr")}, QDir::Files))
+            files << QDir(out).filePath(f);
+        QCOMPARE(files.size(), uploads);
+        const int status = wyrtool(QStringList{QStringLiteral("post"), QStringLiteral("--site"),
+                                               site, QStringLiteral("--json")} +
+                                       files,
+                                   &printed);
+        QVERIFY2(status == 0, qPrintable(printed.left(4000)));
+        const qint64 posted = clock.elapsed();
+        TVTNDatabase db(QStringLiteral("export-after"));
+        db.Open(site);
+        const QStringList after = dump(db.Database());
+        db.Close();
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after, before);
+        qInfo("%d uploads, %lld rows of 8 tables compared: export %lld ms, post %lld ms", uploads,
+              static_cast<long long>(before.size()), static_cast<long long>(exported),
+              static_cast<long long>(posted));
+    }
+
 private slots:
+    // An author named with UpdateVTN set, as the wizard writes a typed author, updates only the
+    // values the description gives: an empty one leaves the site's, and the report says which.
+    void emptyValuesLeaveTheSiteAuthorsOwn()
+    {
+        open();
+        const QStringList before = dump(db());
+        auto row = [&]() {
+            return value(db(),
+                         QStringLiteral("SELECT AuthorName || '|' || Contact || '|' || Email || "
+                                        "'|' || URL || '|' || SiteCatID || '|' || Property FROM "
+                                        "AUTHORS WHERE AuthorID = 100"))
+                .toString();
+        };
+        const QString stored = row();
+        newUpload(*m_info);
+        m_info->Authors->Clear();
+        TVTNAuthor& anna = addAuthor(*m_info, "Anna Novak", true);
+        const TSitePostReport nameOnly = TSitePost(db()).Post(*m_info, false);
+        QVERIFY2(nameOnly.Accepted(), qPrintable(nameOnly.Text()));
+        QCOMPARE(row(), stored);
+        QVERIFY2(nameOnly.Notes.contains(QStringLiteral(
+                     "Author \"Anna Novak\": the site's Contact, Email, URL, SiteCatID, "
+                     "Property kept, empty in the description")),
+                 qPrintable(nameOnly.Text()));
+        QVERIFY(dump(db()) != before);
+
+        // A value given is written; the empty ones still keep the site's.
+        m_info->FileName = "second.zip";
+        anna.EMail = "anna@example.net";
+        const TSitePostReport oneValue = TSitePost(db()).Post(*m_info, false);
+        QVERIFY2(oneValue.Accepted(), qPrintable(oneValue.Text()));
+        QCOMPARE(row(), QString(stored).replace(QStringLiteral("anna.0@example.org"),
+                                                QStringLiteral("anna@example.net")));
+        QVERIFY2(oneValue.Notes.contains(QStringLiteral(
+                     "Author \"Anna Novak\": the site's Contact, URL, SiteCatID, Property kept, "
+                     "empty in the description")),
+                 qPrintable(oneValue.Text()));
+    }
+
+    void exportThenPostChangesNothing_data()
+    {
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("sample") << QString() << 80;
+        QTest::newRow("generated") << GeneratedSite(240) << 320;
+    }
+
+    void exportThenPostChangesNothing()
+    {
+        QFETCH(QString, extraSql);
+        QFETCH(int, uploads);
+        exportThenPostBack(extraSql, uploads);
+    }
+
+    // 10,000 uploads more: run by the test labelled slow (WYR_SLOW_TESTS=1).
+    void exportThenPostChangesNothingLarge()
+    {
+        if (qgetenv("WYR_SLOW_TESTS") != "1")
+            QSKIP("a slow test: set WYR_SLOW_TESTS=1");
+        exportThenPostBack(GeneratedSite(10000), 10080);
+    }
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void cleanup() { close(); }
 
@@ -374,7 +498,8 @@ private slots:
                     i.Note = "Free\x81";
                     i.Authors->Items(1).Contact = std::string("A\0B", 3);
                 },
-                {"FILES.Condition holds a character the site's code page cannot hold (byte 0x81)",
+                {"[Uploader_2] Contact holds a control character (byte 0x00)",
+                 "FILES.Condition holds a character the site's code page cannot hold (byte 0x81)",
                  "Author \"Nina Neu\": AUTHORS.Contact holds a character the site's code page "
                  "cannot hold (byte 0x00)"});
         refused("AuthorID the site lacks", QString(),

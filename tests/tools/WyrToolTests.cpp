@@ -621,7 +621,9 @@ INSTANTIATE_TEST_SUITE_P(
             "PostDryRunTwice", Reference, {"post", "a.wyr", "--dry-run", "--dry-run"}, 64, "usage"},
         TExitCase{"PostUnknownOption", Reference, {"post", "a.wyr", "--force"}, 64, "usage"},
         TExitCase{
-            "SiteForAnotherCommand", Reference, {"check", "a.wyr", "--site", "x"}, 64, "usage"},
+            "SiteForAnotherCommand", Reference, {"dump", "a.wyr", "--site", "x"}, 64, "usage"},
+        TExitCase{"ExportOutWithoutFolder", Reference, {"export", "--out"}, 64, "usage"},
+        TExitCase{"ExportUnknownOption", Reference, {"export", "--dry-run"}, 64, "usage"},
         TExitCase{"PostWithoutTheAlias",
                   Reference,
                   {"post", "a.wyr"},
@@ -734,8 +736,10 @@ TEST_F(WyrToolPost, JsonGivesOneReportPerFileInOneArray)
     const QJsonObject file = a[QLatin1String("Changes")].toArray().at(0).toObject();
     EXPECT_EQ(str(file[QLatin1String("Table")]), "FILES");
     EXPECT_EQ(str(file[QLatin1String("Action")]), "insert");
-    const QJsonObject description = file[QLatin1String("Columns")].toArray().at(7).toObject();
-    EXPECT_EQ(str(description[QLatin1String("Column")]), "Description");
+    QJsonObject description;
+    for (const QJsonValue& column : file[QLatin1String("Columns")].toArray())
+        if (column.toObject()[QLatin1String("Column")] == QLatin1String("Description"))
+            description = column.toObject();
     EXPECT_EQ(description[QLatin1String("New")].toString(),
               QStringLiteral("An editor for M\u00fcller's files"));
     const QJsonObject b = reports.at(1).toObject();
@@ -784,6 +788,123 @@ TEST_F(WyrToolPost, AFileThatCannotBeTakenIsRefusedWithEveryReason)
               "missing.wyr: refused, nothing was written:\n"
               "  missing.wyr: no such file\n");
     EXPECT_EQ(read(work("site.db")), before);
+}
+
+// wyrtool export names uploads by FileID or FileName, writes each once, never over a file that
+// exists, and says which it could not write; the exit status tells.
+TEST_F(WyrToolPost, ExportWritesTheNamedUploadsAndReplacesNothing)
+{
+    QDir(QString::fromStdString(work(""))).mkdir(QStringLiteral("out"));
+    const TRun r =
+        run({"export", "1001", "aliasman.zip", "1001", "--site", "site.db", "--out", "out"});
+    EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QStringList written =
+        QDir(QString::fromStdString(work("out"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), 2) << r.Out.toStdString();
+    EXPECT_NE(r.Out.toStdString().find("FileID 1001: out/"), std::string::npos);
+    // As the wizard saves an imported upload: it replaces itself, its authors are the site's
+    // and are not to be updated from the file.
+    const std::string aliasman = read(work("out/aliasman.wyr"));
+    EXPECT_NE(aliasman.find("Replace File=dbutil/aliasman.zip\r\n"), std::string::npos) << aliasman;
+    EXPECT_NE(aliasman.find("[Uploader_1]\r\nAuthor name=Erik Keller\r\n"), std::string::npos);
+    EXPECT_EQ(aliasman.find("UpdateVTN=Y"), std::string::npos);
+
+    write(work("out/aliasman.wyr"), "mine");
+    const TRun again = run({"export", "aliasman.zip", "4711", "--site", "site.db", "--out=out"});
+    EXPECT_EQ(again.Exit, 1);
+    EXPECT_EQ(read(work("out/aliasman.wyr")), "mine");
+    const std::string err = again.Err.toStdString();
+    EXPECT_NE(err.find("aliasman.wyr exists; it was not replaced."), std::string::npos) << err;
+    EXPECT_NE(err.find("No upload of the site has the FileID or FileName 4711."), std::string::npos)
+        << err;
+    EXPECT_EQ(run({"export", "--site", "site.db", "--out", "nowhere"}).Exit, 1);
+}
+
+// Text saved as UTF-8 without its mark would reach the site as other letters: post refuses it,
+// check reports it, against the reference data and against the site.
+TEST_F(WyrToolPost, Utf8WithoutItsMarkIsRefusedAndReported)
+{
+    std::string text = upload("a.zip");
+    text.replace(text.find('\xFC'), 1, "\xC3\xBC");
+    write(work("a.wyr"), text);
+    const std::string before = read(work("site.db"));
+    const TRun post = run({"post", "a.wyr", "--site", "site.db"});
+    EXPECT_EQ(post.Exit, 1);
+    EXPECT_EQ(post.Out.toStdString(),
+              "a.wyr: refused, nothing was written:\n"
+              "  a.wyr looks like UTF-8 text without its mark: M\xC3\xBCller's; save it as "
+              "Windows-1252\n");
+    EXPECT_EQ(read(work("site.db")), before);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", "a.wyr"},
+          std::vector<std::string>{"check", "--site", "site.db", "a.wyr"}}) {
+        const TRun check = run(args);
+        EXPECT_EQ(check.Exit, 1);
+        EXPECT_NE(check.Out.toStdString().find(
+                      "looks like UTF-8 text without its mark: M\xC3\xBCller's; save it as "
+                      "Windows-1252\n"),
+                  std::string::npos)
+            << check.Out.toStdString();
+    }
+    // The same letters in Windows-1252 pass.
+    write(work("b.wyr"), upload("b.zip"));
+    EXPECT_EQ(run({"check", "--site", "site.db", "b.wyr"}).Out.toStdString(), "");
+}
+
+// Control characters are refused in a description's values and escaped in what the tools print.
+TEST_F(WyrToolPost, ControlCharactersAreRefusedAndNeverPrinted)
+{
+    std::string text = upload("a\tb.zip");
+    text.replace(text.find("Version=1.0"), 11, "Version=1.0\x1B[2J");
+    write(work("a.wyr"), text);
+    const TRun post = run({"post", "a.wyr", "--site", "site.db"});
+    EXPECT_EQ(post.Exit, 1);
+    EXPECT_EQ(post.Out.toStdString(),
+              "a.wyr: refused, nothing was written:\n"
+              "  [VTN upload] File Name holds a control character (byte 0x09)\n"
+              "  [VTN upload] Version holds a control character (byte 0x1B)\n");
+    const TRun check = run({"check", "a.wyr"});
+    EXPECT_EQ(check.Exit, 1);
+    EXPECT_NE(check.Out.toStdString().find(
+                  "a.wyr: [VTN upload] Version holds a control character (byte 0x1B)\n"),
+              std::string::npos)
+        << check.Out.toStdString();
+    // A value that reaches the terminal shows its control characters escaped.
+    const TRun dump = run({"post", "a.wyr", "--site", "site.db", "--dry-run"});
+    for (const TRun* r : {&post, &check, &dump})
+        EXPECT_EQ(r->Out.indexOf('\x1B'), -1);
+    write(work("c.wyr"), upload("c.zip", "Tools\x1B]0;title\x07"));
+    const TRun unknown = run({"post", "c.wyr", "--site", "site.db"});
+    EXPECT_EQ(unknown.Out.indexOf('\x1B'), -1);
+    EXPECT_EQ(unknown.Out.indexOf('\x07'), -1);
+    EXPECT_NE(unknown.Out.toStdString().find("Unknown group \"Tools\\x1B]0;title\\x07\""),
+              std::string::npos)
+        << unknown.Out.toStdString();
+}
+
+// check --site judges with the site's own lists and the post's texts: a category that the
+// reference data lacks but the site has passes, and one the site lacks is named as the post
+// names it; without a name the site is the alias Vantorin.
+TEST_F(WyrToolPost, CheckAgainstTheSiteUsesItsListsAndThePostsTexts)
+{
+    std::string known = upload("a.zip");
+    known.replace(known.find("Category=Editors"), 16, "Category=Debuggers");
+    write(work("a.wyr"), known);
+    std::string unknown = upload("b.zip");
+    unknown.replace(unknown.find("Category=Editors"), 16, "Category=Buttons");
+    write(work("b.wyr"), unknown);
+    const TRun plain = run({"check", "a.wyr"});
+    EXPECT_NE(plain.Out.toStdString().find("a.wyr: unknown category \"Debuggers\""),
+              std::string::npos)
+        << plain.Out.toStdString();
+    const TRun site = run({"check", "a.wyr", "b.wyr", "--site", "site.db"});
+    EXPECT_EQ(site.Exit, 1) << site.Err.toStdString();
+    EXPECT_EQ(site.Out.toStdString(),
+              "b.wyr: Category \"Buttons\" belongs to the group \"Component/Code\", not to "
+              "\"Tools\"\n");
+    placeBeside("settings.ini", crlf({"[Database Aliases]", "Vantorin=" + work("site.db")}));
+    EXPECT_EQ(run({"check", "--site", "a.wyr"}).Exit, 0);
+    EXPECT_EQ(run({"check", "--site", "b.wyr"}).Out, site.Out);
 }
 
 } // namespace
