@@ -4,6 +4,7 @@
 #include "Terminal.h"
 
 #include "Codec.h"
+#include "DescriptionRules.h"
 #include "InfoClass.h"
 #include "Paths.h"
 #include "ReferenceData.h"
@@ -170,7 +171,9 @@ int ExportUploads(const std::vector<std::string>& uploads, const std::optional<s
             const QString path = out.filePath(ToQ(name));
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 throw EVTNError(FromQ(path) + " exists; it was not replaced");
-            RequireValuesReadBackWhole(info, "FileID " + std::to_string(id));
+            if (const std::optional<TRefusal> refused =
+                    SaveRefusal(info, "FileID " + std::to_string(id)))
+                throw EVTNError(refused->Text);
             info.SaveToFile(PathFromQ(path));
             std::cout << "FileID " << id << ": " << pathForTerminal(path) << "\n";
         } catch (const EVTNError& e) {
