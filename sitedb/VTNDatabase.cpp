@@ -19,14 +19,6 @@ constexpr int BusyTimeoutMs = 2000;
 // A look-up of the wizard takes well under a second; a statement still running after this long
 // is stuck (a lock held by someone else, a server that stopped answering).
 constexpr std::chrono::milliseconds DefaultStatementTimeout{30000};
-// The connection's own bounds on a network that stops carrying: keepalive probes on an idle
-// connection and a limit on data left unacknowledged (milliseconds), unless the address says
-// otherwise.
-const char* const NetworkBounds[][2] = {{"keepalives", "1"},
-                                        {"keepalives_idle", "30"},
-                                        {"keepalives_interval", "10"},
-                                        {"keepalives_count", "3"},
-                                        {"tcp_user_timeout", "30000"}};
 } // namespace
 
 std::string SiteText(const QVariant& value, const std::string& table, const std::string& field)
@@ -118,8 +110,6 @@ TVTNDatabase::~TVTNDatabase()
     Close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
-    if (!m_queryConnection.isEmpty())
-        QSqlDatabase::removeDatabase(m_queryConnection);
 }
 
 void TVTNDatabase::useDriver(TSiteEngine engine)
@@ -136,10 +126,6 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
     m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
-    if (!m_queryConnection.isEmpty()) {
-        QSqlDatabase::removeDatabase(m_queryConnection);
-        m_queryConnection.clear();
-    }
 }
 
 QString TVTNDatabase::serverOptions() const
@@ -154,9 +140,7 @@ QString TVTNDatabase::serverOptions() const
                 return true;
         return false;
     };
-    for (const auto& bound : NetworkBounds)
-        if (!named(QLatin1String(bound[0])))
-            options << QLatin1String(bound[0]) + QLatin1Char('=') + QLatin1String(bound[1]);
+    options << NetworkBoundOptions(m_target.Options);
     if (!named(QStringLiteral("options")))
         options << QStringLiteral("options='-c statement_timeout=") +
                        QString::number(m_statementTimeout.count()) + QLatin1Char('\'');
@@ -281,11 +265,6 @@ void TVTNDatabase::closeConnection()
     m_server = nullptr;
     m_reading = false;
     m_snapshot = false;
-    if (!m_queryConnection.isEmpty()) {
-        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
-        if (query.isOpen())
-            query.close();
-    }
     if (m_db.isOpen())
         m_db.close();
 }
@@ -607,39 +586,6 @@ QVariant TVTNDatabase::LastInsertedKey()
     if (q.exec(sql) && q.next())
         return q.value(0);
     return QVariant();
-}
-
-QSqlDatabase TVTNDatabase::QueryDatabase()
-{
-    if (!Connected())
-        raise(QStringLiteral("the site database is not open"));
-    if (m_queryConnection.isEmpty()) {
-        m_queryConnection = DatabaseName + QStringLiteral("-query");
-        QSqlDatabase::addDatabase(DriverName(m_target.Engine), m_queryConnection);
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
-    if (db.isOpen())
-        return db;
-    if (m_target.Engine == TSiteEngine::PostgreSQL) {
-        ConfigureServerConnection(db, m_target);
-        // Every transaction of this connection reads only, from its first statement on: the
-        // server sets it as the connection starts, before anything typed could run.
-        db.setConnectOptions(ReadOnlyServerOptions(m_target.Options));
-        if (!db.open())
-            raise(QStringLiteral("Couldn't open the site database for the query: ") +
-                  engineText(db.lastError()));
-        return db;
-    }
-    db.setDatabaseName(
-        QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=ro"));
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=") +
-        QString::number(BusyTimeoutMs));
-    if (!db.open())
-        raise(QStringLiteral("Couldn't open the site database for the query: ") +
-              engineText(db.lastError()));
-    return db;
 }
 
 bool TVTNDatabase::Connected() const

@@ -86,6 +86,15 @@ bool writesFromOutside(const QString& target, QString& error)
     return ok;
 }
 
+// The target of a query's own connection to the site database that db has open.
+TSiteTarget siteTarget(const TVTNDatabase& db)
+{
+    TSiteTarget target = db.Target();
+    if (target.Engine == TSiteEngine::SQLite)
+        target.FileName = QFileInfo(db.FileName()).absoluteFilePath();
+    return target;
+}
+
 QString lowerKey(const std::string& s)
 {
     return ToQ(s).toLower();
@@ -960,7 +969,7 @@ private slots:
                                                   << "not DELETE";
         QTest::newRow("a write behind WITH")
             << "WITH x AS (SELECT 1) DELETE FROM Files"
-            << (TestOnServer() ? "read-only transaction" : "readonly database");
+            << (TestOnServer() ? "read-only transaction" : "Only a query that reads");
         QTest::newRow("a write behind a query") << "SELECT 1; DELETE FROM Files"
                                                 << "Only one statement can run at a time";
         QTest::newRow("syntax") << "SELECT * FORM Files"
@@ -1142,8 +1151,68 @@ private slots:
         QTest::newRow("call") << "CALL wipe()" << false << reads + "CALL";
         QTest::newRow("listen") << "LISTEN site" << false << reads + "LISTEN";
         QTest::newRow("notify") << "NOTIFY site, 'x'" << false << reads + "NOTIFY";
-        QTest::newRow("sleep") << "SELECT pg_sleep(600) AS x" << false
-                               << (server ? "ran longer than 1 seconds" : "no such function");
+        // Functions a read of the site needs none of: the server's plan names them however the
+        // text spells them; SQLite's authorizer sees each call.
+        const auto refused = [server](const char* function) {
+            return server ? QStringLiteral("The function %1 is not available")
+                                .arg(QLatin1String(function))
+                          : QStringLiteral("no such function");
+        };
+        QTest::newRow("sleep") << "SELECT pg_sleep(600) AS x" << false << refused("pg_sleep");
+        QTest::newRow("sleep qualified and quoted")
+            << "SELECT \"pg_catalog\".\"pg_sleep\"(600) AS x" << false
+            << (server ? "pg_sleep is not available" : "");
+        QTest::newRow("sleep spelled in escapes") << "SELECT U&\"\\0070g_sleep\"(600) AS x" << false
+                                                  << (server ? "pg_sleep is not available" : "");
+        QTest::newRow("sleep inside a text run as a query")
+            << "SELECT query_to_xml('SELECT pg_sleep(600)', true, true, '') AS x" << false
+            << refused("query_to_xml");
+        QTest::newRow("WAL written from a read")
+            << "SELECT pg_logical_emit_message(false, 'x', repeat('x', 1000000)) AS x "
+               "FROM generate_series(1, 2000)"
+            << false << (server ? "is not available" : "no such");
+        QTest::newRow("other sessions ended")
+            << "SELECT pg_terminate_backend(pid) AS x FROM pg_stat_activity WHERE pid <> "
+               "pg_backend_pid()"
+            << false << (server ? "is not available" : "no such table");
+        QTest::newRow("posting lock held")
+            << "SELECT FileID AS x FROM FILES WHERE pg_advisory_lock(FileID) IS NOT NULL" << false
+            << refused("pg_advisory_lock");
+        QTest::newRow("temporary files from a made-up series")
+            << "SELECT g AS x FROM generate_series(1, 100000000) g ORDER BY md5(g::text)" << false
+            << (server ? "is not available" : "");
+        QTest::newRow("setting changed for later queries")
+            << "SELECT set_config('default_transaction_read_only', 'off', false) AS x" << false
+            << refused("set_config");
+        // SQLite: no library address shown, no function pointer replaced.
+        QTest::newRow("tokenizer address")
+            << "SELECT hex(fts3_tokenizer('simple')) AS x" << false
+            << (server ? "does not exist" : "fts3_tokenizer is not available");
+        QTest::newRow("tokenizer replaced")
+            << "SELECT fts3_tokenizer('simple', x'4141414141414141') AS x" << false
+            << (server ? "does not exist" : "fts3_tokenizer is not available");
+        QTest::newRow("pragma as a function")
+            << "SELECT * FROM pragma_table_info('FILES') AS x" << false << QString();
+        QTest::newRow("extension") << "SELECT load_extension('libc.so.6') AS x" << false
+                                   << (server ? "does not exist" : "is not available");
+        // One call over a long text: SQLite's bounds on a value's length and a pattern's keep
+        // it short, the server's statement timeout stops it.
+        QTest::newRow("text longer than a value may be")
+            << (server ? "SELECT length(replace(lpad('', 200000, 'a'), 'a', 'aa')) AS x"
+                       : "SELECT length(replace(printf('%.*c', 200000, 'a'), 'a', 'aa')) AS x")
+            << server << (server ? "" : "string or blob too big");
+        QTest::newRow("pattern longer than a pattern may be")
+            << (server ? "SELECT 1 AS x WHERE lpad('', 1000000, 'a') LIKE '%' || lpad('', 1000, "
+                         "'a') || 'b'"
+                       : "SELECT 1 AS x WHERE printf('%.*c', 200000, 'a') LIKE '%' || "
+                         "printf('%.*c', 1000, 'a') || 'b'")
+            << false << (server ? "the connection was closed" : "pattern too complex");
+        QTest::newRow("long LIKE within the bounds")
+            << (server ? "SELECT 1 AS x WHERE lpad('', 200000, 'a') LIKE '%' || lpad('', 90, "
+                         "'a') || 'b'"
+                       : "SELECT 1 AS x WHERE printf('%.*c', 200000, 'a') LIKE '%' || "
+                         "printf('%.*c', 90, 'a') || 'b'")
+            << true << QString();
         QTest::newRow("runaway recursion")
             << endless + "SELECT count(*) AS x FROM r" << false << "ran longer than 1 seconds";
         QTest::newRow("endless rows are cut")
@@ -1169,6 +1238,8 @@ private slots:
         query.Limits.TimeLimitMs = 1000;
         query.Limits.RowLimit = 300;
         query.SQL = sql;
+        QElapsedTimer clock;
+        clock.start();
         try {
             query.Open();
             QVERIFY2(runs, "ran");
@@ -1180,9 +1251,12 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
             QVERIFY(!query.Active());
         }
+        // The time limit holds for any statement, also one long call.
+        QVERIFY2(clock.elapsed() < query.Limits.TimeLimitMs + 3000,
+                 qPrintable(QString::number(clock.elapsed())));
         // The engine alone, without the check in front of it, keeps the site as it was too.
         try {
-            RunSiteQuery(db.QueryDatabase(), db.Engine(), sql, query.Limits);
+            TQueryConnection(siteTarget(db)).Run(sql, query.Limits);
         } catch (const EVTNError&) {
         }
         QCOMPARE(count("FILESAUT"), authors);
