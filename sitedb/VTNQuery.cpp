@@ -204,9 +204,11 @@ void TVTNQuery::Finish()
 QString TVTNQuery::CutText() const
 {
     if (m_cut == TQueryCut::Bytes)
-        return QStringLiteral("The query's rows take more than %1 MB: only the first %2 rows are "
+        return QStringLiteral("The query's rows take more than %1: only the first %2 rows are "
                               "shown")
-            .arg(Limits.ByteLimit >> 20)
+            .arg(Limits.ByteLimit >= (1u << 20)
+                     ? QString::number(Limits.ByteLimit >> 20) + QStringLiteral(" MB")
+                     : QString::number(Limits.ByteLimit >> 10) + QStringLiteral(" KB"))
             .arg(m_rows.size());
     return QStringLiteral("The query gives more than %1 rows: only the first %1 are shown")
         .arg(Limits.RowLimit);
