@@ -462,7 +462,7 @@ void TQueryConnection::TImpl::connectServer()
     closeServer();
     // Every transaction of this connection reads only, from its first statement on: the server
     // sets it as the connection starts, before anything typed could run.
-    QByteArray info = "client_encoding='UTF8'";
+    QByteArray info = "client_encoding='UTF8' application_name='WyrBuilder query'";
     const auto add = [&info](const char* key, const QString& value) {
         if (!value.isEmpty())
             info += QByteArray(" ") + key + "=" + conninfoValue(value);
@@ -534,7 +534,14 @@ void TQueryConnection::TImpl::runServer(const QString& sql, const TQueryLimits& 
     const std::chrono::milliseconds cut =
         std::chrono::milliseconds(limits.TimeLimitMs) +
         std::max(std::chrono::milliseconds(limits.TimeLimitMs / 2), std::chrono::milliseconds(500));
-    Watch->Arm(PQsocket(conn), cut);
+    {
+        // Under the lock that Cancel takes: a cancel either comes first and is seen here, or
+        // comes later and shortens the watch.
+        std::lock_guard lock(Mutex);
+        if (Cancelled)
+            throw EVTNAbort();
+        Watch->Arm(PQsocket(conn), cut);
+    }
     struct TDisarm
     {
         TStatementWatch& W;

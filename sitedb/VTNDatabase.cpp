@@ -1,5 +1,6 @@
 #include "VTNDatabase.h"
 
+#include "QueryRun.h"
 #include "SiteSql.h"
 #include "StatementWatch.h"
 
@@ -14,8 +15,12 @@
 using namespace sitesql;
 
 namespace {
-// How long a statement waits for another program's lock before it fails with "database is locked".
-constexpr int BusyTimeoutMs = 2000;
+// A write waits this long for another program's lock before it fails with "database is locked":
+// longer than a maintainer's query may run (30 s), since its read holds SQLite's shared lock.
+constexpr int BusyTimeoutMs = 35000;
+// On a server a write waits this long for a row another session has locked, then gives up
+// saying so: rows are locked only while another user writes them.
+constexpr int LockWaitMs = 5000;
 // A look-up of the wizard takes well under a second; a statement still running after this long
 // is stuck (a lock held by someone else, a server that stopped answering).
 constexpr std::chrono::milliseconds DefaultStatementTimeout{30000};
@@ -143,7 +148,9 @@ QString TVTNDatabase::serverOptions() const
     options << NetworkBoundOptions(m_target.Options);
     if (!named(QStringLiteral("options")))
         options << QStringLiteral("options='-c statement_timeout=") +
-                       QString::number(m_statementTimeout.count()) + QLatin1Char('\'');
+                       QString::number(m_statementTimeout.count()) +
+                       QStringLiteral(" -c lock_timeout=") + QString::number(LockWaitMs) +
+                       QLatin1Char('\'');
     return options.join(QLatin1Char(';'));
 }
 
@@ -553,6 +560,12 @@ QString TVTNDatabase::FailureText(const QSqlError& error)
     const QString text = SiteRuleText(engineText(error));
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
+    // A row another session holds, waited for as long as LockWaitMs.
+    if (error.nativeErrorCode() == QLatin1String("55P03") ||
+        error.databaseText().contains(QLatin1String("lock timeout")))
+        return QStringLiteral("Another user is changing this record; try again");
+    // Asked before anything else runs and arms the watch again.
+    const bool silent = m_watch && m_watch->Fired();
     // A failed statement ends a server's transaction; the probe must not run inside it.
     EndRead();
     // A failed statement on a server may mean the server went away: a plain probe tells.
@@ -562,6 +575,13 @@ QString TVTNDatabase::FailureText(const QSqlError& error)
             return text;
     }
     m_lost = true;
+    // The program's own cut of a server that stopped answering, not the client library's words
+    // for a connection that ended.
+    if (silent) {
+        const auto cut =
+            m_statementTimeout + std::max(m_statementTimeout / 2, std::chrono::milliseconds(500));
+        return ServerSilentText(int((cut.count() + 999) / 1000));
+    }
     return QStringLiteral("The connection to the site database was lost (") + text.trimmed() +
            QStringLiteral("); the next action connects again");
 }
