@@ -15,9 +15,10 @@
 using namespace sitesql;
 
 namespace {
-// A write waits this long for another program's lock before it fails with "database is locked":
-// longer than a maintainer's query may run (30 s), since its read holds SQLite's shared lock.
-constexpr int BusyTimeoutMs = 35000;
+// A read waits this long for another program's write to end before it fails with "database is
+// locked". A write waits longer: for as long as a statement may run and a little more, so that a
+// maintainer's query (30 s), whose read holds SQLite's shared lock, ends first (writeWaitMs).
+constexpr int BusyTimeoutMs = 2000;
 // On a server a write waits this long for a row another session has locked, then gives up
 // saying so: rows are locked only while another user writes them.
 constexpr int LockWaitMs = 5000;
@@ -154,9 +155,26 @@ QString TVTNDatabase::serverOptions() const
     return options.join(QLatin1Char(';'));
 }
 
+int TVTNDatabase::writeWaitMs() const
+{
+    const auto wait =
+        m_statementTimeout + std::max(m_statementTimeout / 6, std::chrono::milliseconds(500));
+    return int(wait.count());
+}
+
+void TVTNDatabase::sqliteWait(int ms) noexcept
+{
+    if (!m_sqlite || m_sqliteWait == ms)
+        return;
+    sqlite3_busy_timeout(m_sqlite, ms);
+    m_sqliteWait = ms;
+}
+
 void TVTNDatabase::SetStatementTimeout(std::chrono::milliseconds timeout)
 {
     m_statementTimeout = timeout;
+    if (m_sqliteWait > BusyTimeoutMs)
+        sqliteWait(writeWaitMs());
     if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
         return;
     EndRead();
@@ -247,6 +265,9 @@ void TVTNDatabase::Open(const QString& target)
         raise(prefix + text);
     }
     findHandles();
+    // Until a read says otherwise, statements are writes (wyrtool post's) and wait long.
+    m_sqliteWait = -1;
+    sqliteWait(writeWaitMs());
     m_fileName = fileName;
     m_target = parsed;
     m_lost = false;
@@ -414,6 +435,7 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
 void TVTNDatabase::BeginRead()
 {
     watchStatement();
+    sqliteWait(BusyTimeoutMs);
     if (m_actionDepth == 0 || m_snapshot || m_lost || !m_db.isOpen())
         return;
     if (m_target.Engine == TSiteEngine::PostgreSQL) {
@@ -519,8 +541,10 @@ bool TVTNDatabase::execControl(const QString& sql)
 
 void TVTNDatabase::EndRead() noexcept
 {
-    // Called before every write: the write gets its time from now.
+    // Called before every write: the write gets its time from now, and waits for another
+    // program's read as long as that may run.
     watchStatement();
+    sqliteWait(writeWaitMs());
     m_reading = false;
     m_firstRead.reset();
     if (!m_snapshot)

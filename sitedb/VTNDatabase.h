@@ -133,6 +133,9 @@ private:
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     std::unordered_map<QString, sqlite3_stmt*> m_sqliteStatements;
     sqlite3* m_sqlite = nullptr;
+    int m_sqliteWait = -1; // SQLite's busy wait now set, ms
+    int writeWaitMs() const;
+    void sqliteWait(int ms) noexcept;
     std::unordered_map<QString, QByteArray> m_serverStatements;
     pg_conn* m_server = nullptr;
     std::uint64_t m_serverNames = 0;

@@ -1660,8 +1660,11 @@ private slots:
         dlg.DBGrid1->SetValue(QStringLiteral("FileCatName"), QStringLiteral("Profilers"));
         {
             std::unique_ptr<TWriteLock> lock;
-            if (locked)
+            if (locked) {
+                // A write waits for another program as long as a statement may run: shortened.
+                DM->VTNDatabase.SetStatementTimeout(std::chrono::milliseconds(1000));
                 lock = std::make_unique<TWriteLock>();
+            }
             dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
             QCOMPARE(prompts->Errors.size(), 1);
             QVERIFY2(prompts->Errors[0].contains(error), qPrintable(prompts->Errors[0]));

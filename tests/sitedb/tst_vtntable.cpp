@@ -987,6 +987,8 @@ private slots:
             TVTNDatabase other(QStringLiteral("other"));
             std::unique_ptr<QSqlQuery> lock;
             if (kind == QLatin1String("locked")) {
+                // A write waits for another program as long as a statement may run: shortened.
+                t.Db.SetStatementTimeout(std::chrono::milliseconds(1000));
                 other.Open(file);
                 lock = std::make_unique<QSqlQuery>(other.Database());
                 QVERIFY(lock->exec(QStringLiteral("BEGIN IMMEDIATE")));
