@@ -2,6 +2,8 @@
 
 #include "InfoClass.h"
 #include "IniFile.h"
+#include "Paths.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 
 #include <algorithm>
@@ -80,9 +82,8 @@ std::vector<std::string> SectionEntries(const TIniFile& reference, const std::st
 std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::string& fileName,
                                           const TIniFile& reference)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return {"no such file"};
+    if (const QString refused = FileRefusal(fileName); !refused.isEmpty())
+        return {MessageFromQ(refused)};
 
     info.Clear();
     std::string loadError;
