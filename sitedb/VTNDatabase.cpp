@@ -246,8 +246,8 @@ void TVTNDatabase::Open(const QString& target)
     const QString fileName = target;
     // SQLite would make an empty database of a missing file or a folder's name; the site database
     // must exist already.
-    if (!QFileInfo(fileName).isFile())
-        raise(prefix + QStringLiteral("unable to open database file"));
+    if (const QString refused = FileRefusal(PathFromQ(fileName)); !refused.isEmpty())
+        raise(prefix + refused);
     // "mode=rw" opens an existing file only; a write protected file opens for reading.
     m_db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 // 150 authors (more than one page of rows) in a scrambled order, with names that differ only in
@@ -478,7 +479,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // "-" for no file at all
         QTest::addColumn<QString>("engineText");
-        QTest::newRow("missing file") << QByteArray("-") << "unable to open database file";
+        QTest::newRow("missing file") << QByteArray("-") << "no such file";
+        QTest::newRow("folder") << QByteArray("/") << "a folder, not a file";
+        QTest::newRow("FIFO") << QByteArray("|") << "a FIFO (named pipe), not a file";
         QTest::newRow("not a database")
             << QByteArray("[Settings]\r\nthis is text, not SQLite at "
                           "all....................................................................."
@@ -493,7 +496,12 @@ private slots:
         SKIP_ON_SERVER("files only; serverFailures covers the server");
         const QString file = m_dir.filePath(QStringLiteral("bad.db"));
         QFile::remove(file);
-        if (content != "-") {
+        QDir(file).removeRecursively();
+        if (content == "/") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (content == "|") {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (content != "-") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -517,8 +525,12 @@ private slots:
             }
             QVERIFY(!db.Connected());
         }
+        // Nothing was made or changed.
         QCOMPARE(QFile::exists(file), content != "-");
-        QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
+        if (content == "/" || content == "|")
+            QCOMPARE(QFileInfo(file).isDir(), content == "/");
+        else
+            QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
     }
 
     // A server that refuses, a database it lacks or one without the tables fail as a missing or
