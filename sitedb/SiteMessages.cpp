@@ -150,3 +150,8 @@ QString FileRefusal(const std::string& path)
         return QStringLiteral("a socket, not a file");
     return QStringLiteral("not a regular file");
 }
+
+QString SchemaSpelling(const QString& name)
+{
+    return schemaNames().value(name.toLower());
+}

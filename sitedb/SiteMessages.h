@@ -17,3 +17,7 @@ QString SiteRuleText(const QString& cleaned);
 // (after symbolic links): "no such file", a folder, a FIFO or device that would keep a reader
 // waiting for ever, a loop of symbolic links. The path is the file system's own bytes.
 QString FileRefusal(const std::string& path);
+
+// A table, column or index name as the schema spells it, or an empty text for a name the schema
+// does not know; a server gives names folded to lower case.
+QString SchemaSpelling(const QString& name);
