@@ -1,6 +1,7 @@
 // The select-file dialog TSelectVTNFileDlg.
 #include "Wyr_dlg1.h"
 
+#include "ActionScope.h"
 #include "AppFiles.h"
 #include "Codec.h"
 #include "DBNavigator.h"
@@ -12,16 +13,20 @@
 #include "TextLines.h"
 #include "VTNErrors.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 const QString QueryFilter = QStringLiteral("Query File (*.sql)|*.sql");
@@ -65,6 +70,13 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     LoadSQLBtn = makeButton("LoadSQLBtn", QStringLiteral("Load"), 8, 60);
     SaveSQLBtn = makeButton("SaveSQLBtn", QStringLiteral("Save"), 72, 60);
     RunSQLBtn = makeButton("RunSQLBtn", QStringLiteral("Run SQL"), 136, 72);
+    CancelSQLBtn = makeButton("CancelSQLBtn", QStringLiteral("Cancel"), 136, 72);
+    CancelSQLBtn->setToolTip(QStringLiteral("Stops the running query (Esc)"));
+    CancelSQLBtn->hide();
+    QueryStateLabel = new QLabel(this);
+    QueryStateLabel->setObjectName(QStringLiteral("QueryStateLabel"));
+    QueryStateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QueryStateLabel->setGeometry(208, 214, 259, 18);
     DBNavigator1 = new TDBNavigator(
         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
         this);
@@ -98,6 +110,7 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
             [this]() { Guarded(this, [this]() { SaveSQLBtnClick(); }); });
     connect(RunSQLBtn, &QPushButton::clicked, this,
             [this]() { Guarded(this, [this]() { RunSQLBtnClick(); }); });
+    connect(CancelSQLBtn, &QPushButton::clicked, this, [this]() { CancelSQLBtnClick(); });
     connect(CloseOKBtn, &QPushButton::clicked, this,
             [this]() { Guarded(this, [this]() { CloseOKBtnClick(); }); });
 
@@ -107,6 +120,17 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
 
 TSelectVTNFileDlg::~TSelectVTNFileDlg()
 {
+    // A query still running stops with the dialog; its thread is waited for.
+    RunCleanup([this]() {
+        if (m_dm.QueryFile.Running()) {
+            m_dm.QueryFile.Cancel();
+            try {
+                m_dm.QueryFile.Finish();
+            } catch (...) {
+                // Cancelled: nothing to show.
+            }
+        }
+    });
     DBNavigator1->SetGrid(nullptr);
     RunCleanup([this]() { DBGrid1->Unbind(); });
 }
@@ -213,15 +237,103 @@ void TSelectVTNFileDlg::SaveSQLToFile(const std::string& fileName) const
 
 void TSelectVTNFileDlg::RunSQLBtnClick()
 {
+    if (m_running)
+        return;
     TVTNQuery& q = m_dm.QueryFile;
     q.Close();
     q.SQL = SQLEdit->toPlainText();
     CloseOKBtn->setEnabled(false);
-    q.Open();
+    DBGrid1->SyncFromDataSet();
+    // The loop below waits for the statement's thread, which says when it has ended; a loop
+    // ended otherwise (the program quits) leaves the statement to be stopped here.
+    QEventLoop loop;
+    q.Start(
+        [&loop]() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The site is not read while the maintainer waits: another program may write meanwhile.
+    ActionWaitsForUser();
+    const QPointer<TSelectVTNFileDlg> self(this);
+    TVTNQuery* query = &q;
+    showRunning(true);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [this, &clock]() {
+        QueryStateLabel->setText(
+            QStringLiteral("Running the query... %1 s").arg(clock.elapsed() / 1000));
+    });
+    tick.start(1000);
+    if (query->Running())
+        loop.exec();
+    tick.stop();
+    if (!self)
+        return; // the dialog went while the query ran, and stopped it
+    // A loop ended by anything but the query's end (the program quits) stops the query; one that
+    // has ended is not touched.
+    query->Cancel();
+    struct TShowEnd
+    {
+        TSelectVTNFileDlg* Dlg;
+        ~TShowEnd() { Dlg->showRunning(false); }
+    } showEnd{this};
+    query->Finish();
     CloseOKBtn->setEnabled(q.HasField("FileName") && q.HasField("VTNDir"));
     DBGrid1->SyncFromDataSet();
     if (q.Cut())
         Prompts().ShowMessage(this, q.CutText());
+}
+
+void TSelectVTNFileDlg::CancelSQLBtnClick()
+{
+    m_dm.QueryFile.Cancel();
+}
+
+void TSelectVTNFileDlg::showRunning(bool running)
+{
+    m_running = running;
+    RunSQLBtn->setVisible(!running);
+    CancelSQLBtn->setVisible(running);
+    QueryStateLabel->setText(running ? QStringLiteral("Running the query...") : QString());
+    for (QWidget* w : {static_cast<QWidget*>(LoadSQLBtn), static_cast<QWidget*>(SaveSQLBtn),
+                       static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBGrid1)})
+        w->setEnabled(!running);
+    SQLEdit->setReadOnly(running);
+    if (running) {
+        CloseOKBtn->setEnabled(false);
+        CancelSQLBtn->setFocus();
+    } else if (isVisible()) {
+        SQLEdit->setFocus();
+    }
+}
+
+void TSelectVTNFileDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Esc stops a running query and leaves the dialog open.
+    if (m_running && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelSQLBtnClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSelectVTNFileDlg::reject()
+{
+    // Closing the dialog stops a running query.
+    if (m_running)
+        CancelSQLBtnClick();
+    QDialog::reject();
+}
+
+void TSelectVTNFileDlg::done(int result)
+{
+    QDialog::done(result);
+    // Without a chosen file the result is of no further use: its memory goes back. With OK the
+    // import and the replace-file buttons read the chosen row.
+    if (result != QDialog::Accepted && !m_running)
+        RunCleanup([this]() {
+            m_dm.QueryFile.Close();
+            CloseOKBtn->setEnabled(false);
+        });
 }
 
 void TSelectVTNFileDlg::CloseOKBtnClick()

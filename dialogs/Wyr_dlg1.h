@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,7 +26,11 @@ public:
     void LoadSQLBtnClick();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SaveSQLBtnClick();
+    // Runs the query off the window's thread; the dialog stays responsive and shows that it runs,
+    // and Cancel, Esc or closing the dialog stop it at once. Returns when it has ended.
     void RunSQLBtnClick();
+    void CancelSQLBtnClick();
+    bool QueryRunning() const { return m_running; }
     void CloseOKBtnClick();
 
     // The query file's lines: read accepting CR, LF or CR LF; written with CR LF after each.
@@ -38,11 +43,22 @@ public:
     QPushButton* LoadSQLBtn = nullptr;
     QPushButton* SaveSQLBtn = nullptr;
     QPushButton* RunSQLBtn = nullptr;
+    QPushButton* CancelSQLBtn = nullptr; // in Run SQL's place while the query runs
+    QLabel* QueryStateLabel = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
     QPushButton* CloseOKBtn = nullptr;
     TFileDialogSpec OpenDialog1;
     TFileDialogSpec SaveDialog1;
 
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void showRunning(bool running);
+
     TDM& m_dm;
+    bool m_running = false;
 };

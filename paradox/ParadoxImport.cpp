@@ -70,7 +70,9 @@ public:
         if (!m_refused) {
             QStringList names, marks;
             for (const TColumn& c : columns) {
-                names << m_db.driver()->escapeIdentifier(c.Name, QSqlDriver::FieldName);
+                // A server folded the unquoted names of the schema to lower case.
+                names << m_db.driver()->escapeIdentifier(catalogName(c.Name),
+                                                         QSqlDriver::FieldName);
                 marks << QStringLiteral("?");
             }
             const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
@@ -238,14 +240,21 @@ private:
             c.Name = field.name();
             c.Kind = kindOf(field);
             const bool isKey = key.indexOf(c.Name) >= 0;
+            // The report names columns as the schema spells them, whatever the engine folded.
+            if (const QString spelled = SchemaSpelling(c.Name); !spelled.isEmpty())
+                c.Name = spelled;
             c.Required = isKey || field.requiredStatus() == QSqlField::Required;
             if (!isKey)
                 c.Default = parseDefault(defaults.contains(c.Name.toLower())
                                              ? defaults.value(c.Name.toLower())
                                              : field.defaultValue());
             for (std::size_t s = 0; s < px.Fields().size(); ++s)
-                if (px.Fields()[s].Name.compare(c.Name, Qt::CaseInsensitive) == 0)
+                if (px.Fields()[s].Name.compare(c.Name, Qt::CaseInsensitive) == 0) {
                     c.Source = int(s);
+                    // A column the schema does not name is spelled as the table spells it.
+                    if (SchemaSpelling(c.Name).isEmpty())
+                        c.Name = px.Fields()[s].Name;
+                }
             if (c.Source < 0) {
                 // The site keeps its compilers in the order of VTNCOMP.DB's records.
                 if (table == QLatin1String("VTNCOMP") &&

@@ -56,10 +56,25 @@ bool isSQLiteFile(const QString& fileName)
 }
 } // namespace
 
-TNewSiteFile::TNewSiteFile(const QString& target, bool replace)
-    : m_target(target), m_replace(replace)
+namespace {
+// The file a target names: through a symbolic link, the file the link names, so that a
+// replacement replaces that file and the link stays.
+QString resolvedTarget(const QString& target)
 {
-    const QFileInfo info(target);
+    const QFileInfo given(target);
+    if (!given.isSymLink())
+        return target;
+    const QString canonical = given.canonicalFilePath();
+    return canonical.isEmpty() ? given.symLinkTarget() : canonical;
+}
+} // namespace
+
+TNewSiteFile::TNewSiteFile(const QString& target, bool replace)
+    : m_target(resolvedTarget(target)), m_replace(replace)
+{
+    // Before anything is refused: a killed run's leftovers go whatever this run does.
+    RemoveStale(m_target);
+    const QFileInfo info(m_target);
     if (info.exists() || info.isSymLink()) {
         if (!info.isFile())
             raise(target + QStringLiteral(" exists and is not a file; wyrmakesitedb leaves it "
@@ -80,7 +95,6 @@ TNewSiteFile::TNewSiteFile(const QString& target, bool replace)
     }
     if (!info.absoluteDir().exists())
         raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
-    removeStale();
     m_temp.setFileTemplate(info.absoluteDir().filePath(
         temporaryPrefix(info) + QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
     if (!m_temp.open())
@@ -97,9 +111,11 @@ TNewSiteFile::~TNewSiteFile()
 }
 
 // A temporary whose run no longer exists was left by a kill that no handler could catch.
-void TNewSiteFile::removeStale() const
+void TNewSiteFile::RemoveStale(const QString& target)
 {
-    const QFileInfo info(m_target);
+    const QFileInfo info(resolvedTarget(target));
+    if (!info.absoluteDir().exists())
+        return;
     const QRegularExpression own(QLatin1Char('^') +
                                  QRegularExpression::escape(temporaryPrefix(info)) +
                                  QStringLiteral("(\\d+)\\.[A-Za-z0-9]{6}(-journal)?$"));

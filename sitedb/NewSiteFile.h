@@ -8,7 +8,8 @@
 class TNewSiteFile
 {
 public:
-    // Refuses (EVTNError) a target that is not a file, or a file that holds anything unless
+    // A target that is a symbolic link stands for the file it names. Refuses (EVTNError) a
+    // target that is not a file, or a file that holds anything unless
     // replace is given; even then a write protected file or one that is no SQLite database stays.
     // Removes temporaries of the target that an earlier, killed run left behind.
     TNewSiteFile(const QString& target, bool replace);
@@ -22,9 +23,10 @@ public:
     // replace was given). Throws EVTNError and keeps the target as it was when that fails.
     void Commit();
 
-private:
-    void removeStale() const;
+    // Removes temporaries of the target that killed runs left behind (their process is gone).
+    static void RemoveStale(const QString& target);
 
+private:
     QString m_target;
     bool m_replace;
     QTemporaryFile m_temp;

@@ -1,5 +1,9 @@
 #include "SiteMessages.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -118,4 +122,36 @@ QString SiteRuleText(const QString& cleaned)
             return QLatin1String(rule.Own) + QStringLiteral(" (") + cleaned + QLatin1Char(')');
     }
     return cleaned;
+}
+
+QString FileRefusal(const std::string& path)
+{
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("no such file");
+        case ELOOP:
+            return QStringLiteral("a loop of symbolic links, not a file");
+        default:
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (S_ISREG(status.st_mode))
+        return QString();
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder, not a file");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a FIFO (named pipe), not a file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("a device, not a file");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket, not a file");
+    return QStringLiteral("not a regular file");
+}
+
+QString SchemaSpelling(const QString& name)
+{
+    return schemaNames().value(name.toLower());
 }

@@ -8,6 +8,7 @@
 #include "InfoClass.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "SiteMessages.h"
 #include "TextLines.h"
 #include "VTNDatabase.h"
 #include "VTNErrors.h"
@@ -101,8 +102,9 @@ QString utf8Refusal(const std::string& fileName)
 TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
                                     const std::string& fileName, bool dryRun)
 {
-    if (!QFile::exists(PathToQ(fileName)))
-        throw EVTNError(fileName + ": no such file");
+    // A FIFO or a device would keep the batch waiting for ever.
+    if (const QString refused = FileRefusal(fileName); !refused.isEmpty())
+        throw EVTNError(fileName + ": " + MessageFromQ(refused));
     info.Clear();
     try {
         info.LoadFromFile(fileName);

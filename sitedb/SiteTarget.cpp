@@ -118,6 +118,29 @@ void ConfigureServerConnection(QSqlDatabase& db, const TSiteTarget& target)
     db.setConnectOptions(target.Options);
 }
 
+QStringList NetworkBoundOptions(const QString& options)
+{
+    // Keepalive probes on an idle connection and a limit on data left unacknowledged
+    // (milliseconds).
+    static const char* const bounds[][2] = {{"keepalives", "1"},
+                                            {"keepalives_idle", "30"},
+                                            {"keepalives_interval", "10"},
+                                            {"keepalives_count", "3"},
+                                            {"tcp_user_timeout", "30000"}};
+    const QStringList given = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList added;
+    for (const auto& bound : bounds) {
+        bool named = false;
+        for (const QString& g : given)
+            named = named || g.section(QLatin1Char('='), 0, 0)
+                                     .trimmed()
+                                     .compare(QLatin1String(bound[0]), Qt::CaseInsensitive) == 0;
+        if (!named)
+            added << QLatin1String(bound[0]) + QLatin1Char('=') + QLatin1String(bound[1]);
+    }
+    return added;
+}
+
 QString ReadOnlyServerOptions(const QString& options)
 {
     // libpq's "options" item passes settings to the server at connection start; one already in

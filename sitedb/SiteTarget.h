@@ -4,6 +4,7 @@
 // from the address: the server's client library reads ~/.pgpass or PGPASSWORD.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 enum class TSiteEngine { SQLite, PostgreSQL };
 
@@ -34,6 +35,10 @@ QString DriverName(TSiteEngine engine);
 
 // Sets host, port, user, database and options of a connection made for the target's engine.
 void ConfigureServerConnection(QSqlDatabase& db, const TSiteTarget& target);
+
+// The connection's own bounds on a network that stops carrying ("key=value" items: keepalives and
+// tcp_user_timeout), each unless the given options name it.
+QStringList NetworkBoundOptions(const QString& options);
 
 // The driver options of a connection on which every transaction reads only.
 QString ReadOnlyServerOptions(const QString& options);

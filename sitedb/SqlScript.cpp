@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "NewSiteFile.h"
 #include "Paths.h"
+#include "SiteMessages.h"
 #include "SiteTarget.h"
 #include "VTNErrors.h"
 
@@ -206,30 +207,76 @@ QStringList ServerDialect(const QString& statement)
 }
 
 namespace {
-// A script's own BEGIN, COMMIT or END, after any leading comments.
-bool transactionControl(const QString& statement)
+// The first words of a statement, upper case, after any leading comments.
+QStringList firstWords(const QString& statement, int count)
 {
-    static const QRegularExpression control(
-        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*"
-                       "(?:BEGIN(?:\\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE))?(?:\\s+TRANSACTION)?|"
-                       "COMMIT(?:\\s+TRANSACTION)?|END(?:\\s+TRANSACTION)?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return control.match(statement).hasMatch();
+    static const QRegularExpression comments(
+        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString rest = statement.mid(comments.match(statement).capturedLength());
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_]+"));
+    QStringList words;
+    for (auto it = word.globalMatch(rest); it.hasNext() && words.size() < count;)
+        words << it.next().captured(0).toUpper();
+    return words;
 }
 
-// Runs a script; inside a transaction of the caller's, the script's own control is left out.
+enum class TControl { None, Folded, Refused };
+
+// A script's own transaction control. Starting and ending the transaction is folded into the
+// caller's one transaction; what would end it early or undo part of it is refused, so that a
+// failing call leaves nothing on either engine.
+TControl transactionControl(const QString& statement)
+{
+    const QStringList words = firstWords(statement, 2);
+    if (words.isEmpty())
+        return TControl::None;
+    const QString first = words[0];
+    const QString second = words.size() > 1 ? words[1] : QString();
+    if (second == QLatin1String("PREPARED") ||
+        (first == QLatin1String("PREPARE") && second == QLatin1String("TRANSACTION")))
+        return TControl::Refused;
+    if (first == QLatin1String("BEGIN") || first == QLatin1String("COMMIT") ||
+        first == QLatin1String("END") ||
+        (first == QLatin1String("START") && second == QLatin1String("TRANSACTION")))
+        return TControl::Folded;
+    if (first == QLatin1String("ROLLBACK") || first == QLatin1String("ABORT") ||
+        first == QLatin1String("SAVEPOINT") || first == QLatin1String("RELEASE"))
+        return TControl::Refused;
+    return TControl::None;
+}
+
+// Runs a script; inside a transaction of the caller's, the script's own control is left out or
+// refused.
 void runScript(QSqlDatabase& db, const QString& script, bool inTransaction)
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
     for (const QString& statement : SplitSqlScript(script)) {
-        if (inTransaction && transactionControl(statement))
-            continue;
+        if (inTransaction) {
+            const TControl control = transactionControl(statement);
+            if (control == TControl::Folded)
+                continue;
+            if (control == TControl::Refused)
+                throw EVTNError(FromQ(
+                    QStringLiteral("A script may not end or undo part of the transaction that "
+                                   "makes the site database; nothing was made: ") +
+                    statement.simplified().left(200)));
+        }
         for (const QString& s : server ? ServerDialect(statement) : QStringList{statement}) {
             QSqlQuery q(db);
             if (!q.exec(s))
                 throw EVTNError(FromQ(runError(q, s)));
         }
     }
+}
+
+// Whether a script holds a statement beyond its own transaction control.
+bool holdsStatements(const QString& script)
+{
+    for (const QString& statement : SplitSqlScript(script))
+        if (transactionControl(statement) == TControl::None)
+            return true;
+    return false;
 }
 
 void execOrThrow(QSqlDatabase& db, const QString& sql)
@@ -305,14 +352,26 @@ void CreateSiteSchema(QSqlDatabase& db)
 
 void MakeSiteDatabase(const QString& target, const QStringList& scriptFiles, bool replace)
 {
+    const bool server = IsServerAddress(target);
+    // A killed run's leftovers go, also when this run is refused.
+    if (!server)
+        TNewSiteFile::RemoveStale(target);
     QStringList scripts;
     for (const QString& f : scriptFiles) {
+        // A FIFO or a device would keep the program waiting for ever.
+        if (const QString refused = FileRefusal(PathFromQ(f)); !refused.isEmpty())
+            throw EVTNError(MessageFromQ(QStringLiteral("Couldn't read ") + f +
+                                         QStringLiteral(": ") + refused));
         QFile file(f);
         if (!file.open(QIODevice::ReadOnly))
-            throw EVTNError(MessageFromQ(QStringLiteral("Couldn't read ") + f));
-        scripts << QString::fromUtf8(file.readAll());
+            throw EVTNError(MessageFromQ(QStringLiteral("Couldn't read ") + f +
+                                         QStringLiteral(": ") + file.errorString()));
+        const QString script = QString::fromUtf8(file.readAll());
+        if (!holdsStatements(script))
+            throw EVTNError(MessageFromQ(f + QStringLiteral(" holds no SQL statement; nothing "
+                                                            "was made")));
+        scripts << script;
     }
-    const bool server = IsServerAddress(target);
     if (server && replace)
         throw EVTNError(MessageFromQ(
             QStringLiteral("--replace takes a database file; a database on a server is emptied "

@@ -45,7 +45,11 @@ TStatementWatch::~TStatementWatch()
 
 void TStatementWatch::Arm(const QSqlDatabase& db, std::chrono::milliseconds limit)
 {
-    const int socket = socketOf(db);
+    Arm(socketOf(db), limit);
+}
+
+void TStatementWatch::Arm(int socket, std::chrono::milliseconds limit)
+{
     bool wake = false;
     {
         std::lock_guard lock(m_mutex);

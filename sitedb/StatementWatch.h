@@ -22,6 +22,8 @@ public:
 
     // A statement on this server connection begins: it may run for the limit from now.
     void Arm(const QSqlDatabase& db, std::chrono::milliseconds limit);
+    // The same for a connection of the client library's own, by its socket.
+    void Arm(int socket, std::chrono::milliseconds limit);
     // No statement runs (the program waits for the user, or the connection closes).
     void Disarm();
     // Whether the watch cut the connection since the last Arm.

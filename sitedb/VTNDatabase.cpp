@@ -1,5 +1,6 @@
 #include "VTNDatabase.h"
 
+#include "QueryRun.h"
 #include "SiteSql.h"
 #include "StatementWatch.h"
 
@@ -14,19 +15,16 @@
 using namespace sitesql;
 
 namespace {
-// How long a statement waits for another program's lock before it fails with "database is locked".
+// A read waits this long for another program's write to end before it fails with "database is
+// locked". A write waits longer: for as long as a statement may run and a little more, so that a
+// maintainer's query (30 s), whose read holds SQLite's shared lock, ends first (writeWaitMs).
 constexpr int BusyTimeoutMs = 2000;
+// On a server a write waits this long for a row another session has locked, then gives up
+// saying so: rows are locked only while another user writes them.
+constexpr int LockWaitMs = 5000;
 // A look-up of the wizard takes well under a second; a statement still running after this long
 // is stuck (a lock held by someone else, a server that stopped answering).
 constexpr std::chrono::milliseconds DefaultStatementTimeout{30000};
-// The connection's own bounds on a network that stops carrying: keepalive probes on an idle
-// connection and a limit on data left unacknowledged (milliseconds), unless the address says
-// otherwise.
-const char* const NetworkBounds[][2] = {{"keepalives", "1"},
-                                        {"keepalives_idle", "30"},
-                                        {"keepalives_interval", "10"},
-                                        {"keepalives_count", "3"},
-                                        {"tcp_user_timeout", "30000"}};
 } // namespace
 
 std::string SiteText(const QVariant& value, const std::string& table, const std::string& field)
@@ -118,8 +116,6 @@ TVTNDatabase::~TVTNDatabase()
     Close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
-    if (!m_queryConnection.isEmpty())
-        QSqlDatabase::removeDatabase(m_queryConnection);
 }
 
 void TVTNDatabase::useDriver(TSiteEngine engine)
@@ -136,10 +132,6 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
     m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
-    if (!m_queryConnection.isEmpty()) {
-        QSqlDatabase::removeDatabase(m_queryConnection);
-        m_queryConnection.clear();
-    }
 }
 
 QString TVTNDatabase::serverOptions() const
@@ -154,18 +146,35 @@ QString TVTNDatabase::serverOptions() const
                 return true;
         return false;
     };
-    for (const auto& bound : NetworkBounds)
-        if (!named(QLatin1String(bound[0])))
-            options << QLatin1String(bound[0]) + QLatin1Char('=') + QLatin1String(bound[1]);
+    options << NetworkBoundOptions(m_target.Options);
     if (!named(QStringLiteral("options")))
         options << QStringLiteral("options='-c statement_timeout=") +
-                       QString::number(m_statementTimeout.count()) + QLatin1Char('\'');
+                       QString::number(m_statementTimeout.count()) +
+                       QStringLiteral(" -c lock_timeout=") + QString::number(LockWaitMs) +
+                       QLatin1Char('\'');
     return options.join(QLatin1Char(';'));
+}
+
+int TVTNDatabase::writeWaitMs() const
+{
+    const auto wait =
+        m_statementTimeout + std::max(m_statementTimeout / 6, std::chrono::milliseconds(500));
+    return int(wait.count());
+}
+
+void TVTNDatabase::sqliteWait(int ms) noexcept
+{
+    if (!m_sqlite || m_sqliteWait == ms)
+        return;
+    sqlite3_busy_timeout(m_sqlite, ms);
+    m_sqliteWait = ms;
 }
 
 void TVTNDatabase::SetStatementTimeout(std::chrono::milliseconds timeout)
 {
     m_statementTimeout = timeout;
+    if (m_sqliteWait > BusyTimeoutMs)
+        sqliteWait(writeWaitMs());
     if (m_target.Engine != TSiteEngine::PostgreSQL || !m_db.isOpen())
         return;
     EndRead();
@@ -237,8 +246,8 @@ void TVTNDatabase::Open(const QString& target)
     const QString fileName = target;
     // SQLite would make an empty database of a missing file or a folder's name; the site database
     // must exist already.
-    if (!QFileInfo(fileName).isFile())
-        raise(prefix + QStringLiteral("unable to open database file"));
+    if (const QString refused = FileRefusal(PathFromQ(fileName)); !refused.isEmpty())
+        raise(prefix + refused);
     // "mode=rw" opens an existing file only; a write protected file opens for reading.
     m_db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -256,6 +265,9 @@ void TVTNDatabase::Open(const QString& target)
         raise(prefix + text);
     }
     findHandles();
+    // Until a read says otherwise, statements are writes (wyrtool post's) and wait long.
+    m_sqliteWait = -1;
+    sqliteWait(writeWaitMs());
     m_fileName = fileName;
     m_target = parsed;
     m_lost = false;
@@ -281,11 +293,6 @@ void TVTNDatabase::closeConnection()
     m_server = nullptr;
     m_reading = false;
     m_snapshot = false;
-    if (!m_queryConnection.isEmpty()) {
-        QSqlDatabase query = QSqlDatabase::database(m_queryConnection, false);
-        if (query.isOpen())
-            query.close();
-    }
     if (m_db.isOpen())
         m_db.close();
 }
@@ -428,6 +435,7 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
 void TVTNDatabase::BeginRead()
 {
     watchStatement();
+    sqliteWait(BusyTimeoutMs);
     if (m_actionDepth == 0 || m_snapshot || m_lost || !m_db.isOpen())
         return;
     if (m_target.Engine == TSiteEngine::PostgreSQL) {
@@ -533,8 +541,10 @@ bool TVTNDatabase::execControl(const QString& sql)
 
 void TVTNDatabase::EndRead() noexcept
 {
-    // Called before every write: the write gets its time from now.
+    // Called before every write: the write gets its time from now, and waits for another
+    // program's read as long as that may run.
     watchStatement();
+    sqliteWait(writeWaitMs());
     m_reading = false;
     m_firstRead.reset();
     if (!m_snapshot)
@@ -574,6 +584,12 @@ QString TVTNDatabase::FailureText(const QSqlError& error)
     const QString text = SiteRuleText(engineText(error));
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_target.Database.isEmpty())
         return text;
+    // A row another session holds, waited for as long as LockWaitMs.
+    if (error.nativeErrorCode() == QLatin1String("55P03") ||
+        error.databaseText().contains(QLatin1String("lock timeout")))
+        return QStringLiteral("Another user is changing this record; try again");
+    // Asked before anything else runs and arms the watch again.
+    const bool silent = m_watch && m_watch->Fired();
     // A failed statement ends a server's transaction; the probe must not run inside it.
     EndRead();
     // A failed statement on a server may mean the server went away: a plain probe tells.
@@ -583,6 +599,13 @@ QString TVTNDatabase::FailureText(const QSqlError& error)
             return text;
     }
     m_lost = true;
+    // The program's own cut of a server that stopped answering, not the client library's words
+    // for a connection that ended.
+    if (silent) {
+        const auto cut =
+            m_statementTimeout + std::max(m_statementTimeout / 2, std::chrono::milliseconds(500));
+        return ServerSilentText(int((cut.count() + 999) / 1000));
+    }
     return QStringLiteral("The connection to the site database was lost (") + text.trimmed() +
            QStringLiteral("); the next action connects again");
 }
@@ -607,39 +630,6 @@ QVariant TVTNDatabase::LastInsertedKey()
     if (q.exec(sql) && q.next())
         return q.value(0);
     return QVariant();
-}
-
-QSqlDatabase TVTNDatabase::QueryDatabase()
-{
-    if (!Connected())
-        raise(QStringLiteral("the site database is not open"));
-    if (m_queryConnection.isEmpty()) {
-        m_queryConnection = DatabaseName + QStringLiteral("-query");
-        QSqlDatabase::addDatabase(DriverName(m_target.Engine), m_queryConnection);
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
-    if (db.isOpen())
-        return db;
-    if (m_target.Engine == TSiteEngine::PostgreSQL) {
-        ConfigureServerConnection(db, m_target);
-        // Every transaction of this connection reads only, from its first statement on: the
-        // server sets it as the connection starts, before anything typed could run.
-        db.setConnectOptions(ReadOnlyServerOptions(m_target.Options));
-        if (!db.open())
-            raise(QStringLiteral("Couldn't open the site database for the query: ") +
-                  engineText(db.lastError()));
-        return db;
-    }
-    db.setDatabaseName(
-        QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=ro"));
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=") +
-        QString::number(BusyTimeoutMs));
-    if (!db.open())
-        raise(QStringLiteral("Couldn't open the site database for the query: ") +
-              engineText(db.lastError()));
-    return db;
 }
 
 bool TVTNDatabase::Connected() const

@@ -74,10 +74,8 @@ public:
     // The key the last insert on this connection was given.
     QVariant LastInsertedKey();
     QSqlDatabase Database() const { return m_db; }
-    // A second connection to the same database that can only read, for the maintainer's query:
-    // nothing typed there can change the site database or the state of the connection above.
-    // Opened on first use; throws EVTNError when it cannot be opened.
-    QSqlDatabase QueryDatabase();
+    // Where the site database lives, for a second connection of the maintainer's query.
+    const TSiteTarget& Target() const { return m_target; }
 
     // A statement prepared on the connection once and kept, found by its text, until the
     // connection closes or is made again or DropStatements; none, with the engine's text in
@@ -130,12 +128,14 @@ public:
 private:
     QSqlDatabase m_db;
     QString m_fileName;
-    QString m_queryConnection;
     TSiteTarget m_target;
     bool m_lost = false;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     std::unordered_map<QString, sqlite3_stmt*> m_sqliteStatements;
     sqlite3* m_sqlite = nullptr;
+    int m_sqliteWait = -1; // SQLite's busy wait now set, ms
+    int writeWaitMs() const;
+    void sqliteWait(int ms) noexcept;
     std::unordered_map<QString, QByteArray> m_serverStatements;
     pg_conn* m_server = nullptr;
     std::uint64_t m_serverNames = 0;

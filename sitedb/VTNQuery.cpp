@@ -3,7 +3,11 @@
 #include "QueryRun.h"
 #include "SiteSql.h"
 
-#include <QSqlQuery>
+#include <QFileInfo>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace sitesql;
 
@@ -135,29 +139,58 @@ QString refusal(const QString& sql)
 
 TVTNQuery::TVTNQuery(TVTNDatabase& database) : m_database(database) {}
 
-TVTNQuery::~TVTNQuery() = default;
+TVTNQuery::~TVTNQuery()
+{
+    // The connection's end stops a running statement and waits for its thread.
+    m_connection.reset();
+}
 
 void TVTNQuery::Open()
+{
+    Start({});
+    Finish();
+}
+
+void TVTNQuery::Start(std::function<void()> finished)
 {
     Close();
     if (!m_database.Connected())
         raise(QStringLiteral("QueryFile: the site database is not open"));
     // The check only gives a plain reason for what the engine would refuse anyway: the safety is
-    // the engine's (RunSiteQuery).
+    // the engine's (TQueryConnection).
     const QString refused = refusal(SQL);
     if (!refused.isEmpty())
         raise(refused);
     // The query runs on a connection of its own that can only read: whatever it holds, the
     // connection that writes categories keeps its state, and no lock outlives the reading.
-    m_database.EnsureConnected();
-    QSqlDatabase db = m_database.QueryDatabase();
-    const TSiteEngine engine = m_database.Engine();
-    if (engine == TSiteEngine::PostgreSQL && !QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) {
-        // The query's connection to the server may have been lost: connect it again once.
-        db.close();
-        db = m_database.QueryDatabase();
-    }
-    TQueryResult result = RunSiteQuery(db, engine, SQL, Limits);
+    TSiteTarget target = m_database.Target();
+    if (target.Engine == TSiteEngine::SQLite)
+        target.FileName = QFileInfo(m_database.FileName()).absoluteFilePath();
+    if (m_connection && (m_connection->Target().Engine != target.Engine ||
+                         m_connection->Target().FileName != target.FileName ||
+                         m_connection->Target().Display != target.Display))
+        m_connection.reset();
+    if (!m_connection)
+        m_connection = std::make_unique<TQueryConnection>(target);
+    m_connection->Start(SQL, Limits, std::move(finished));
+}
+
+bool TVTNQuery::Running() const
+{
+    return m_connection && m_connection->Running();
+}
+
+void TVTNQuery::Cancel()
+{
+    if (m_connection)
+        m_connection->Cancel();
+}
+
+void TVTNQuery::Finish()
+{
+    if (!Running())
+        return;
+    TQueryResult result = m_connection->Wait();
     m_rows = std::move(result.Rows);
     m_columns = result.Columns;
     m_cut = result.Cut;
@@ -170,6 +203,13 @@ void TVTNQuery::Open()
 
 QString TVTNQuery::CutText() const
 {
+    if (m_cut == TQueryCut::Bytes)
+        return QStringLiteral("The query's rows take more than %1: only the first %2 rows are "
+                              "shown")
+            .arg(Limits.ByteLimit >= (1u << 20)
+                     ? QString::number(Limits.ByteLimit >> 20) + QStringLiteral(" MB")
+                     : QString::number(Limits.ByteLimit >> 10) + QStringLiteral(" KB"))
+            .arg(m_rows.size());
     return QStringLiteral("The query gives more than %1 rows: only the first %1 are shown")
         .arg(Limits.RowLimit);
 }
@@ -178,8 +218,15 @@ void TVTNQuery::Close()
 {
     if (!m_active)
         return;
-    m_rows.clear();
-    m_cut = false;
+    // The memory goes back at once: a result may take many megabytes, most of it in blocks too
+    // small for the allocator to hand back by itself.
+    const bool held = !m_rows.empty();
+    std::vector<QVector<QVariant>>().swap(m_rows);
+#ifdef __GLIBC__
+    if (held)
+        malloc_trim(0);
+#endif
+    m_cut = TQueryCut::None;
     m_active = false;
     m_hasRow = false;
     m_rowIndex = -1;

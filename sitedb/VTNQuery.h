@@ -10,12 +10,13 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 // The maintainer's query: its text runs as typed and its result is read like a table. Only one
 // statement that reads is run, on a read-only connection of its own, within Limits. The result
-// is read when the query opens, up to the row bound.
+// is read when the query opens, up to the row and byte bounds.
 class TVTNQuery : public TSiteTable
 {
 public:
@@ -29,8 +30,18 @@ public:
 
     std::string TableName() const override { return "QueryFile"; }
     TVTNDatabase& Database() const { return m_database; }
-    // Runs SQL; throws EVTNError with the engine's message.
+    // Runs SQL and waits for its end; throws EVTNError with the engine's message.
     void Open() override;
+    // Starts SQL on the query's own connection and thread and returns; `finished` is called on
+    // that thread when it has ended, and Finish then takes its result. Throws EVTNError when the
+    // text cannot run at all.
+    void Start(std::function<void()> finished);
+    // Waits for the started statement and takes its result: the query opens, or the statement's
+    // error is thrown (EVTNAbort when it was cancelled).
+    void Finish();
+    bool Running() const;
+    // Stops the running statement at once; from any thread.
+    void Cancel();
     void Close();
     bool Active() const override { return m_active; }
     void SetIndexName(const std::string& order) override; // only "" is known
@@ -51,7 +62,7 @@ public:
     int RecNo() const { return m_rowIndex; } // 0-based index of the current row
     // The result as read when the query opened: what the grid shows is what the import takes.
     // Whether the query gave more rows than Limits.RowLimit, and the message saying so.
-    bool Cut() const { return m_cut; }
+    bool Cut() const { return m_cut != TQueryCut::None; }
     QString CutText() const;
     int RowCount() const { return m_active ? static_cast<int>(m_rows.size()) : 0; }
     const QVector<QVariant>& RowValues(int row) const;
@@ -70,7 +81,9 @@ private:
     // lock and keep other programs from writing to the site database.
     std::vector<QVector<QVariant>> m_rows;
     bool m_active = false;
-    bool m_cut = false;
+    TQueryCut m_cut = TQueryCut::None;
+    // The query's own connection, made for the site database's target on first use.
+    std::unique_ptr<TQueryConnection> m_connection;
     bool m_hasRow = false;
     int m_rowIndex = -1;
     QStringList m_columns;

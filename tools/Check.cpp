@@ -4,7 +4,9 @@
 #include "DescriptionRules.h"
 #include "InfoClass.h"
 #include "IniFile.h"
+#include "Paths.h"
 #include "ReferenceData.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 
 #include <algorithm>
@@ -53,9 +55,8 @@ bool componentCategoryKnown(const TVTNInfoBaseClass& info, const TIniFile& refer
 std::vector<std::string> CheckDescription(TVTNInfoBaseClass& info, const std::string& fileName,
                                           const TIniFile* reference)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return {"no such file"};
+    if (const QString refused = FileRefusal(fileName); !refused.isEmpty())
+        return {MessageFromQ(refused)};
 
     info.Clear();
     std::string loadError;

@@ -21,6 +21,7 @@
 #include "Wyr_dlg5.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <optional>
@@ -584,6 +586,83 @@ private slots:
         QCOMPARE(prompts->Messages,
                  QStringList(QStringLiteral("The query gives more than 10 rows: only the first 10 "
                                             "are shown")));
+        QVERIFY(dlg.CloseOKBtn->isEnabled());
+    }
+
+    // A query that takes more memory than the bound shows the rows that fit and says so.
+    void queryDialogSaysWhenBytesAreCut()
+    {
+        start();
+        DM->QueryFile.Limits.ByteLimit = 8 * 1024;
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.SQLEdit->setPlainText(
+            QStringLiteral("SELECT FileID, FileName, VTNDir, Description FROM FILES"));
+        dlg.RunSQLBtn->click();
+        const int rows = DM->QueryFile.RowCount();
+        QVERIFY(rows > 0 && rows < 80);
+        QCOMPARE(dlg.DBGrid1->model()->rowCount(), rows);
+        QCOMPARE(prompts->Messages,
+                 QStringList(QStringLiteral("The query's rows take more than 8 KB: only the "
+                                            "first %1 rows are shown")
+                                 .arg(rows)));
+        QVERIFY(dlg.CloseOKBtn->isEnabled());
+        // Closed without a chosen file, the dialog gives the result's memory back.
+        dlg.reject();
+        QVERIFY(!DM->QueryFile.Active());
+        QCOMPARE(DM->QueryFile.RowCount(), 0);
+    }
+
+    // A query that runs long leaves the dialog responsive and showing that it runs; Cancel, Esc
+    // and closing the dialog stop it at once, without an error, and the next query runs.
+    void queryDialogStopsARunningQuery_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "cancel";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("closing the dialog") << "close";
+    }
+    void queryDialogStopsARunningQuery()
+    {
+        QFETCH(QString, how);
+        start();
+        TSelectVTNFileDlg dlg(*DM, w.get());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.SQLEdit->setPlainText(
+            QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                           "SELECT count(*) AS FileName, '' AS VTNDir FROM r"));
+        bool seenRunning = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&]() {
+            if (!dlg.QueryRunning() || seenRunning)
+                return;
+            seenRunning = dlg.CancelSQLBtn->isVisible() && !dlg.RunSQLBtn->isVisible() &&
+                          dlg.QueryStateLabel->text().startsWith(QStringLiteral("Running")) &&
+                          !dlg.LoadSQLBtn->isEnabled() && !dlg.CloseOKBtn->isEnabled();
+            if (how == QLatin1String("cancel"))
+                dlg.CancelSQLBtn->click();
+            else if (how == QLatin1String("esc"))
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                dlg.close();
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        dlg.RunSQLBtn->click();
+        watch.stop();
+        QVERIFY(seenRunning);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(prompts->Errors, QStringList());
+        QVERIFY(!DM->QueryFile.Active());
+        QVERIFY(!dlg.CloseOKBtn->isEnabled());
+        QVERIFY(dlg.RunSQLBtn->isVisible() == (how != QLatin1String("close")));
+        QVERIFY(!dlg.CancelSQLBtn->isVisible());
+        QCOMPARE(dlg.isVisible(), how != QLatin1String("close"));
+        dlg.show();
+        dlg.SQLEdit->setPlainText(selectFile(1001));
+        dlg.RunSQLBtn->click();
+        QCOMPARE(DM->QueryFile.RowCount(), 1);
         QVERIFY(dlg.CloseOKBtn->isEnabled());
     }
 
@@ -1602,8 +1681,11 @@ private slots:
         dlg.DBGrid1->SetValue(QStringLiteral("FileCatName"), QStringLiteral("Profilers"));
         {
             std::unique_ptr<TWriteLock> lock;
-            if (locked)
+            if (locked) {
+                // A write waits for another program as long as a statement may run: shortened.
+                DM->VTNDatabase.SetStatementTimeout(std::chrono::milliseconds(1000));
                 lock = std::make_unique<TWriteLock>();
+            }
             dlg.DBNavigator2->BtnClick(TNavigateBtn::nbPost);
             QCOMPARE(prompts->Errors.size(), 1);
             QVERIFY2(prompts->Errors[0].contains(error), qPrintable(prompts->Errors[0]));

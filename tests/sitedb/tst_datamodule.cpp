@@ -108,8 +108,7 @@ private slots:
             << QList<bool>() << true << true << QStringList() << AllTables << "";
         QTest::newRow("alias to a missing file")
             << QByteArray("[Database Aliases]\r\nVantorin=db/none.db\r\n") << QStringList() << -1
-            << QList<bool>() << true << true << QStringList() << QStringList()
-            << "unable to open database file";
+            << QList<bool>() << true << true << QStringList() << QStringList() << "no such file";
         QTest::newRow("alias to a file that is no database")
             << QByteArray("[Database Aliases]\r\nVantorin=settings.ini\r\n") << QStringList() << -1
             << QList<bool>() << true << true << QStringList() << QStringList()
@@ -149,7 +148,7 @@ private slots:
 
         if (TestOnServer() && settings.contains("Vantorin=settings.ini"))
             QSKIP("a file only");
-        if (TestOnServer() && error == QLatin1String("unable to open database file"))
+        if (TestOnServer() && error == QLatin1String("no such file"))
             error = QStringLiteral("does not exist"); // the server refuses a database it lacks
         const QString db = appDir() + QStringLiteral("db/site.db");
         const QString site = MakeTestDatabase(db, true, dropTables(dropped));
@@ -208,7 +207,7 @@ private slots:
         QTest::newRow("absolute") << QStringLiteral("prög sïte/vtn db.db")
                                   << QStringLiteral("/prög sïte/vtn db.db") << "";
         QTest::newRow("missing") << "" << QStringLiteral("/данные/нет.db")
-                                 << QStringLiteral("данные/нет.db: unable to open database file");
+                                 << QStringLiteral("данные/нет.db: no such file");
     }
     void siteDatabasePathWithLetters()
     {

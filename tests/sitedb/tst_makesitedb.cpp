@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct TRun
@@ -256,6 +258,115 @@ private slots:
         QCOMPARE(folderEntries(m_folder), QStringList());
     }
 
+    // A script that ends, starts again or undoes part of the transaction itself never leaves
+    // tables or rows behind a later failure: start and end fold into the call's transaction, the
+    // rest is refused; on SQLite as on a server.
+    void scriptsTransactionControl_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<QString>("error");
+        const QString insert =
+            QStringLiteral("INSERT INTO SITESCAT (SiteCatID, Description) VALUES (7, 'Seven');\n");
+        const QString fail = QStringLiteral("INSERT INTO no_such_table VALUES (1);\n");
+        QTest::newRow("COMMIT WORK")
+            << "COMMIT WORK;\n" + insert + fail << false << "no_such_table";
+        QTest::newRow("END WORK") << insert + "END WORK;\n" + fail << false << "no_such_table";
+        QTest::newRow("START TRANSACTION")
+            << "COMMIT;\nSTART TRANSACTION ISOLATION LEVEL SERIALIZABLE;\n" + insert + fail << false
+            << "no_such_table";
+        QTest::newRow("ROLLBACK") << insert + "ROLLBACK;\n" + fail << false
+                                  << "may not end or undo part of the transaction";
+        QTest::newRow("ABORT") << insert + "ABORT;\n" + fail << false
+                               << "may not end or undo part of the transaction";
+        QTest::newRow("savepoint after a comment")
+            << "/* keep */ -- this\nSAVEPOINT a;\n" + insert + "RELEASE SAVEPOINT a;\n"
+            << false << "may not end or undo part of the transaction";
+        QTest::newRow("rollback to a savepoint")
+            << insert + "ROLLBACK TO SAVEPOINT a;\n"
+            << false << "may not end or undo part of the transaction";
+        QTest::newRow("begin and commit of its own fold")
+            << "BEGIN TRANSACTION;\n" + insert + "COMMIT TRANSACTION;\n"
+            << true << QString();
+        QTest::newRow("no statement") << "-- nothing here\n/* nor here */\n"
+                                      << false << "holds no SQL statement";
+        QTest::newRow("only its own control") << "BEGIN;\nCOMMIT;\n"
+                                              << false << "holds no SQL statement";
+    }
+    void scriptsTransactionControl()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, made);
+        QFETCH(QString, error);
+        const QString file = m_dir.filePath(QStringLiteral("control.sql"));
+        writeFile(file, script.toUtf8());
+        const QString target = freshTarget(QStringLiteral("control.db"));
+        const TRun run = runTool({target, Schema, file}, m_folder);
+        QCOMPARE(run.ExitCode, made ? 0 : 1);
+        QVERIFY2(run.Err.contains(error.toUtf8()), run.Err.constData());
+        QVERIFY2(!run.Err.contains("no transaction in progress"), run.Err.constData());
+        if (made) {
+            QCOMPARE(QueryValue(target, QStringLiteral("SELECT count(*) FROM SITESCAT")).toInt(),
+                     1);
+        } else {
+            if (TestOnServer())
+                QCOMPARE(tableCount(target), 0);
+            QCOMPARE(folderEntries(m_folder), QStringList());
+        }
+    }
+
+    // Anything that is not a regular file is refused as a script, with the reason, before it is
+    // read: a FIFO would keep the program waiting for ever.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("FIFO") << "fifo"
+                              << "a FIFO (named pipe), not a file";
+        QTest::newRow("folder") << "folder"
+                                << "a folder, not a file";
+        QTest::newRow("missing") << "missing"
+                                 << "no such file";
+        QTest::newRow("link loop") << "loop"
+                                   << "a loop of symbolic links";
+    }
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        const QString script = m_dir.filePath(QStringLiteral("special-") + kind);
+        const QByteArray name = QFile::encodeName(script);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(script));
+        else if (kind == QLatin1String("loop"))
+            QCOMPARE(::symlink(name.constData(), name.constData()), 0);
+        QElapsedTimer timer;
+        timer.start();
+        const TRun run =
+            runTool({freshTarget(QStringLiteral("special.db")), Schema, script}, m_folder);
+        QVERIFY(timer.elapsed() < 30000);
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.contains(error.toUtf8()), run.Err.constData());
+        QCOMPARE(folderEntries(m_folder), QStringList());
+    }
+
+    // --replace through a symbolic link replaces the file the link names; the link stays.
+    void replaceThroughALink()
+    {
+        SKIP_ON_SERVER("a file target");
+        const QString real = m_folder + QStringLiteral("/real.db");
+        QCOMPARE(runTool({real, Schema, Sample}, m_folder).ExitCode, 0);
+        const QString link = m_folder + QStringLiteral("/vtn.db");
+        QVERIFY(QFile::link(QStringLiteral("real.db"), link));
+        const TRun run = runTool({QStringLiteral("--replace"), link, Schema}, m_folder);
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(fileCount(real), 0);
+        QCOMPARE(folderEntries(m_folder), QStringList({"real.db", "vtn.db"}));
+    }
+
     void staleTemporariesAreRemoved()
     {
         SKIP_ON_SERVER("a file target");
@@ -272,8 +383,16 @@ private slots:
         const QString other = QStringLiteral(".notes.txt.%1.AbC123").arg(pid);
         for (const QString& name : {stale, stale + QStringLiteral("-journal"), running, other})
             writeFile(m_folder + QLatin1Char('/') + name, "left");
+        // Also a run that is refused removes them.
+        const QString empty = m_dir.filePath(QStringLiteral("empty.sql"));
+        writeFile(empty, "-- nothing\n");
+        QCOMPARE(runTool({m_folder + QStringLiteral("/vtn.db"), empty}, m_folder).ExitCode, 1);
+        QStringList expected{running, other};
+        expected.sort();
+        QCOMPARE(folderEntries(m_folder), expected);
+        writeFile(m_folder + QLatin1Char('/') + stale, "left");
         QCOMPARE(runTool({m_folder + QStringLiteral("/vtn.db"), Schema}, m_folder).ExitCode, 0);
-        QStringList expected{running, other, QStringLiteral("vtn.db")};
+        expected << QStringLiteral("vtn.db");
         expected.sort();
         QCOMPARE(folderEntries(m_folder), expected);
     }

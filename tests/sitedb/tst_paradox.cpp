@@ -664,7 +664,11 @@ private slots:
         tables[QStringLiteral("FILES.DB")].Records[2][0] = num(2001);
         const QString bad = m_dir.filePath(QStringLiteral("serverbad"));
         QVERIFY(writeSite(bad, tables));
-        QVERIFY(!ImportParadoxSite(bad, uri).Complete());
+        const TParadoxImportReport refused = ImportParadoxSite(bad, uri);
+        QVERIFY(!refused.Complete());
+        // Columns are named as the schema spells them, though the server folds them.
+        QVERIFY2(refused.Lines().contains(QStringLiteral("  record 3: duplicate key FileID 2001")),
+                 qPrintable(refused.Lines().join(QLatin1Char('\n'))));
         {
             TSite site(uri);
             QCOMPARE(site.Db.Database().tables(QSql::Tables), QStringList());

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 // 150 authors (more than one page of rows) in a scrambled order, with names that differ only in
@@ -84,6 +85,25 @@ bool writesFromOutside(const QString& target, QString& error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// A server process stopped (SIGSTOP) while this lives.
+struct TStopped
+{
+    pid_t Pid;
+    explicit TStopped(pid_t pid) : Pid(pid) { ::kill(Pid, SIGSTOP); }
+    ~TStopped() { ::kill(Pid, SIGCONT); }
+    TStopped(const TStopped&) = delete;
+    TStopped& operator=(const TStopped&) = delete;
+};
+
+// The target of a query's own connection to the site database that db has open.
+TSiteTarget siteTarget(const TVTNDatabase& db)
+{
+    TSiteTarget target = db.Target();
+    if (target.Engine == TSiteEngine::SQLite)
+        target.FileName = QFileInfo(db.FileName()).absoluteFilePath();
+    return target;
 }
 
 QString lowerKey(const std::string& s)
@@ -459,7 +479,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // "-" for no file at all
         QTest::addColumn<QString>("engineText");
-        QTest::newRow("missing file") << QByteArray("-") << "unable to open database file";
+        QTest::newRow("missing file") << QByteArray("-") << "no such file";
+        QTest::newRow("folder") << QByteArray("/") << "a folder, not a file";
+        QTest::newRow("FIFO") << QByteArray("|") << "a FIFO (named pipe), not a file";
         QTest::newRow("not a database")
             << QByteArray("[Settings]\r\nthis is text, not SQLite at "
                           "all....................................................................."
@@ -474,7 +496,12 @@ private slots:
         SKIP_ON_SERVER("files only; serverFailures covers the server");
         const QString file = m_dir.filePath(QStringLiteral("bad.db"));
         QFile::remove(file);
-        if (content != "-") {
+        QDir(file).removeRecursively();
+        if (content == "/") {
+            QVERIFY(QDir().mkpath(file));
+        } else if (content == "|") {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (content != "-") {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -498,8 +525,12 @@ private slots:
             }
             QVERIFY(!db.Connected());
         }
+        // Nothing was made or changed.
         QCOMPARE(QFile::exists(file), content != "-");
-        QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
+        if (content == "/" || content == "|")
+            QCOMPARE(QFileInfo(file).isDir(), content == "/");
+        else
+            QCOMPARE(QFileInfo(file).size(), content == "-" ? 0 : content.size());
     }
 
     // A server that refuses, a database it lacks or one without the tables fail as a missing or
@@ -602,14 +633,6 @@ private slots:
         const pid_t pid = pid_t(backend.value(0).toLongLong());
         backend = QSqlQuery();
         // Stopped until the end of the test, whatever it does.
-        struct TStopped
-        {
-            pid_t Pid;
-            explicit TStopped(pid_t pid) : Pid(pid) { ::kill(Pid, SIGSTOP); }
-            ~TStopped() { ::kill(Pid, SIGCONT); }
-            TStopped(const TStopped&) = delete;
-            TStopped& operator=(const TStopped&) = delete;
-        };
         std::optional<TStopped> stopped;
         stopped.emplace(pid);
         QElapsedTimer timer;
@@ -619,8 +642,10 @@ private slots:
             t.Table.RecordCount();
             QFAIL("read from a stopped server");
         } catch (const EVTNError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(
-                         QStringLiteral("The connection to the site database was lost")),
+            // The program's own cut, said as such: 1 s and half as long again.
+            QVERIFY2(QString::fromUtf8(e.what()).endsWith(
+                         QStringLiteral(": The site database did not answer for 2 s; the "
+                                        "connection was closed")),
                      e.what());
         }
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
@@ -630,6 +655,60 @@ private slots:
             QVERIFY(t.Table.RecordCount() > 0);
             QVERIFY(t.Table.FindKey(std::int64_t(100)));
         }
+        stopped.reset();
+    }
+
+    // The same for the maintainer's query on its connection of its own: given up after its
+    // limit and half as long again, said as the program's own cut; the next query connects
+    // again, and a query running on the stopped server is cancelled at once.
+    void stoppedServerStopsTheQuery()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file =
+            MakeTestDatabase(m_dir.filePath(QStringLiteral("stoppedquery.db")), true);
+        TVTNDatabase db(QStringLiteral("stopped query"));
+        db.Open(file);
+        TVTNQuery query(db);
+        query.Limits.TimeLimitMs = 1000;
+        query.SQL = QStringLiteral("SELECT count(*) AS n FROM FILES");
+        query.Open();
+        const qint64 pid = QueryValue(file, QStringLiteral("SELECT pid FROM pg_stat_activity "
+                                                           "WHERE application_name = 'WyrBuilder "
+                                                           "query' AND datname = "
+                                                           "current_database()"))
+                               .toLongLong();
+        QVERIFY(pid > 0);
+        std::optional<TStopped> stopped;
+        stopped.emplace(pid_t(pid));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            query.Open();
+            QFAIL("read from a stopped server");
+        } catch (const EVTNError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The site database did not answer for 2 s; the connection "
+                                    "was closed"));
+        }
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        query.Open();
+        QVERIFY(query.AsInteger("n") > 0);
+        // Stopped under a running query with a long limit, Cancel ends the wait at once.
+        stopped.reset();
+        const qint64 second = QueryValue(file, QStringLiteral("SELECT pid FROM pg_stat_activity "
+                                                              "WHERE application_name = "
+                                                              "'WyrBuilder query' AND datname = "
+                                                              "current_database()"))
+                                  .toLongLong();
+        QVERIFY(second > 0);
+        stopped.emplace(pid_t(second));
+        query.Limits.TimeLimitMs = 60000;
+        timer.restart();
+        query.Start({});
+        query.Cancel();
+        QVERIFY_THROWS_EXCEPTION(EVTNAbort, query.Finish());
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         stopped.reset();
     }
 
@@ -739,6 +818,71 @@ private slots:
 
     // The server restarts under an open table: the action that finds the connection gone says so,
     // and the next one connects again.
+    // A maintainer's query holds SQLite's shared lock while it reads: a write of another
+    // program waits for it to end (at the latest at its time limit) rather than failing.
+    void writeWaitsForARunningQuery()
+    {
+        SKIP_ON_SERVER("a server's reads lock no writer out");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("waits.db")), true);
+        TVTNDatabase reader(QStringLiteral("reader"));
+        reader.Open(file);
+        TVTNQuery query(reader);
+        query.Limits.TimeLimitMs = 4000;
+        query.SQL = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM "
+                                   "r) SELECT count(*) AS x FROM r, (SELECT FileID FROM FILES "
+                                   "LIMIT 1)");
+        query.Start({});
+        TOpenTable writer(file, "SITESCAT.DB");
+        writer.Table.Insert();
+        writer.Table.SetString("Description", "Written after the query");
+        writer.Table.Post();
+        QVERIFY_THROWS_EXCEPTION(EVTNError, query.Finish());
+        QCOMPARE(QueryValue(file, QStringLiteral("SELECT count(*) FROM SITESCAT WHERE "
+                                                 "Description = 'Written after the query'"))
+                     .toInt(),
+                 1);
+    }
+
+    // A row another session holds locked: a post waits a few seconds, not the statement's
+    // whole time, and says that another user is changing it.
+    void lockedRowIsWaitedForBriefly()
+    {
+        if (!TestOnServer())
+            QSKIP("row locks are a server's");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("locked.db")), true);
+        TOpenTable t(file, "SITESCAT.DB");
+        QVERIFY(t.Table.FindKey(std::int64_t(1)));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = OpenSiteTarget(file, name, false);
+            QSqlQuery hold(other);
+            QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+            QVERIFY(hold.exec(QStringLiteral("SELECT * FROM SITESCAT WHERE SiteCatID = 1 FOR "
+                                             "UPDATE")));
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                t.Table.Edit();
+                t.Table.SetString("Description", "Changed while locked");
+                t.Table.Post();
+                QFAIL("written past another session's lock");
+            } catch (const EVTNError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).endsWith(
+                             QStringLiteral("Another user is changing this record; try again")),
+                         e.what());
+            }
+            QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Once the other session lets go, the post goes through.
+        if (t.Table.State() == TVTNTableState::Browse) {
+            t.Table.Edit();
+            t.Table.SetString("Description", "Changed while locked");
+        }
+        t.Table.Post();
+    }
+
     void lostConnectionComesBack()
     {
         if (!TestOnServer())
@@ -855,6 +999,8 @@ private slots:
             TVTNDatabase other(QStringLiteral("other"));
             std::unique_ptr<QSqlQuery> lock;
             if (kind == QLatin1String("locked")) {
+                // A write waits for another program as long as a statement may run: shortened.
+                t.Db.SetStatementTimeout(std::chrono::milliseconds(1000));
                 other.Open(file);
                 lock = std::make_unique<QSqlQuery>(other.Database());
                 QVERIFY(lock->exec(QStringLiteral("BEGIN IMMEDIATE")));
@@ -960,7 +1106,7 @@ private slots:
                                                   << "not DELETE";
         QTest::newRow("a write behind WITH")
             << "WITH x AS (SELECT 1) DELETE FROM Files"
-            << (TestOnServer() ? "read-only transaction" : "readonly database");
+            << (TestOnServer() ? "read-only transaction" : "Only a query that reads");
         QTest::newRow("a write behind a query") << "SELECT 1; DELETE FROM Files"
                                                 << "Only one statement can run at a time";
         QTest::newRow("syntax") << "SELECT * FORM Files"
@@ -1142,8 +1288,67 @@ private slots:
         QTest::newRow("call") << "CALL wipe()" << false << reads + "CALL";
         QTest::newRow("listen") << "LISTEN site" << false << reads + "LISTEN";
         QTest::newRow("notify") << "NOTIFY site, 'x'" << false << reads + "NOTIFY";
-        QTest::newRow("sleep") << "SELECT pg_sleep(600) AS x" << false
-                               << (server ? "ran longer than 1 seconds" : "no such function");
+        // Functions a read of the site needs none of: the server's plan names them however the
+        // text spells them; SQLite's authorizer sees each call.
+        const auto refused = [server](const char* function) {
+            return server ? QStringLiteral("The function %1 is not available")
+                                .arg(QLatin1String(function))
+                          : QStringLiteral("no such function");
+        };
+        QTest::newRow("sleep") << "SELECT pg_sleep(600) AS x" << false << refused("pg_sleep");
+        QTest::newRow("sleep qualified and quoted")
+            << "SELECT \"pg_catalog\".\"pg_sleep\"(600) AS x" << false
+            << (server ? "pg_sleep is not available" : "");
+        QTest::newRow("sleep spelled in escapes") << "SELECT U&\"\\0070g_sleep\"(600) AS x" << false
+                                                  << (server ? "pg_sleep is not available" : "");
+        QTest::newRow("sleep inside a text run as a query")
+            << "SELECT query_to_xml('SELECT pg_sleep(600)', true, true, '') AS x" << false
+            << refused("query_to_xml");
+        QTest::newRow("WAL written from a read")
+            << "SELECT pg_logical_emit_message(false, 'x', repeat('x', 1000000)) AS x "
+               "FROM generate_series(1, 2000)"
+            << false << (server ? "is not available" : "no such");
+        QTest::newRow("other sessions ended")
+            << "SELECT pg_terminate_backend(pid) AS x FROM pg_stat_activity WHERE pid <> "
+               "pg_backend_pid()"
+            << false << (server ? "is not available" : "no such table");
+        QTest::newRow("posting lock held")
+            << "SELECT FileID AS x FROM FILES WHERE pg_advisory_lock(FileID) IS NOT NULL" << false
+            << refused("pg_advisory_lock");
+        QTest::newRow("temporary files from a made-up series")
+            << "SELECT g AS x FROM generate_series(1, 100000000) g ORDER BY md5(g::text)" << false
+            << (server ? "is not available" : "");
+        QTest::newRow("setting changed for later queries")
+            << "SELECT set_config('default_transaction_read_only', 'off', false) AS x" << false
+            << refused("set_config");
+        // SQLite: no library address shown, no function pointer replaced.
+        QTest::newRow("tokenizer address")
+            << "SELECT hex(fts3_tokenizer('simple')) AS x" << false
+            << (server ? "does not exist" : "fts3_tokenizer is not available");
+        QTest::newRow("tokenizer replaced")
+            << "SELECT fts3_tokenizer('simple', x'4141414141414141') AS x" << false
+            << (server ? "does not exist" : "fts3_tokenizer is not available");
+        QTest::newRow("pragma as a function")
+            << "SELECT * FROM pragma_table_info('FILES') AS x" << false << QString();
+        QTest::newRow("extension") << "SELECT load_extension('libc.so.6') AS x" << false
+                                   << (server ? "does not exist" : "is not available");
+        // One call over a long text: SQLite's bounds on a value's length and a pattern's keep
+        // it short, the server's statement timeout stops it.
+        QTest::newRow("text longer than a value may be")
+            << (server ? "SELECT length(replace(lpad('', 200000, 'a'), 'a', 'aa')) AS x"
+                       : "SELECT length(replace(printf('%.*c', 200000, 'a'), 'a', 'aa')) AS x")
+            << server << (server ? "" : "string or blob too big");
+        QTest::newRow("pattern longer than a pattern may be")
+            << (server ? "SELECT 1 AS x WHERE 'a' LIKE '%' || lpad('', 1000, 'a') || 'b'"
+                       : "SELECT 1 AS x WHERE printf('%.*c', 200000, 'a') LIKE '%' || "
+                         "printf('%.*c', 1000, 'a') || 'b'")
+            << server << (server ? "" : "pattern too complex");
+        QTest::newRow("long LIKE within the bounds")
+            << (server ? "SELECT 1 AS x WHERE lpad('', 200000, 'a') LIKE '%' || lpad('', 90, "
+                         "'a') || 'b'"
+                       : "SELECT 1 AS x WHERE printf('%.*c', 200000, 'a') LIKE '%' || "
+                         "printf('%.*c', 90, 'a') || 'b'")
+            << true << QString();
         QTest::newRow("runaway recursion")
             << endless + "SELECT count(*) AS x FROM r" << false << "ran longer than 1 seconds";
         QTest::newRow("endless rows are cut")
@@ -1169,6 +1374,8 @@ private slots:
         query.Limits.TimeLimitMs = 1000;
         query.Limits.RowLimit = 300;
         query.SQL = sql;
+        QElapsedTimer clock;
+        clock.start();
         try {
             query.Open();
             QVERIFY2(runs, "ran");
@@ -1180,9 +1387,12 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
             QVERIFY(!query.Active());
         }
+        // The time limit holds for any statement, also one long call.
+        QVERIFY2(clock.elapsed() < query.Limits.TimeLimitMs + 3000,
+                 qPrintable(QString::number(clock.elapsed())));
         // The engine alone, without the check in front of it, keeps the site as it was too.
         try {
-            RunSiteQuery(db.QueryDatabase(), db.Engine(), sql, query.Limits);
+            TQueryConnection(siteTarget(db)).Run(sql, query.Limits);
         } catch (const EVTNError&) {
         }
         QCOMPARE(count("FILESAUT"), authors);

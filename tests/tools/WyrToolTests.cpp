@@ -907,6 +907,35 @@ TEST_F(WyrToolPost, CheckAgainstTheSiteUsesItsListsAndThePostsTexts)
     EXPECT_EQ(run({"check", "--site", "b.wyr"}).Out, site.Out);
 }
 
+// A FIFO, a folder or a loop of symbolic links among the files of a batch is refused with its
+// real cause, at once, and the batch goes on; wyrtool check says the same.
+TEST_F(WyrToolPost, SpecialFilesAreRefusedAndTheBatchGoesOn)
+{
+    write(work("a.wyr"), upload("a.zip"));
+    ASSERT_EQ(::mkfifo(work("pipe.wyr").c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(work("folder.wyr"))));
+    ASSERT_EQ(::symlink("loop.wyr", work("loop.wyr").c_str()), 0);
+    write(work("b.wyr"), upload("b.zip"));
+    const TRun r =
+        run({"post", "pipe.wyr", "a.wyr", "folder.wyr", "loop.wyr", "b.wyr", "--site", "site.db"});
+    EXPECT_EQ(r.Exit, 1);
+    const std::string out = r.Out.toStdString();
+    EXPECT_NE(out.find("pipe.wyr: refused, nothing was written:\n"
+                       "  pipe.wyr: a FIFO (named pipe), not a file\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  folder.wyr: a folder, not a file\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  loop.wyr: a loop of symbolic links, not a file\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("a.wyr: posted as FileID 1081"), std::string::npos) << out;
+    EXPECT_NE(out.find("b.wyr: posted as FileID 1082"), std::string::npos) << out;
+
+    const TRun check = run({"check", "pipe.wyr", "folder.wyr"});
+    EXPECT_EQ(check.Exit, 1);
+    EXPECT_EQ(check.Out.toStdString(),
+              "pipe.wyr: a FIFO (named pipe), not a file\nfolder.wyr: a folder, not a file\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
