@@ -112,6 +112,15 @@ void keepPlaceWhenHidden(QWidget* w)
     w->setSizePolicy(p);
 }
 
+// A field with its small button beside it; a hidden button leaves the field the whole width.
+QHBoxLayout* withButton(QWidget* field, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    return row;
+}
+
 // A handler of the window, run under the guard that shows its error.
 std::function<void()> guarded(TFormVTNMain* window, void (TFormVTNMain::*handler)())
 {
@@ -334,10 +343,9 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
     AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AuthorInfo->setMinimumHeight(80);
     siteGrid->addWidget(sectionL, 0, 0);
-    siteGrid->addWidget(AuthorGroupCB, 0, 1);
-    siteGrid->addWidget(AuthorGroupBtn, 0, 2);
-    siteGrid->addWidget(detailsL, 1, 0, 1, 3);
-    siteGrid->addWidget(AuthorInfo, 2, 0, 1, 3);
+    siteGrid->addLayout(withButton(AuthorGroupCB, AuthorGroupBtn), 0, 1);
+    siteGrid->addWidget(detailsL, 1, 0, 1, 2);
+    siteGrid->addWidget(AuthorInfo, 2, 0, 1, 2);
     siteGrid->setRowStretch(2, 1);
     siteGrid->setColumnStretch(1, 1);
     NotebookAuthor->addWidget(site);
@@ -453,15 +461,14 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
     FileStatusCB->AddEntry("Freeware");
     FileStatusCB->AddEntry("Shareware");
     grid->addWidget(nameL, 0, 0);
-    grid->addWidget(FName, 0, 1, 1, 2);
+    grid->addWidget(FName, 0, 1);
     grid->addWidget(replaceL, 1, 0);
-    grid->addWidget(ReplaceFile, 1, 1);
-    grid->addWidget(ReplaceFileBtn, 1, 2);
-    grid->addWidget(descriptionL, 2, 0, 1, 3);
-    grid->addWidget(Description, 3, 0, 1, 3);
+    grid->addLayout(withButton(ReplaceFile, ReplaceFileBtn), 1, 1);
+    grid->addWidget(descriptionL, 2, 0, 1, 2);
+    grid->addWidget(Description, 3, 0, 1, 2);
     grid->setRowStretch(3, 1);
     grid->addWidget(groupL, 4, 0);
-    grid->addWidget(GroupCB, 4, 1, 1, 2);
+    grid->addWidget(GroupCB, 4, 1);
     grid->addWidget(statusL, 5, 0);
     grid->addWidget(FileStatusCB, 5, 1, Qt::AlignLeft);
     column->addLayout(grid, 1);
@@ -569,18 +576,17 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     DescrFile->AddEntry("HTML file ( extension htm )");
     DescrFile->AddEntry("Text file ( extension txt )");
     grid->addWidget(CategoryL, 0, 0);
-    grid->addWidget(CategoryCB, 0, 1);
-    grid->addWidget(CategoryBtn, 0, 2);
+    grid->addLayout(withButton(CategoryCB, CategoryBtn), 0, 1);
     grid->addWidget(PlatformL, 1, 0);
     grid->addWidget(PlatformCB, 1, 1);
     grid->addWidget(versionL, 2, 0);
     grid->addWidget(FileVersion, 2, 1, Qt::AlignLeft);
-    grid->addWidget(FullSource, 3, 0, 1, 3);
-    grid->addWidget(noteL, 4, 0, 1, 3);
-    grid->addWidget(AdditionalNote, 5, 0, 1, 3);
+    grid->addWidget(FullSource, 3, 0, 1, 2);
+    grid->addWidget(noteL, 4, 0, 1, 2);
+    grid->addWidget(AdditionalNote, 5, 0, 1, 2);
     grid->setRowStretch(5, 1);
     grid->addWidget(descrFileL, 6, 0);
-    grid->addWidget(DescrFile, 6, 1, 1, 2);
+    grid->addWidget(DescrFile, 6, 1);
     column->addLayout(grid, 1);
 
     connect(CategoryBtn, &QToolButton::clicked, this,
