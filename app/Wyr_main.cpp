@@ -143,7 +143,7 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
         }
         m_closed = true;
         writeCoAuthorsFile();
-        WriteWindowPlace("Main", geometry());
+        WriteWindowState("Main", *this);
     }
     QWidget::closeEvent(event);
 }

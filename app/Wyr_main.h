@@ -192,6 +192,8 @@ protected:
 
 private:
     void buildWindow();
+    // Gives the window the state it was left in, or its first size, centred on the screen.
+    void placeWindow();
     // Each makes its page's controls, wires their handlers and gives them their start state
     // from what the window holds.
     void buildWelcomePage(QWidget& page);

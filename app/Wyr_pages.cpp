@@ -195,20 +195,7 @@ void TFormVTNMain::buildWindow()
     messageRow->addWidget(MessageLine);
     column->addLayout(messageRow);
 
-    // Today's size at 96 dots per inch, grown with the font's resolution; within the screen, so
-    // that the buttons and the message line can be reached.
-    const qreal scale = std::max(1.0, logicalDpiY() / 96.0);
-    QSize size(qRound(ClientWidth * scale), qRound(WindowHeight * scale));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        if (const std::optional<QRect> kept = ReadWindowPlace("Main"))
-            size = kept->size();
-        size = size.boundedTo(r.size() - FrameAllowance).expandedTo(minimumSizeHint());
-        resize(size);
-        move(r.center() - QPoint(size.width() / 2, size.height() / 2));
-    } else {
-        resize(size);
-    }
+    placeWindow();
 
     // From any page: open, and save what the person is editing (see SaveKey).
     auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -223,6 +210,28 @@ void TFormVTNMain::buildWindow()
     qApp->installEventFilter(this);
     m_idleBuild.setInterval(0);
     connect(&m_idleBuild, &QTimer::timeout, this, &TFormVTNMain::buildNextPage);
+}
+
+void TFormVTNMain::placeWindow()
+{
+    // As the window was left: its place, its size and whether it was maximised.
+    if (RestoreWindowState("Main", *this))
+        return;
+    // Else today's size at 96 dots per inch, grown with the font's resolution; within the screen,
+    // so that the buttons and the message line can be reached.
+    const qreal scale = std::max(1.0, logicalDpiY() / 96.0);
+    QSize size(qRound(ClientWidth * scale), qRound(WindowHeight * scale));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        // The size an earlier version kept.
+        if (const std::optional<QRect> kept = ReadWindowPlace("Main"))
+            size = kept->size();
+        size = size.boundedTo(r.size() - FrameAllowance).expandedTo(minimumSizeHint());
+        resize(size);
+        move(r.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
+    }
 }
 
 void TFormVTNMain::buildWelcomePage(QWidget& onPage)

@@ -32,6 +32,8 @@ private slots:
     void pageShowsEveryControlWhole_data();
     void pageShowsEveryControlWhole();
     void maximisedPagesUseTheRoom();
+    void windowStateKept_data();
+    void windowStateKept();
 
 private:
     static QScrollArea* shownSheet(TFormVTNMain& w, int index)
@@ -78,12 +80,11 @@ void TestLayout::windowFitsTheScreen()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect screen = w.screen()->availableGeometry();
-    QVERIFY2(screen.contains(w.frameGeometry()),
-             qPrintable(QStringLiteral("%1x%2 on %3x%4")
-                            .arg(w.width())
-                            .arg(w.height())
-                            .arg(screen.width())
-                            .arg(screen.height())));
+    QVERIFY2(screen.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                .arg(w.width())
+                                                                .arg(w.height())
+                                                                .arg(screen.width())
+                                                                .arg(screen.height())));
     for (QWidget* c : {static_cast<QWidget*>(w.BackBtn), static_cast<QWidget*>(w.NextBtn),
                        static_cast<QWidget*>(w.MessageLine), static_cast<QWidget*>(w.Notebook)}) {
         QVERIFY(c->isVisible());
@@ -197,6 +198,53 @@ void TestLayout::maximisedPagesUseTheRoom()
     QVERIFY(inWindow(w, w.NextBtn).right() > w.width() - 30);
     f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
     w.close();
+}
+
+void TestLayout::windowStateKept_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("maximised") << true << QPoint();
+    QTest::newRow("left off the screen") << false << QPoint(3000, 2500);
+}
+
+// The next start shows the window as it was left: maximised again, and a place no screen shows
+// any more brought back on the screen.
+void TestLayout::windowStateKept()
+{
+    QFETCH(bool, maximised);
+    QFETCH(QPoint, at);
+    QSize normalSize;
+    {
+        TWindowFixture f;
+        TFormVTNMain& w = f.StartWithUploader();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        normalSize = w.size();
+        if (maximised) {
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+        } else {
+            w.move(at);
+            QTRY_COMPARE(w.pos(), at);
+        }
+        QVERIFY(w.close());
+        QCOMPARE(f.Prompts->Unexpected, QStringList());
+    }
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.isMaximized(), maximised);
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    if (maximised) {
+        // Back to the size it had before.
+        w.showNormal();
+        QTRY_COMPARE(w.size(), normalSize);
+    } else {
+        QCOMPARE(w.size(), normalSize);
+    }
+    QVERIFY(w.close());
 }
 
 QTEST_MAIN(TestLayout)
