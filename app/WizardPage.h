@@ -11,7 +11,8 @@
 class TWizardPage : public QWidget
 {
 public:
-    // build makes the page's controls on the page and sets their start state.
+    // build makes the page's controls on the sheet it is given (inside the page, scrolled when
+    // the page is too small for them) and sets their start state.
     TWizardPage(const QString& name, std::function<void(QWidget&)> build, QWidget* parent);
 
     bool Built() const { return m_built; }

@@ -14,6 +14,7 @@
 #include "Prompts.h"
 #include "ReferenceData.h"
 #include "Settings.h"
+#include "SiteMessages.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"
@@ -159,6 +160,10 @@ void TFormVTNMain::openNamedFile(const QString& fileName)
 void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
 {
     const std::string name = PathFromQ(fileName);
+    // Read as it stands, a missing file or a folder would show as a description without a group,
+    // and a FIFO would keep the window waiting for ever: say what the path really is.
+    if (const QString refused = FileRefusal(name); !refused.isEmpty())
+        throw EVTNError(MessageFromQ(fileName + QStringLiteral(": ") + refused));
     if (olderInf)
         readDescription([&]() { Info->ImportInfFile(name); });
     else

@@ -163,7 +163,7 @@ void TFormVTNMain::closeEvent(QCloseEvent* event)
         removeRecoveryCopy();
         removeAdoptedRecoveries();
         writeCoAuthorsFile();
-        WriteWindowPlace("Main", geometry());
+        WriteWindowState("Main", *this);
     }
     QWidget::closeEvent(event);
 }
@@ -587,21 +587,18 @@ void TFormVTNMain::createCompilerRows()
     }
     if (n == 0)
         return;
-    // The rows' height follows an edit box in the window's font: the first row's measures it.
+    // The rows' tags continue from the replace-file button's.
     const TCompilerRowGeometry g = ComputeCompilerRowGeometry(
         PanelC->width(), PanelC->height(), n, list.ItemsEx(0).Edit->sizeHint().height(),
         m_databaseMode, QSize(25, 25), ReplaceFileBtnTag);
     for (int i = 0; i < n; ++i) {
         TVTNCompilerEx& c = list.ItemsEx(i);
         const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
-        c.CheckBox->setGeometry(row.CheckBox);
-        c.Edit->setGeometry(row.Edit);
         c.Edit->setProperty("tag", row.EditTag);
-        if (c.Button) {
-            c.Button->setGeometry(row.Button);
+        if (c.Button)
             c.Button->setProperty("tag", row.ButtonTag);
-        }
     }
+    layCompilerRows();
 }
 
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)

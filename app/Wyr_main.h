@@ -196,13 +196,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
-    // Places the anchored controls under root for the room the window has beyond its smallest
-    // size (see anchor() in Wyr_pages.cpp).
-    void applyAnchors(QWidget* root);
+    // Gives the window the state it was left in, or its first size, centred on the screen.
+    void placeWindow();
     // Each makes its page's controls, wires their handlers and gives them their start state
     // from what the window holds.
     void buildWelcomePage(QWidget& page);
@@ -218,6 +216,8 @@ private:
     // One check box and edit box per compiler of Info on PanelC, with a pick button in
     // database mode.
     void createCompilerRows();
+    // Lays the compiler rows out on PanelC.
+    void layCompilerRows();
     void formCreate();
     void writeCoAuthorsFile();
     // Stores the uploader's record in "uploader.dat" (asking first when that file could not be

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,61 +24,51 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+// The window's size at 96 dots per inch, as it first opens; it grows with the font's resolution.
 constexpr int ClientWidth = 499;
 constexpr int ClientHeight = 451;
-constexpr int NotebookHeight = 416;
 // The message line below the buttons: two lines of its font.
 constexpr int MessageLineHeight = 38;
 constexpr int WindowHeight = ClientHeight + MessageLineHeight;
+// What a frame and a title bar may take around the window on a small screen.
+const QSize FrameAllowance(16, 48);
+
+// A height given in pixels at 96 dots per inch, as a point size: so the text grows with the
+// font's resolution.
+qreal points(int pixels)
+{
+    return pixels * 72.0 / 96.0;
+}
 
 QFont windowFont()
 {
     QFont f(QStringLiteral("Times New Roman"));
-    f.setPixelSize(15);
+    f.setPointSizeF(points(15));
     f.setBold(true);
     return f;
 }
 
-// How a control follows the window when it grows beyond its smallest size: its base geometry is
-// the one it has in the smallest window.
-enum TAnchor : int {
-    Wider = 1,    // takes the width gained
-    Taller = 2,   // takes the height gained
-    ToRight = 4,  // moves right with the right edge
-    ToBottom = 8, // moves down with the bottom edge
-    Centred = 16, // stays centred across
-};
-const char* const AnchorProperty = "wyrAnchor";
-const char* const BaseProperty = "wyrBaseGeometry";
-
-template <class W> W* anchor(W* w, int how)
-{
-    w->setProperty(AnchorProperty, how);
-    w->setProperty(BaseProperty, w->geometry());
-    return w;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
+QLabel* label(QWidget* parent, const QString& text,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, h);
     l->setAlignment(align);
     return l;
 }
 
 // The heading of a page, centred across its top.
-QLabel* heading(QWidget* page, const QString& text, int height = 50)
+QLabel* heading(QWidget* page, const QString& text)
 {
-    auto* l = label(page, text, 0, 4, ClientWidth, height, Qt::AlignHCenter | Qt::AlignTop);
+    auto* l = label(page, text, Qt::AlignHCenter | Qt::AlignTop);
     QFont f = l->font();
-    f.setPixelSize(18);
+    f.setPointSizeF(points(18));
     l->setFont(f);
-    return anchor(l, Wider);
+    return l;
 }
 
 template <class W> W* named(W* w, const char* name, const QString& accessible)
@@ -86,23 +78,48 @@ template <class W> W* named(W* w, const char* name, const QString& accessible)
     return w;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength, int x,
-                int y, int w)
+QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength)
 {
     auto* e = named(new QLineEdit(parent), name, accessible);
     e->setMaxLength(maxLength);
     GuardField(e);
-    e->setGeometry(x, y, w, 24);
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
-                    int h)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b =
-        named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
-    b->setGeometry(x, y, w, h);
-    return b;
+    return named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
+}
+
+// A column of buttons of one width, centred across the page: at least the width they had at
+// 96 dots per inch, more when a caption needs it.
+void centredButtons(QVBoxLayout* into, std::initializer_list<QPushButton*> buttons, int width,
+                    int height, int gap)
+{
+    for (QPushButton* b : buttons) {
+        b->setMinimumSize(width, height);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        into->addWidget(b, 0, Qt::AlignHCenter);
+        into->addSpacing(gap);
+    }
+}
+
+// A control that keeps its place in the layout while hidden, so that the others do not move
+// when it comes and goes.
+void keepPlaceWhenHidden(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
+// A field with its small button beside it; a hidden button leaves the field the whole width.
+QHBoxLayout* withButton(QWidget* field, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    return row;
 }
 
 // A handler of the window, run under the guard that shows its error.
@@ -117,21 +134,8 @@ void TFormVTNMain::buildWindow()
     setWindowTitle(QStringLiteral("VTN *.wyr builder"));
     setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
     setFont(windowFont());
-    // Today's size is the smallest: the boxes and lists take any room gained.
-    setMinimumSize(ClientWidth, WindowHeight);
-    QSize size(ClientWidth, WindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        if (const std::optional<QRect> kept = ReadWindowPlace("Main"))
-            size = kept->size().expandedTo(size).boundedTo(r.size());
-        resize(size);
-        move(r.center() - QPoint(size.width() / 2, size.height() / 2));
-    } else {
-        resize(size);
-    }
 
     Notebook = named(new QStackedWidget(this), "Notebook", QStringLiteral("Pages"));
-    Notebook->setGeometry(0, 0, ClientWidth, NotebookHeight);
     using Builder = void (TFormVTNMain::*)(QWidget&);
     static constexpr struct
     {
@@ -149,38 +153,50 @@ void TFormVTNMain::buildWindow()
     for (int i = 0; i < PageCount; ++i) {
         const Builder build = pages[i].Build;
         m_pages[i] = new TWizardPage(
-            QLatin1String(pages[i].Name),
-            [this, build](QWidget& page) {
-                (this->*build)(page);
-                applyAnchors(&page);
-            },
+            QLatin1String(pages[i].Name), [this, build](QWidget& page) { (this->*build)(page); },
             Notebook);
         Notebook->addWidget(m_pages[i]);
     }
     // The page shown first.
     m_pages[0]->Build();
 
-    anchor(Notebook, Wider | Taller);
+    // The pages take the room; the buttons keep to the bottom right, the message line under them.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Notebook, 1);
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("BottomBar"));
-    bar->setGeometry(0, NotebookHeight, ClientWidth, 2);
     bar->setFrameShape(QFrame::HLine);
-    anchor(bar, Wider | ToBottom);
-    BackBtn = button(this, "BackBtn", QStringLiteral("&Back"), 290, NotebookHeight + 4, 95, 28);
+    column->addWidget(bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 4);
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    BackBtn = button(this, "BackBtn", QStringLiteral("&Back"));
     BackBtn->setIcon(WyrPicture(TWyrPicture::Back));
     BackBtn->setEnabled(false);
-    anchor(BackBtn, ToRight | ToBottom);
-    NextBtn = button(this, "NextBtn", QStringLiteral("&Next"), 395, NotebookHeight + 4, 95, 28);
+    NextBtn = button(this, "NextBtn", QStringLiteral("&Next"));
     NextBtn->setIcon(WyrPicture(TWyrPicture::Next));
     NextBtn->setLayoutDirection(Qt::RightToLeft); // picture on the right of the caption
-    anchor(NextBtn, ToRight | ToBottom);
+    for (QPushButton* b : {BackBtn, NextBtn}) {
+        b->setMinimumSize(95, 28);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
     auto* lineRule = new QFrame(this);
-    lineRule->setGeometry(0, ClientHeight, ClientWidth, 2);
     lineRule->setFrameShape(QFrame::HLine);
-    anchor(lineRule, Wider | ToBottom);
+    column->addWidget(lineRule);
     MessageLine = new TMessageLine(this);
-    MessageLine->setGeometry(4, ClientHeight + 2, ClientWidth - 8, MessageLineHeight - 2);
-    anchor(MessageLine, Wider | ToBottom);
+    // Two lines of its font, whatever the font's resolution.
+    MessageLine->setMinimumHeight(
+        std::max(MessageLineHeight - 2, 2 * MessageLine->fontMetrics().lineSpacing() + 4));
+    auto* messageRow = new QHBoxLayout;
+    messageRow->setContentsMargins(4, 0, 4, 0);
+    messageRow->addWidget(MessageLine);
+    column->addLayout(messageRow);
+
+    placeWindow();
 
     // From any page: open, and save what the person is editing (see SaveKey).
     auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -197,34 +213,56 @@ void TFormVTNMain::buildWindow()
     connect(&m_idleBuild, &QTimer::timeout, this, &TFormVTNMain::buildNextPage);
 }
 
+void TFormVTNMain::placeWindow()
+{
+    // As the window was left: its place, its size and whether it was maximised.
+    if (RestoreWindowState("Main", *this))
+        return;
+    // Else today's size at 96 dots per inch, grown with the font's resolution; within the screen,
+    // so that the buttons and the message line can be reached.
+    const qreal scale = std::max(1.0, logicalDpiY() / 96.0);
+    QSize size(qRound(ClientWidth * scale), qRound(WindowHeight * scale));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        // The size an earlier version kept.
+        if (const std::optional<QRect> kept = ReadWindowPlace("Main"))
+            size = kept->size();
+        size = size.boundedTo(r.size() - FrameAllowance).expandedTo(minimumSizeHint());
+        resize(size);
+        move(r.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
+    }
+}
+
 void TFormVTNMain::buildWelcomePage(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"), 8, 8, 80, 26);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 8, 8, 8);
+    AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"));
+    AboutBtn->setMinimumSize(80, 26);
+    column->addWidget(AboutBtn, 0, Qt::AlignLeft);
     auto* h = label(page, QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
-                    0, 30, ClientWidth, 130, Qt::AlignHCenter | Qt::AlignVCenter);
+                    Qt::AlignHCenter | Qt::AlignVCenter);
     QFont f = h->font();
-    f.setPixelSize(24);
+    f.setPointSizeF(points(24));
     h->setFont(f);
     h->setObjectName(QStringLiteral("WelcomeHeading"));
-    anchor(h, Wider);
-    anchor(label(page,
-                 QStringLiteral("This program creates *.wyr file with VTN uploading\n"
-                                "information which is demanded for every \nVTN upload."),
-                 0, 170, ClientWidth, 70, Qt::AlignHCenter | Qt::AlignVCenter),
-           Wider);
+    column->addWidget(h, 3);
+    column->addWidget(label(page,
+                            QStringLiteral("This program creates *.wyr file with VTN uploading\n"
+                                           "information which is demanded for every \nVTN upload."),
+                            Qt::AlignHCenter | Qt::AlignVCenter),
+                      2);
+    column->addSpacing(12);
     BtnReadWyrFile =
-        anchor(button(page, "BtnReadWyrFile", QStringLiteral("&Read stored *.wyr file from disk"),
-                      100, 262, 300, 32),
-               Centred);
+        button(page, "BtnReadWyrFile", QStringLiteral("&Read stored *.wyr file from disk"));
     BtnReadWyrFile->setToolTip(QStringLiteral("Open a description (Ctrl+O, from any page)"));
     BtnReadInfFile =
-        anchor(button(page, "BtnReadInfFile", QStringLiteral("Read stored *.&inf file from disk"),
-                      100, 304, 300, 32),
-               Centred);
-    BtnReadVTN = anchor(
-        button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"), 100, 346, 300, 32),
-        Centred);
+        button(page, "BtnReadInfFile", QStringLiteral("Read stored *.&inf file from disk"));
+    BtnReadVTN = button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"));
+    centredButtons(column, {BtnReadWyrFile, BtnReadInfFile, BtnReadVTN}, 300, 32, 10);
     BtnReadVTN->setVisible(m_databaseMode);
 
     connect(AboutBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
@@ -238,101 +276,124 @@ void TFormVTNMain::buildWelcomePage(QWidget& onPage)
 void TFormVTNMain::buildUploaderPage(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    heading(page, QStringLiteral("\nUploader Information\n "), 60)
-        ->setObjectName(QStringLiteral("UploaderHeading"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 4, 8, 8);
+    column->setSpacing(0);
+    auto* h = heading(page, QStringLiteral("\nUploader Information\n "));
+    h->setObjectName(QStringLiteral("UploaderHeading"));
+    column->addWidget(h);
 
     NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
-    NotebookAuthor->setGeometry(8, 60, 483, 270);
     NotebookAuthor->setFrameShape(QFrame::StyledPanel);
-    anchor(NotebookAuthor.get(), Wider | Taller);
+    column->addWidget(NotebookAuthor, 1);
 
     auto* info = new QWidget(NotebookAuthor);
     info->setObjectName(QStringLiteral("  Author Info  "));
-    auto* nameL =
-        label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"), 10, 6, 460, 20);
+    auto* infoColumn = new QVBoxLayout(info);
+    infoColumn->setContentsMargins(10, 6, 10, 6);
+    infoColumn->setSpacing(2);
+    auto* nameL = label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"));
     AuthorName =
-        edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 80,
-             10, 26, 460);
+        edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 80);
     nameL->setBuddy(AuthorName);
-    anchor(AuthorName.get(), Wider);
-    auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"), 10, 58, 190, 20);
-    auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"), 200, 58,
-                       270, 20, Qt::AlignRight | Qt::AlignVCenter);
+    infoColumn->addWidget(nameL);
+    infoColumn->addWidget(AuthorName);
+    infoColumn->addSpacing(8);
+    auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"));
+    auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"),
+                       Qt::AlignRight | Qt::AlignVCenter);
     QFont small = firm->font();
     small.setBold(false);
-    small.setPixelSize(13);
+    small.setPointSizeF(points(13));
     firm->setFont(small);
-    anchor(firm, ToRight);
-    AuthorContact =
-        edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80, 10, 78, 460);
+    auto* contactRow = new QHBoxLayout;
+    contactRow->addWidget(contactL);
+    contactRow->addStretch(1);
+    contactRow->addWidget(firm);
+    infoColumn->addLayout(contactRow);
+    AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80);
     contactL->setBuddy(AuthorContact);
-    anchor(AuthorContact.get(), Wider);
-    label(info, QStringLiteral("&E-mail"), 10, 110, 460, 20)
-        ->setBuddy(AuthorEMail =
-                       edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80, 10, 130, 460));
-    label(info, QStringLiteral("&URL"), 10, 162, 460, 20)
-        ->setBuddy(AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100, 10, 182, 460));
-    anchor(AuthorEMail.get(), Wider);
-    anchor(AuthorURL.get(), Wider);
+    infoColumn->addWidget(AuthorContact);
+    infoColumn->addSpacing(8);
+    auto* mailL = label(info, QStringLiteral("&E-mail"));
+    mailL->setBuddy(AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80));
+    infoColumn->addWidget(mailL);
+    infoColumn->addWidget(AuthorEMail);
+    infoColumn->addSpacing(8);
+    auto* urlL = label(info, QStringLiteral("&URL"));
+    urlL->setBuddy(AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100));
+    infoColumn->addWidget(urlL);
+    infoColumn->addWidget(AuthorURL);
+    infoColumn->addSpacing(12);
     AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
                             "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
-    AuthorUpdateVTN->setGeometry(10, 220, 460, 24);
+    infoColumn->addWidget(AuthorUpdateVTN);
+    infoColumn->addStretch(1);
     NotebookAuthor->addWidget(info);
 
     auto* site = new QWidget(NotebookAuthor);
     site->setObjectName(QStringLiteral("  Site Info  "));
-    auto* sectionL = label(site, QStringLiteral("Categor&y:"), 10, 10, 80, 24);
+    auto* siteGrid = new QGridLayout(site);
+    siteGrid->setContentsMargins(10, 10, 10, 10);
+    auto* sectionL = label(site, QStringLiteral("Categor&y:"));
     AuthorGroupCB =
         named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
     sectionL->setBuddy(AuthorGroupCB);
-    AuthorGroupCB->setGeometry(90, 10, 345, 24);
-    anchor(AuthorGroupCB.get(), Wider);
+    AuthorGroupCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     AuthorGroupBtn =
         named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
-    AuthorGroupBtn->setGeometry(440, 9, 26, 26);
-    anchor(AuthorGroupBtn.get(), ToRight);
+    AuthorGroupBtn->setMinimumSize(26, 26);
     AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
     AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
     AuthorGroupBtn->setVisible(false);
-    auto* detailsL = label(site, QStringLiteral("De&scription:"), 10, 42, 460, 20);
+    auto* detailsL = label(site, QStringLiteral("De&scription:"));
     AuthorInfo = named(new TWyrMemo(site), "AuthorInfo", QStringLiteral("Description:"));
     detailsL->setBuddy(AuthorInfo);
     AuthorInfo->SetMaxLength(1000);
     AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AuthorInfo->setGeometry(10, 62, 460, 196);
-    anchor(AuthorInfo.get(), Wider | Taller);
+    AuthorInfo->setMinimumHeight(80);
+    siteGrid->addWidget(sectionL, 0, 0);
+    siteGrid->addLayout(withButton(AuthorGroupCB, AuthorGroupBtn), 0, 1);
+    siteGrid->addWidget(detailsL, 1, 0, 1, 2);
+    siteGrid->addWidget(AuthorInfo, 2, 0, 1, 2);
+    siteGrid->setRowStretch(2, 1);
+    siteGrid->setColumnStretch(1, 1);
     NotebookAuthor->addWidget(site);
 
     TabSet1 = named(new QTabBar(page), "TabSet1", QStringLiteral("Author sub-pages"));
     TabSet1->setShape(QTabBar::RoundedSouth);
-    TabSet1->setGeometry(8, 330, 483, 28);
     TabSet1->setExpanding(false);
-    anchor(TabSet1.get(), Wider | ToBottom);
+    column->addWidget(TabSet1);
+    column->addSpacing(8);
 
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(10);
     ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
-    ListNavigator1->SetBounds(8, 368, 300, 35);
-    anchor(ListNavigator1.get(), ToBottom);
+    ListNavigator1->setMinimumSize(300, 35);
+    ListNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    tools->addWidget(ListNavigator1);
     BtnUseCoAuthor =
         named(new QToolButton(page), "BtnUseCoAuthor", QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
     BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
     BtnUseCoAuthor->setIconSize(QSize(24, 24));
-    BtnUseCoAuthor->setGeometry(318, 368, 35, 35);
-    anchor(BtnUseCoAuthor.get(), ToBottom);
+    BtnUseCoAuthor->setMinimumSize(35, 35);
     BtnUseCoAuthor->setEnabled(false);
     BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
     BtnUseCoAuthor->setAccessibleDescription(
         QStringLiteral("Space picks co-authors; the menu key or Shift+F10 manages the list"));
+    tools->addWidget(BtnUseCoAuthor);
     BtnUseVTNAuthors =
         named(new QToolButton(page), "BtnUseVTNAuthors", QStringLiteral("Add from VTN database"));
     BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
     BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
     BtnUseVTNAuthors->setIconSize(QSize(24, 24));
-    BtnUseVTNAuthors->setGeometry(358, 368, 35, 35);
-    anchor(BtnUseVTNAuthors.get(), ToBottom);
+    BtnUseVTNAuthors->setMinimumSize(35, 35);
     BtnUseVTNAuthors->setVisible(m_databaseMode);
     AuthorGroupBtn->setVisible(m_databaseMode);
-
+    tools->addWidget(BtnUseVTNAuthors);
+    tools->addStretch(1);
+    column->addLayout(tools);
     const auto changed = guarded(this, &TFormVTNMain::AuthorInfoChanged);
     for (QLineEdit* e : {AuthorName.get(), AuthorContact.get(), AuthorEMail.get(), AuthorURL.get()})
         connect(e, &QLineEdit::textChanged, this, changed);
@@ -376,43 +437,51 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
 void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    heading(page, QStringLiteral("File information\n( 1/3 )"));
-    label(page, QStringLiteral("&Upload FileName:"), 10, 60, 140, 24)
-        ->setBuddy(FName =
-                       edit(page, "FName", QStringLiteral("Upload FileName:"), 120, 150, 60, 330));
-    label(page, QStringLiteral("&Replace FileName:"), 10, 92, 140, 24)
-        ->setBuddy(ReplaceFile = edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40,
-                                      150, 92, 296));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(10, 4, 10, 10);
+    column->addWidget(heading(page, QStringLiteral("File information\n( 1/3 )")));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    auto* nameL = label(page, QStringLiteral("&Upload FileName:"));
+    nameL->setBuddy(FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120));
+    auto* replaceL = label(page, QStringLiteral("&Replace FileName:"));
+    replaceL->setBuddy(ReplaceFile =
+                           edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40));
     ReplaceFile->setProperty("tag", ReplaceFileBtnTag - 1);
-    anchor(FName.get(), Wider);
-    anchor(ReplaceFile.get(), Wider);
     ReplaceFileBtn =
         named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
-    ReplaceFileBtn->setGeometry(452, 91, 28, 26);
+    ReplaceFileBtn->setMinimumSize(28, 26);
     ReplaceFileBtn->setIcon(WyrPicture(TWyrPicture::PickFile));
     ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
     ReplaceFileBtn->setProperty("tag", ReplaceFileBtnTag);
     ReplaceFileBtn->setVisible(m_databaseMode);
-    anchor(ReplaceFileBtn.get(), ToRight);
-    auto* descriptionL = label(page, QStringLiteral("File &description:"), 10, 124, 470, 22);
+    auto* descriptionL = label(page, QStringLiteral("File &description:"));
     Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
     descriptionL->setBuddy(Description);
-    Description->setGeometry(10, 146, 470, 168);
-    anchor(Description.get(), Wider | Taller);
-    auto* groupL = anchor(label(page, QStringLiteral("&Group:"), 10, 326, 140, 24), ToBottom);
+    Description->setMinimumHeight(60);
+    auto* groupL = label(page, QStringLiteral("&Group:"));
     GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
     groupL->setBuddy(GroupCB);
-    GroupCB->setGeometry(150, 326, 330, 26);
-    anchor(GroupCB.get(), Wider | ToBottom);
-    auto* statusL =
-        anchor(label(page, QStringLiteral("File &Status:"), 10, 362, 140, 24), ToBottom);
+    GroupCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* statusL = label(page, QStringLiteral("File &Status:"));
     FileStatusCB =
         named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
     statusL->setBuddy(FileStatusCB);
-    FileStatusCB->setGeometry(150, 362, 180, 26);
-    anchor(FileStatusCB.get(), ToBottom);
+    FileStatusCB->setMinimumWidth(180);
     FileStatusCB->AddEntry("Freeware");
     FileStatusCB->AddEntry("Shareware");
+    grid->addWidget(nameL, 0, 0);
+    grid->addWidget(FName, 0, 1);
+    grid->addWidget(replaceL, 1, 0);
+    grid->addLayout(withButton(ReplaceFile, ReplaceFileBtn), 1, 1);
+    grid->addWidget(descriptionL, 2, 0, 1, 2);
+    grid->addWidget(Description, 3, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    grid->addWidget(groupL, 4, 0);
+    grid->addWidget(GroupCB, 4, 1);
+    grid->addWidget(statusL, 5, 0);
+    grid->addWidget(FileStatusCB, 5, 1, Qt::AlignLeft);
+    column->addLayout(grid, 1);
 
     // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
     connect(GroupCB, &TWyrComboBox::Picked, this, guarded(this, &TFormVTNMain::GroupCBChange));
@@ -425,70 +494,111 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
 void TFormVTNMain::buildCompatibilityPage(QWidget& onPage)
 {
     QWidget* page = &onPage;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
     Panel4 = new QWidget(page);
     Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setGeometry(0, 0, ClientWidth, 65);
-    label(Panel4,
-          QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"), 0, 0,
-          ClientWidth / 2, 65, Qt::AlignCenter);
-    label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
-          ClientWidth / 2, 0, ClientWidth - ClientWidth / 2, 65, Qt::AlignCenter);
+    auto* captions = new QHBoxLayout(Panel4);
+    captions->setContentsMargins(4, 4, 4, 4);
+    captions->addWidget(
+        label(Panel4,
+              QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
+              Qt::AlignCenter),
+        1);
+    captions->addWidget(
+        label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
+              Qt::AlignCenter),
+        1);
+    column->addWidget(Panel4);
     PanelC = new QWidget(page);
     PanelC->setObjectName(QStringLiteral("PanelC"));
-    PanelC->setGeometry(0, 65, ClientWidth, NotebookHeight - 65);
+    column->addWidget(PanelC, 1);
     // The compilers come in at the window's creation; a failed creation step leaves none.
     if (Info)
         createCompilerRows();
 }
 
+void TFormVTNMain::layCompilerRows()
+{
+    // The rows share the panel's height evenly; the other-version boxes take the width.
+    // Rows made again replace the ones laid out before.
+    delete PanelC->layout();
+    auto* grid = new QGridLayout(PanelC);
+    grid->setContentsMargins(9, 4, 9, 4);
+    grid->setHorizontalSpacing(9);
+    grid->setColumnStretch(1, 1);
+    TVTNCompilerListEx& list = Info->CompilersEx();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TVTNCompilerEx& c = list.ItemsEx(i);
+        grid->addWidget(c.CheckBox, i, 0);
+        // A hidden other-version box leaves its row as it was.
+        keepPlaceWhenHidden(c.Edit);
+        grid->addWidget(c.Edit, i, 1);
+        if (c.Button)
+            grid->addWidget(c.Button, i, 2);
+        grid->setRowStretch(i, 1);
+    }
+}
+
 void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    heading(page, QStringLiteral("File information\n( 3/3 )"));
-    CategoryL = label(page, QStringLiteral("&Category:"), 10, 62, 160, 24);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(10, 4, 10, 10);
+    column->addWidget(heading(page, QStringLiteral("File information\n( 3/3 )")));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    CategoryL = label(page, QStringLiteral("&Category:"));
     CategoryL->setObjectName(QStringLiteral("CategoryL"));
     CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
     CategoryL->setBuddy(CategoryCB);
-    CategoryCB->setGeometry(170, 62, 276, 26);
-    anchor(CategoryCB.get(), Wider);
+    CategoryCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
-    CategoryBtn->setGeometry(452, 62, 28, 26);
-    anchor(CategoryBtn.get(), ToRight);
+    CategoryBtn->setMinimumSize(28, 26);
     CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
     CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
     CategoryBtn->setVisible(m_databaseMode);
-    PlatformL = label(page, QStringLiteral("&Platform:"), 10, 96, 160, 24);
+    PlatformL = label(page, QStringLiteral("&Platform:"));
     PlatformL->setObjectName(QStringLiteral("PlatformL"));
     PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
     PlatformL->setBuddy(PlatformCB);
-    PlatformCB->setGeometry(170, 96, 276, 26);
-    anchor(PlatformCB.get(), Wider);
-    label(page, QStringLiteral("&Version:"), 10, 130, 160, 24)
-        ->setBuddy(FileVersion =
-                       edit(page, "FileVersion", QStringLiteral("Version:"), 20, 170, 130, 140));
+    PlatformCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* versionL = label(page, QStringLiteral("&Version:"));
+    versionL->setBuddy(FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20));
+    FileVersion->setMinimumWidth(140);
+    FileVersion->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     FullSource = named(new QCheckBox(QStringLiteral("&Full source included in archive"), page),
                        "FullSource", QStringLiteral("Full source included in archive"));
-    FullSource->setGeometry(10, 164, 470, 24);
-    auto* noteL = label(page, QStringLiteral("Additional &info:"), 10, 194, 470, 22);
+    auto* noteL = label(page, QStringLiteral("Additional &info:"));
     AdditionalNote =
         named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
     noteL->setBuddy(AdditionalNote);
     AdditionalNote->SetWrittenAs(TWrittenAs::Note);
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AdditionalNote->setGeometry(10, 216, 470, 130);
-    anchor(AdditionalNote.get(), Wider | Taller);
+    AdditionalNote->setMinimumHeight(60);
     AdditionalNote->setToolTip(QStringLiteral("0"));
-    auto* descrFileL = anchor(
-        label(page, QStringLiteral("&External description file:"), 10, 362, 200, 24), ToBottom);
+    auto* descrFileL = label(page, QStringLiteral("&External description file:"));
     DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
                       QStringLiteral("External description file:"));
     descrFileL->setBuddy(DescrFile);
-    DescrFile->setGeometry(210, 362, 270, 26);
-    anchor(DescrFile.get(), Wider | ToBottom);
+    DescrFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     DescrFile->AddEntry("");
     // The choices the site's ExtDescFile names by their first character.
     for (const std::string& choice : ExtDescChoices())
         DescrFile->AddEntry(choice);
+    grid->addWidget(CategoryL, 0, 0);
+    grid->addLayout(withButton(CategoryCB, CategoryBtn), 0, 1);
+    grid->addWidget(PlatformL, 1, 0);
+    grid->addWidget(PlatformCB, 1, 1);
+    grid->addWidget(versionL, 2, 0);
+    grid->addWidget(FileVersion, 2, 1, Qt::AlignLeft);
+    grid->addWidget(FullSource, 3, 0, 1, 2);
+    grid->addWidget(noteL, 4, 0, 1, 2);
+    grid->addWidget(AdditionalNote, 5, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+    grid->addWidget(descrFileL, 6, 0);
+    grid->addWidget(DescrFile, 6, 1);
+    column->addLayout(grid, 1);
 
     connect(CategoryBtn, &QToolButton::clicked, this,
             guarded(this, &TFormVTNMain::CategoryBtnClick));
@@ -504,17 +614,24 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
 void TFormVTNMain::buildSupportPage(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    heading(page, QStringLiteral("VTN support"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(10, 4, 10, 10);
+    column->addWidget(heading(page, QStringLiteral("VTN support")));
     Support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), page), "Support",
                     QStringLiteral("Yes, I'll send you sources"));
-    Support->setGeometry(40, 80, 300, 26);
     SupportImage = new QLabel(page);
     SupportImage->setObjectName(QStringLiteral("SupportImage"));
     SupportImage->setAccessibleName(QStringLiteral("Thank you"));
     SupportImage->setPixmap(WyrPicture(TWyrPicture::Thanks).pixmap(96, 96));
-    SupportImage->setGeometry(360, 56, 96, 96);
-    anchor(SupportImage.get(), ToRight);
+    SupportImage->setFixedSize(96, 96);
+    keepPlaceWhenHidden(SupportImage);
     SupportImage->setVisible(false);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(30, 0, 20, 0);
+    row->addWidget(Support);
+    row->addStretch(1);
+    row->addWidget(SupportImage);
+    column->addLayout(row);
     auto* plea = label(page,
                        QStringLiteral("I manage VTN myself, and belive me it is\n"
                                       "time consuming task, thus I simply need \n"
@@ -522,12 +639,12 @@ void TFormVTNMain::buildSupportPage(QWidget& onPage)
                                       "\n"
                                       "Sending sources of your uploads \n"
                                       "helps keeping my interest in it. "),
-                       10, 190, 479, 160, Qt::AlignCenter);
+                       Qt::AlignCenter);
     plea->setObjectName(QStringLiteral("SupportPlea"));
-    anchor(plea, Wider | Taller);
     QPalette p = plea->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     plea->setPalette(p);
+    column->addWidget(plea, 1);
 
     connect(Support, &QCheckBox::toggled, this, guarded(this, &TFormVTNMain::SupportClick));
 }
@@ -535,31 +652,29 @@ void TFormVTNMain::buildSupportPage(QWidget& onPage)
 void TFormVTNMain::buildCreatePage(QWidget& onPage)
 {
     QWidget* page = &onPage;
-    heading(page, QStringLiteral("Create VTN upload information file"));
-    CreateHTML = anchor(
-        button(page, "CreateHTML", QStringLiteral("Create &HTML"), 125, 90, 250, 36), Centred);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(10, 4, 10, 10);
+    column->addWidget(heading(page, QStringLiteral("Create VTN upload information file")));
+    column->addSpacing(20);
+    CreateHTML = button(page, "CreateHTML", QStringLiteral("Create &HTML"));
     CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
-    LaunchBrowser = anchor(
-        button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"), 125, 142, 250, 36),
-        Centred);
+    LaunchBrowser = button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"));
     LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
-    IniSaveBtn = anchor(
-        button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"), 125, 194, 250, 36),
-        Centred);
+    IniSaveBtn = button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"));
     IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
     IniSaveBtn->setToolTip(QStringLiteral("Save the description (Ctrl+S, from any page; on the "
                                           "authors page Ctrl+S first applies the author being "
                                           "edited)"));
-    ClearBtn = anchor(
-        button(page, "ClearBtn", QStringLiteral("&Clear all fields"), 125, 246, 250, 36), Centred);
+    ClearBtn = button(page, "ClearBtn", QStringLiteral("&Clear all fields"));
     ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
-    PostToSiteBtn = anchor(
-        button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"), 125, 298, 250, 36),
-        Centred);
+    PostToSiteBtn = button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"));
     PostToSiteBtn->setIcon(WyrPicture(TWyrPicture::Database));
     PostToSiteBtn->setToolTip(QStringLiteral("Show what the site database would take of this "
                                              "description, and post it when you answer Yes"));
+    centredButtons(column, {CreateHTML, LaunchBrowser, IniSaveBtn, ClearBtn, PostToSiteBtn}, 250,
+                   36, 16);
     PostToSiteBtn->setVisible(m_databaseMode);
+    column->addStretch(1);
 
     connect(CreateHTML, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
     connect(LaunchBrowser, &QPushButton::clicked, this,
@@ -568,28 +683,6 @@ void TFormVTNMain::buildCreatePage(QWidget& onPage)
     connect(ClearBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
     connect(PostToSiteBtn, &QPushButton::clicked, this,
             guarded(this, &TFormVTNMain::PostToSiteBtnClick));
-}
-
-void TFormVTNMain::applyAnchors(QWidget* root)
-{
-    const int dw = std::max(0, width() - ClientWidth);
-    const int dh = std::max(0, height() - WindowHeight);
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        const QVariant how = w->property(AnchorProperty);
-        if (!how.isValid())
-            continue;
-        const int a = how.toInt();
-        QRect r = w->property(BaseProperty).toRect();
-        r.translate((a & ToRight) ? dw : (a & Centred) ? dw / 2 : 0, (a & ToBottom) ? dh : 0);
-        r.setSize(r.size() + QSize((a & Wider) ? dw : 0, (a & Taller) ? dh : 0));
-        w->setGeometry(r);
-    }
-}
-
-void TFormVTNMain::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyAnchors(this);
 }
 
 bool TFormVTNMain::PageBuilt(int index) const

@@ -5,7 +5,11 @@
 #include "Settings.h"
 #include "VTNErrors.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 
@@ -20,6 +24,28 @@ std::string placeText(const QRect& r)
         .arg(r.width())
         .arg(r.height())
         .toStdString();
+}
+
+// The key under which a window's whole state is kept, beside its place.
+std::string stateKey(const char* key)
+{
+    return std::string(key) + "State";
+}
+
+void writeSetting(const std::string& key, const std::string& text)
+{
+    try {
+        // An installed copy's configuration folder may not be made yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(FileLocations().UserConfigDir, ignored);
+        TIniFile ini(SettingsFileName());
+        if (ini.ReadString(Section, key, "") == text)
+            return;
+        ini.WriteString(Section, key, text);
+        ini.UpdateFile();
+    } catch (const EVTNError&) {
+        // A read-only "settings.ini" (or folder) only means the window opens as new next time.
+    }
 }
 } // namespace
 
@@ -48,20 +74,49 @@ std::optional<QRect> ReadWindowPlace(const char* key)
 
 void WriteWindowPlace(const char* key, const QRect& place)
 {
+    writeSetting(key, placeText(place));
+}
+
+void WriteWindowState(const char* key, const QWidget& window)
+{
+    writeSetting(stateKey(key),
+                 window.saveGeometry()
+                     .toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals)
+                     .toStdString());
+}
+
+bool RestoreWindowState(const char* key, QWidget& window)
+{
     try {
-        // An installed copy's configuration folder may not be made yet.
-        std::error_code ignored;
-        std::filesystem::create_directories(FileLocations().UserConfigDir, ignored);
-        const std::string fileName = SettingsFileName();
-        TIniFile ini(fileName);
-        const std::string text = placeText(place);
-        if (ini.ReadString(Section, key, "") == text)
-            return;
-        ini.WriteString(Section, key, text);
-        ini.UpdateFile();
+        const TIniFile ini(SettingsFileName());
+        const std::string text = ini.ReadString(Section, stateKey(key), "");
+        if (text.empty())
+            return false;
+        const auto decoded = QByteArray::fromBase64Encoding(
+            QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || !window.restoreGeometry(*decoded))
+            return false;
+        if (!(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            window.setGeometry(OnScreen(window.geometry()));
+        return true;
     } catch (const EVTNError&) {
-        // A read-only "settings.ini" (or folder) only means the window opens as new next time.
+        return false;
     }
+}
+
+QRect OnScreen(const QRect& place)
+{
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return place;
+    // Room left for a frame and a title bar, which are not known before the window is shown.
+    const QRect area = screen->availableGeometry().adjusted(8, 32, -8, -8);
+    const QSize size = place.size().boundedTo(area.size());
+    return QRect(QPoint(std::clamp(place.x(), area.left(), area.right() + 1 - size.width()),
+                        std::clamp(place.y(), area.top(), area.bottom() + 1 - size.height())),
+                 size);
 }
 
 QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen)

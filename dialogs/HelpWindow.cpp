@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 // The help pages live in a resource of this static library; registering it by name makes the
 // linker keep it.
 static void initHelpResource()
@@ -64,8 +66,13 @@ void placeWindow(QWidget* window, QWidget* parent)
 {
     if (const std::optional<QRect> kept = ReadWindowPlace("Help")) {
         if (const QScreen* screen = QGuiApplication::screenAt(kept->center())) {
-            window->resize(kept->size().boundedTo(screen->availableGeometry().size()));
-            window->move(kept->topLeft());
+            // The place kept is the inside of the window, without its frame: set as such, so the
+            // window does not creep down by its title bar each time; and whole on the screen.
+            const QRect area = screen->availableGeometry();
+            const QSize size = kept->size().boundedTo(area.size());
+            const QPoint at(std::clamp(kept->x(), area.left(), area.right() + 1 - size.width()),
+                            std::clamp(kept->y(), area.top(), area.bottom() + 1 - size.height()));
+            window->setGeometry(QRect(at, size));
             return;
         }
     }

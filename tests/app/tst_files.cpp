@@ -5,6 +5,7 @@
 #include "PreviewDate.h"
 #include "Settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -65,6 +66,8 @@ private slots:
     void openBeforeAnyPageWasShown();
     void openFailureKeepsPagesAndNavigator_data();
     void openFailureKeepsPagesAndNavigator();
+    void openRefusesWhatIsNoFile_data();
+    void openRefusesWhatIsNoFile();
     void openGroupWithoutCategories();
     void longValuesSurviveOpenAndSave();
     void cancelledDialogsChangeNothing();
@@ -356,6 +359,48 @@ void TestFiles::openFailureKeepsPagesAndNavigator()
     click(w, TListNavigateBtn::LAST);
     click(w, TListNavigateBtn::FIRST);
     QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+}
+
+void TestFiles::openRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("no such file");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("a folder, not a file");
+    QTest::newRow("fifo") << QStringLiteral("fifo")
+                          << QStringLiteral("a FIFO (named pipe), not a file");
+    QTest::newRow("link loop") << QStringLiteral("loop")
+                               << QStringLiteral("a loop of symbolic links, not a file");
+}
+
+// A path that is no file is named for what it is, and the pages keep what they hold; a FIFO
+// would otherwise keep the window waiting for a writer.
+void TestFiles::openRefusesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    writeBeside("uploader.dat", uploaderFile("John Smith"));
+    const QString path = fileInProgramFolder("other w\u00e4y.wyr");
+    const QByteArray raw = QFile::encodeName(path);
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(raw.constData(), 0600), 0);
+    else if (kind == QLatin1String("loop"))
+        QCOMPARE(::symlink(raw.constData(), raw.constData()), 0);
+    TWindowFixture f;
+    f.Start();
+    TFormVTNMain& w = *f.Window;
+    w.FName->setText(QStringLiteral("mine.zip"));
+    f.Prompts->FileAnswers.push_back(path);
+    Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
+    QCOMPARE(f.Prompts->Errors,
+             QStringList(path + QStringLiteral(": ") + error + QLatin1Char('.')));
+    QCOMPARE(w.FName->text(), QStringLiteral("mine.zip"));
+    QFile::remove(path);
+    QDir(path).removeRecursively();
 }
 
 void TestFiles::openGroupWithoutCategories()

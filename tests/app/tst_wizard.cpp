@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QSqlDatabase>
 #include <QTabBar>
 #include <QToolButton>
@@ -487,18 +488,28 @@ void TestWizard::compatibilityRows()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Notebook->setCurrentIndex(3);
     TVTNCompilerListEx& list = w.Info->CompilersEx();
     QCOMPARE(list.Count(), 3);
-    QCOMPARE(w.PanelC->size(), QSize(499, 351));
-    const int r = 351 / 4;
+    // One row per compiler, in the list's order from the top, each inside the panel: the check
+    // box, then its other-version box to the right of it on the same line.
+    QTRY_VERIFY(w.PanelC->layout() && !w.PanelC->layout()->geometry().isEmpty());
+    const QRect panel = w.PanelC->rect();
+    int lastBottom = -1;
     for (int i = 0; i < list.Count(); ++i) {
         TVTNCompilerEx& c = list.ItemsEx(i);
         QVERIFY(c.CheckBox && c.Edit);
         QCOMPARE(c.CheckBox->text(), ToQ(c.Name));
-        QCOMPARE(c.CheckBox->geometry(), QRect(9, r * i + r / 2, 139, r));
-        QCOMPARE(c.Edit->x(), 157);
-        QCOMPARE(c.Edit->width(), 333);
-        QCOMPARE(c.Edit->y(), r * (i + 1) - c.Edit->height() / 2);
+        const QRect box = c.CheckBox->geometry();
+        const QRect other = c.Edit->geometry();
+        QVERIFY(panel.contains(box) && panel.contains(other));
+        QVERIFY(box.right() < other.left());
+        QVERIFY(other.top() < box.bottom() && box.top() < other.bottom());
+        QVERIFY(std::min(box.top(), other.top()) > lastBottom);
+        lastBottom = std::max(box.bottom(), other.bottom());
+        QVERIFY(box.width() >= c.CheckBox->sizeHint().width());
         QCOMPARE(c.Edit->property("tag").toInt(), 112 + i);
         QCOMPARE(c.CheckBox->property("tag").toInt(), 0);
     }
@@ -525,46 +536,74 @@ void TestWizard::tabSetShowsAuthorSubPage()
     QCOMPARE(w.NotebookAuthor->currentIndex(), 1);
 }
 
-// A larger window gives its room to the multi-line boxes and widens the fields; the buttons stay
-// at the bottom right, the compatibility rows where they were, and the size is kept for the next
-// start (within the screen: the offscreen one is 800 by 600). The smallest size is today's.
+// A larger window gives its room to the multi-line boxes and widens the fields and the
+// compatibility rows; the buttons stay at the bottom right, and the size is kept for the next
+// start (within the screen: the offscreen one is 800 by 600). The smallest size is no larger
+// than the one it opens at.
 void TestWizard::windowGivesRoomToTheBoxes()
 {
-    QSize description, note, authorInfo, fname, nextFromCorner, panel;
+    const QSize gained(250, 100);
+    QSize left;
     {
         TWindowFixture f;
         TFormVTNMain& w = f.StartWithUploader();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QSize smallest = w.size();
-        QCOMPARE(w.minimumSize(), smallest);
-        description = w.Description->size();
-        note = w.AdditionalNote->size();
-        authorInfo = w.AuthorInfo->size();
-        fname = w.FName->size();
-        panel = w.PanelC->size();
+        const QSize start = w.size();
+        QVERIFY(w.minimumSizeHint().width() <= start.width());
+        QVERIFY(w.minimumSizeHint().height() <= start.height());
+        QList<QWidget*> boxes;
+        QList<QWidget*> fields;
+        for (int page : {1, 2, 3, 4}) {
+            w.Notebook->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+        }
+        w.TabSet1->setCurrentIndex(1); // the author's description
+        boxes << w.Description << w.AdditionalNote << w.AuthorInfo << w.PanelC;
+        fields << w.FName << w.GroupCB << w.Info->CompilersEx().ItemsEx(0).Edit;
+        const auto sizes = [&](const QList<QWidget*>& of) {
+            QList<QSize> out;
+            for (int page : {1, 2, 3, 4}) {
+                w.Notebook->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+            }
+            for (QWidget* c : of)
+                out << c->size();
+            return out;
+        };
+        const QList<QSize> boxesBefore = sizes(boxes);
+        const QList<QSize> fieldsBefore = sizes(fields);
         const QPoint next = w.NextBtn->geometry().bottomRight();
-        nextFromCorner = QSize(smallest.width() - next.x(), smallest.height() - next.y());
+        const QSize nextFromCorner(start.width() - next.x(), start.height() - next.y());
 
-        w.resize(smallest + QSize(250, 100));
-        QTRY_COMPARE(w.size(), smallest + QSize(250, 100));
-        QCOMPARE(w.Description->size(), description + QSize(250, 100));
-        QCOMPARE(w.AdditionalNote->size(), note + QSize(250, 100));
-        QCOMPARE(w.AuthorInfo->size(), authorInfo + QSize(250, 100));
-        QCOMPARE(w.FName->size(), fname + QSize(250, 0));
-        QCOMPARE(w.PanelC->size(), panel);
+        w.resize(start + gained);
+        QTRY_COMPARE(w.size(), start + gained);
+        const QList<QSize> boxesAfter = sizes(boxes);
+        const QList<QSize> fieldsAfter = sizes(fields);
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY2(boxesAfter[i].width() > boxesBefore[i].width() &&
+                         boxesAfter[i].height() > boxesBefore[i].height(),
+                     qPrintable(boxes[i]->objectName()));
+        }
+        for (int i = 0; i < fields.size(); ++i) {
+            QVERIFY2(fieldsAfter[i].width() > fieldsBefore[i].width(),
+                     qPrintable(fields[i]->objectName()));
+            QCOMPARE(fieldsAfter[i].height(), fieldsBefore[i].height());
+        }
+        w.Notebook->setCurrentIndex(2);
+        QCoreApplication::processEvents();
         const QPoint moved = w.NextBtn->geometry().bottomRight();
         QCOMPARE(QSize(w.width() - moved.x(), w.height() - moved.y()), nextFromCorner);
         QVERIFY(w.MessageLine->geometry().bottom() < w.height());
         QVERIFY(w.Description->geometry().bottom() < w.GroupCB->geometry().top());
+        left = w.size();
         f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
         QVERIFY(w.close());
     }
-    // The next start opens at the size left, its pages built for it.
+    // The next start opens at the size left.
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    QCOMPARE(w.size(), w.minimumSize() + QSize(250, 100));
-    QCOMPARE(w.Description->size(), description + QSize(250, 100));
+    QCOMPARE(w.size(), left);
     QCOMPARE(f.Prompts->Unexpected, QStringList());
 }
 

@@ -165,6 +165,23 @@ void TestHelp::keepsItsPlace()
     ShowHelp(owner, 1010);
     QCOMPARE(HelpWindow()->geometry(), moved);
     CloseHelp();
+    // Opened and closed again, it stays where it was, whatever its frame.
+    QTRY_VERIFY(!HelpWindow());
+    ShowHelp(owner, 1020);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpWindow()));
+    CloseHelp();
+    QTRY_VERIFY(!HelpWindow());
+    ShowHelp(owner, 1030);
+    QVERIFY(QTest::qWaitForWindowExposed(HelpWindow()));
+    QCOMPARE(HelpWindow()->geometry(), moved);
+    // A place partly off the screen comes back whole on it.
+    HelpWindow()->setGeometry(QRect(600, 450, 400, 300));
+    CloseHelp();
+    QTRY_VERIFY(!HelpWindow());
+    ShowHelp(owner, 1010);
+    QVERIFY(HelpWindow()->screen()->availableGeometry().contains(HelpWindow()->geometry()));
+    QCOMPARE(HelpWindow()->size(), QSize(400, 300));
+    CloseHelp();
     delete owner;
     QFile::remove(PathToQ(SettingsFileName()));
 }
