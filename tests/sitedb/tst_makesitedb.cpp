@@ -58,6 +58,21 @@ const QString Schema = QStringLiteral(WYR_SITE_SCHEMA);
 const QString Sample = QStringLiteral(WYR_SITE_SAMPLE);
 } // namespace
 
+// The processor time a running process has used, in clock ticks (user and system), from
+// /proc/PID/stat; -1 when it cannot be read.
+long long cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
 class TestMakeSiteDb : public QObject
 {
     Q_OBJECT
@@ -71,7 +86,8 @@ class TestMakeSiteDb : public QObject
     {
         if (!TestOnServer())
             return m_folder + QLatin1Char('/') + name;
-        const QString database = QStringLiteral("wyrmake_") + QFileInfo(name).completeBaseName();
+        const QString database =
+            TestDatabaseName(QStringLiteral("make_") + QFileInfo(name).completeBaseName());
         RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
                           QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE "
                                          "DATABASE %1")
@@ -243,13 +259,12 @@ private slots:
         p.setWorkingDirectory(m_folder);
         p.start(QStringLiteral(WYR_MAKESITEDB), {target, Schema, slow});
         QVERIFY(p.waitForStarted());
-        QElapsedTimer t;
-        t.start();
-        while (folderEntries(m_folder).isEmpty() && t.elapsed() < 20000)
-            QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!folderEntries(m_folder).isEmpty(), 20000);
         QCOMPARE(folderEntries(m_folder).size(), 1);
         QVERIFY(folderEntries(m_folder).front().startsWith(QLatin1String(".vtn.db.")));
-        QTest::qWait(200);
+        // The signal comes inside the slow statement: once the build has used a tenth of a
+        // second of processor time, far more than the schema takes.
+        QTRY_VERIFY_WITH_TIMEOUT(cpuTicks(p.processId()) >= 10, 20000);
         ::kill(pid_t(p.processId()), signal);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
