@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -706,6 +707,25 @@ TEST_F(WyrToolPost, TheSiteIsFoundByItsAlias)
               "  FileName \"a.zip\" is already taken by FileID 1081 (tools/a.zip)\n"
               "b.wyr: refused, nothing was written:\n"
               "  FileName \"b.zip\" is already taken by FileID 1082 (tools/b.zip)\n");
+}
+
+// Qt's PostgreSQL driver is a package of its own; without it the tool names that package. The
+// copy's qt.conf points it at a plug-in folder that holds SQLite's driver alone.
+TEST_F(WyrToolPost, AServerWithoutQtsDriverNamesThePackage)
+{
+    const QString plugins = QString::fromStdString(work("plugins"));
+    ASSERT_TRUE(QDir().mkpath(plugins + QStringLiteral("/sqldrivers")));
+    ASSERT_TRUE(QFile::link(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                QStringLiteral("/sqldrivers/libqsqlite.so"),
+                            plugins + QStringLiteral("/sqldrivers/libqsqlite.so")));
+    placeBeside("qt.conf", crlf({"[Paths]", "Plugins=" + plugins.toStdString()}));
+    write(work("a.wyr"), upload("a.zip"));
+    const TRun r = run({"post", "a.wyr", "--site", "postgresql://maint@127.0.0.1:1/vtn"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Err.toStdString().find(
+                  "Qt's PostgreSQL driver (package libqt6sql6-psql) is not installed"),
+              std::string::npos)
+        << r.Err.toStdString();
 }
 
 TEST_F(WyrToolPost, AFileThatCannotBeTakenIsRefusedWithEveryReason)
