@@ -208,7 +208,8 @@ private slots:
     }
 
     // Anything beginning with "-" that the usage does not name is refused with the status of
-    // the other usage errors, and no database is made; "./-name" names such a file.
+    // every wrong usage (64, as wyrtool's and WyrBuilder's), and no database is made; "./-name"
+    // names such a file.
     void unknownOptionsAreUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -219,6 +220,10 @@ private slots:
         QTest::newRow("--replace after the target") << QStringList{"new.db", "--replace", Schema};
         QTest::newRow("a target beginning with -") << QStringList{"-site.db", Schema};
         QTest::newRow("no script") << QStringList{"new.db"};
+        QTest::newRow("--replace with --from-paradox")
+            << QStringList{"--replace", "--from-paradox", "folder", "new.db"};
+        QTest::newRow("--from-paradox without a target") << QStringList{"--from-paradox", "folder"};
+        QTest::newRow("--replace twice") << QStringList{"--replace", "--replace", "new.db", Schema};
     }
 
     void unknownOptionsAreUsageErrors()
@@ -226,7 +231,7 @@ private slots:
         SKIP_ON_SERVER("names of files");
         QFETCH(QStringList, args);
         const TRun run = runTool(args, m_folder);
-        QCOMPARE(run.ExitCode, 2);
+        QCOMPARE(run.ExitCode, 64);
         QVERIFY2(run.Err.contains("usage: wyrmakesitedb"), run.Err.constData());
         QCOMPARE(folderEntries(m_folder), QStringList());
     }

@@ -459,8 +459,9 @@ private slots:
         }
         QVERIFY(dry.Text().contains(QLatin1String("would ")));
         QVERIFY(!real.Text().contains(QLatin1String("would ")));
-        QCOMPARE(real.Json().value(QStringLiteral("Outcome")).toString(), QStringLiteral("posted"));
-        QCOMPARE(dry.Json().value(QStringLiteral("Outcome")).toString(),
+        QCOMPARE(QString::fromStdString(real.Json().Member("Outcome")->TextValue()),
+                 QStringLiteral("posted"));
+        QCOMPARE(QString::fromStdString(dry.Json().Member("Outcome")->TextValue()),
                  QStringLiteral("would post"));
         // Posted again over itself, it changes nothing.
         m_info->ReplaceFile = m_info->FileName;

@@ -669,6 +669,13 @@ TEST_F(WyrToolPost, JsonGivesOneReportPerFileInOneArray)
     write(work("b.wyr"), upload("b.zip", "Toolz"));
     const TRun r = run({"post", "--json", "a.wyr", "b.wyr", "--site", "site.db"});
     EXPECT_EQ(r.Exit, 1) << r.Err.toStdString();
+    // The keys in the report's own order, as every other command's JSON keeps its record's.
+    EXPECT_EQ(r.Out.toStdString().rfind("[\n  {\n    \"Source\": \"a.wyr\",\n    \"FileName\": "
+                                        "\"a.zip\",\n    \"DryRun\": false,\n    \"Outcome\": "
+                                        "\"posted\",\n    \"FileID\": 1081,\n",
+                                        0),
+              0u)
+        << r.Out.toStdString();
     const QJsonArray reports = json(r.Out).toArray();
     ASSERT_EQ(reports.size(), 2);
     const QJsonObject a = reports.at(0).toObject();
