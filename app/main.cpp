@@ -1,7 +1,9 @@
 // The program entry: the data module first, then the main window when the run goes on.
+#include "CommandLine.h"
 #include "DataModule.h"
 #include "InputGuard.h"
 #include "MessageLine.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "RunningCopy.h"
 #include "Wyr_main.h"
@@ -12,11 +14,12 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 const char* const Usage =
-    "usage: WyrBuilder [--help | --version | [--new-window] FILE.wyr]\n"
+    "usage: WyrBuilder [--help | --version | [--new-window] [--] FILE.wyr|FILE.inf]\n"
     "The VTN wyr file builder: a wizard for the description file (.wyr) of an upload to the\n"
     "Vantorin. Started without arguments it opens its window; with a file (.wyr, or an older\n"
     ".inf) it opens that description once the start's questions are answered; when a copy\n"
@@ -27,39 +30,64 @@ const char* const Usage =
     "everything beside the program. An installed copy reads wyrbuild.dat from its data folder\n"
     "(../share/wyrbuilder from the program's folder) and keeps uploader.dat, uploaders.dat and\n"
     "check.htm in $XDG_DATA_HOME/wyrbuilder (~/.local/share/wyrbuilder) and settings.ini in\n"
-    "$XDG_CONFIG_HOME/wyrbuilder (~/.config/wyrbuilder).\n";
+    "$XDG_CONFIG_HOME/wyrbuilder (~/.config/wyrbuilder).\n"
+    "Exit status: 64 wrong usage.\n";
 
-// The command-line answers come before the window system is touched, so that they work
-// without a display.
-int answerCommandLine(int argc, char* argv[])
+// What the command line asks for. The answers and the usage errors come before the window
+// system is touched, so that they work without a display.
+struct TStart
 {
-    if (argc < 2)
-        return -1;
-    if (std::strcmp(argv[1], "--version") == 0) {
+    int Answered = -1;      // an exit status when the run ends here
+    QString FileName;       // a description to open once the start's questions are answered
+    bool NewWindow = false; // a window of this start's own, whatever copy runs already
+};
+
+TStart readCommandLine(int argc, char* argv[])
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TStart start;
+    if (args.size() == 1 && args[0] == "--version") {
         std::printf("WyrBuilder %s\n", WYR_VERSION);
-        return 0;
+        start.Answered = 0;
+        return start;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(Usage, stdout);
-        return 0;
+        start.Answered = 0;
+        return start;
     }
-    return -1;
+    try {
+        // Qt's own options of the window system pass to QApplication, which takes them.
+        const TCommandSpec spec{.Options = {{.Name = "-platform", .TakesValue = true},
+                                            {.Name = "-display", .TakesValue = true},
+                                            {.Name = "-style", .TakesValue = true},
+                                            {.Name = "-geometry", .TakesValue = true},
+                                            {.Name = "-reverse"},
+                                            {.Name = "--new-window"}},
+                                .MaxOperands = 1};
+        const TParsedArguments parsed = ParseArguments(args, spec);
+        if (!parsed.Operands.empty())
+            start.FileName = PathToQ(parsed.Operands[0]);
+        start.NewWindow = parsed.Has("--new-window");
+    } catch (const TUsageError& e) {
+        std::fprintf(stderr, "WyrBuilder: %s\n", e.Problem.c_str());
+        std::fputs(Usage, stderr);
+        start.Answered = ExitUsage;
+    }
+    return start;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (const int answered = answerCommandLine(argc, argv); answered >= 0)
-        return answered;
-    // "--new-window" first: a window of this start's own, whatever copy runs already.
-    const bool newWindow = argc >= 2 && std::strcmp(argv[1], "--new-window") == 0;
-    const char* named = argc >= 2 + (newWindow ? 1 : 0) ? argv[1 + (newWindow ? 1 : 0)] : nullptr;
+    const TStart start = readCommandLine(argc, argv);
+    if (start.Answered >= 0)
+        return start.Answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle());
     // A description named on the command line (the file manager's "open with").
-    const QString fileName =
-        named && named[0] != '-' ? QFile::decodeName(QByteArray(named)) : QString();
-    if (!newWindow && !fileName.isEmpty() &&
+    const QString fileName = start.FileName;
+    if (!start.NewWindow && !fileName.isEmpty() &&
         TRunningCopy::HandOver(QFileInfo(fileName).absoluteFilePath())) {
         std::printf("%s: handed to the copy of WyrBuilder that runs already\n",
                     QFile::encodeName(fileName).constData());

@@ -75,6 +75,14 @@ void cannotOpen(const QString& target, const std::function<void(bool)>& opened)
 }
 } // namespace
 
+bool KeepAcrossExec(int fd, int target) noexcept
+{
+    // dup2 onto itself changes nothing, close-on-exec included: that flag is cleared by hand.
+    if (fd == target)
+        return ::fcntl(target, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
 QString CannotOpenMessage(const QString& target)
 {
     return QStringLiteral("The desktop could not open\r\n%1\r\nOpen it by hand with your browser "
@@ -115,7 +123,8 @@ void OpenWithDesktop(const QString& target, std::function<void(bool opened)> ope
         const pid_t runner = ::fork();
         if (runner != 0)
             ::_exit(runner < 0 ? 1 : 0);
-        if (::dup2(fds[1], 3) < 0)
+        // The shell writes the status on descriptor 3.
+        if (!KeepAcrossExec(fds[1], 3))
             ::_exit(1);
         ::execl(shell, "sh", "-c", Script, "sh", openerPath.constData(), argument.constData(),
                 static_cast<char*>(nullptr));

@@ -11,3 +11,7 @@ void OpenWithDesktop(const QString& target, std::function<void(bool opened)> ope
 
 // The message shown when the desktop could not open the target.
 QString CannotOpenMessage(const QString& target);
+
+// Makes descriptor `target` the same file as `fd`, kept open across exec (close-on-exec cleared
+// also when fd is target already). Safe in a forked child. Gives false when that fails.
+bool KeepAcrossExec(int fd, int target) noexcept;

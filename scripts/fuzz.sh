@@ -13,9 +13,10 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(ini wyr inf reference authors settings sqlscript paradox)
 
+bash scripts/deps.sh ci
 . scripts/sanitizer-options.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DWYR_FUZZ=ON -DWYR_BENCHMARKS=OFF ${WYR_CMAKE_ARGS:-} >/dev/null
+      -DWYR_FUZZ=ON -DBUILD_TESTING=OFF ${WYR_CMAKE_ARGS:-} >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs

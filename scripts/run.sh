@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and starts the wizard.
+# Builds the programs (not the tests) and starts the wizard; arguments go to the wizard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-if [ -x build/bin/WyrBuilder ]; then
-    exec build/bin/WyrBuilder "$@"
-else
-    echo "Built everything; the wizard itself is not part of the build yet."
-fi
+bash scripts/deps.sh run
+# A build folder of the tests' keeps them; a new one is made without them.
+tests=()
+[ -f build/CMakeCache.txt ] || tests=(-DBUILD_TESTING=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}"
+cmake --build build -j "$(nproc)" --target WyrBuilder wyrtool wyrmakesitedb wyrpictures sitedb_sample
+exec build/bin/WyrBuilder "$@"

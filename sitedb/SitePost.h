@@ -5,7 +5,8 @@
 // of AUTHORS where the site does not know them yet (known ones updated only when UpdateVTN asks),
 // and their links in FILESAUT. A description the site cannot take is refused whole, with every
 // reason, and nothing is written. Plain Qt SQL with bound parameters, on SQLite or a server.
-#include <QJsonObject>
+#include "Json.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -61,8 +62,9 @@ struct TSitePostReport
     // line, long ones cut); the same form for a dry run ("would ...") and a real one.
     QString Text() const;
     // The same as an object: Source, FileName, DryRun, Outcome ("posted", "would post" or
-    // "refused"), FileID (null when none), NewFile, Refusals, Changes (whole values).
-    QJsonObject Json() const;
+    // "refused"), FileID (null when none), NewFile, Refusals, Notes, Changes (whole values), in
+    // that order.
+    TJson Json() const;
 };
 
 // Posts descriptions on one open connection to the site (either engine). Reads the site's layout

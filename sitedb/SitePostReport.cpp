@@ -2,8 +2,6 @@
 #include "SitePost.h"
 #include "SitePostParts.h"
 
-#include <QJsonArray>
-
 using namespace sitepost;
 
 namespace {
@@ -61,14 +59,27 @@ QString shown(const QVariant& value)
     return quoted(text);
 }
 
-QJsonValue jsonValue(const QVariant& value)
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+TJson jsonValue(const QVariant& value)
 {
     if (value.isNull())
-        return QJsonValue(QJsonValue::Null);
+        return TJson::Null();
     const int id = value.metaType().id();
     if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Bool)
-        return QJsonValue(value.toLongLong());
-    return QJsonValue(value.toString());
+        return TJson::Number(value.toLongLong());
+    return TJson::Text(utf8(value.toString()));
+}
+
+TJson jsonTexts(const QStringList& texts)
+{
+    TJson a = TJson::Array();
+    for (const QString& t : texts)
+        a.Append(TJson::Text(utf8(t)));
+    return a;
 }
 } // namespace
 
@@ -122,40 +133,36 @@ QString TSitePostReport::Text() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QJsonObject TSitePostReport::Json() const
+TJson TSitePostReport::Json() const
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("Source"), Source);
-    o.insert(QStringLiteral("FileName"), FileName);
-    o.insert(QStringLiteral("DryRun"), DryRun);
-    o.insert(QStringLiteral("Outcome"), Refused() ? QStringLiteral("refused")
-                                        : DryRun  ? QStringLiteral("would post")
-                                                  : QStringLiteral("posted"));
-    o.insert(QStringLiteral("FileID"),
-             FileID >= 0 ? QJsonValue(static_cast<qint64>(FileID)) : QJsonValue());
-    o.insert(QStringLiteral("NewFile"), NewFile);
-    o.insert(QStringLiteral("Refusals"), QJsonArray::fromStringList(Refusals));
-    o.insert(QStringLiteral("Notes"), QJsonArray::fromStringList(Notes));
-    QJsonArray changes;
+    TJson changes = TJson::Array();
     for (const TSitePostChange& c : Changes) {
-        QJsonObject change;
-        change.insert(QStringLiteral("Table"), c.Table);
-        change.insert(QStringLiteral("Action"), actionName(c.Action));
-        change.insert(QStringLiteral("Key"),
-                      c.Key >= 0 ? QJsonValue(static_cast<qint64>(c.Key)) : QJsonValue());
-        change.insert(QStringLiteral("Subject"), c.Subject);
-        QJsonArray columns;
+        TJson columns = TJson::Array();
         for (const TSitePostColumn& col : c.Columns) {
-            QJsonObject column;
-            column.insert(QStringLiteral("Column"), col.Column);
+            TJson column = TJson::Object();
+            column.Set("Column", TJson::Text(utf8(col.Column)));
             if (c.Action == TSitePostChange::TAction::Update)
-                column.insert(QStringLiteral("Old"), jsonValue(col.Old));
-            column.insert(QStringLiteral("New"), jsonValue(col.New));
-            columns.append(column);
+                column.Set("Old", jsonValue(col.Old));
+            column.Set("New", jsonValue(col.New));
+            columns.Append(std::move(column));
         }
-        change.insert(QStringLiteral("Columns"), columns);
-        changes.append(change);
+        TJson change = TJson::Object();
+        change.Set("Table", TJson::Text(utf8(c.Table)));
+        change.Set("Action", TJson::Text(utf8(actionName(c.Action))));
+        change.Set("Key", c.Key >= 0 ? TJson::Number(c.Key) : TJson::Null());
+        change.Set("Subject", TJson::Text(utf8(c.Subject)));
+        change.Set("Columns", std::move(columns));
+        changes.Append(std::move(change));
     }
-    o.insert(QStringLiteral("Changes"), changes);
+    TJson o = TJson::Object();
+    o.Set("Source", TJson::Text(utf8(Source)));
+    o.Set("FileName", TJson::Text(utf8(FileName)));
+    o.Set("DryRun", TJson::Bool(DryRun));
+    o.Set("Outcome", TJson::Text(Refused() ? "refused" : DryRun ? "would post" : "posted"));
+    o.Set("FileID", FileID >= 0 ? TJson::Number(FileID) : TJson::Null());
+    o.Set("NewFile", TJson::Bool(NewFile));
+    o.Set("Refusals", jsonTexts(Refusals));
+    o.Set("Notes", jsonTexts(Notes));
+    o.Set("Changes", std::move(changes));
     return o;
 }

@@ -43,7 +43,16 @@ QString SafeTargetText(const QString& text)
 
 QString DriverName(TSiteEngine engine)
 {
-    return engine == TSiteEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    const bool server = engine == TSiteEngine::PostgreSQL;
+    const QString driver = server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    // Each driver is a plug-in of a package of its own: without it Qt says no more than "Driver
+    // not loaded" on the first statement.
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        refuse(server ? QStringLiteral("Qt's PostgreSQL driver (package libqt6sql6-psql) is not "
+                                       "installed")
+                      : QStringLiteral("Qt's SQLite driver (package libqt6sql6-sqlite) is not "
+                                       "installed"));
+    return driver;
 }
 
 TSiteTarget ParseSiteTarget(const QString& text)

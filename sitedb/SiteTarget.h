@@ -30,7 +30,7 @@ TSiteTarget ParseSiteTarget(const QString& text);
 // The text with any password of a server address taken out, for messages.
 QString SafeTargetText(const QString& text);
 
-// The Qt SQL driver of an engine.
+// The Qt SQL driver of an engine; throws EVTNError naming its package when it is not installed.
 QString DriverName(TSiteEngine engine);
 
 // Sets host, port, user, database and options of a connection made for the target's engine.

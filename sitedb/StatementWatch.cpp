@@ -6,15 +6,12 @@
 #include <cstring>
 #include <sys/socket.h>
 
-#ifdef WYR_HAVE_LIBPQ
 #include <libpq-fe.h>
-#endif
 
 namespace {
 // The socket of a server connection, or -1.
 int socketOf(const QSqlDatabase& db)
 {
-#ifdef WYR_HAVE_LIBPQ
     if (!db.isOpen() || !db.driver())
         return -1;
     const QVariant handle = db.driver()->handle();
@@ -24,10 +21,6 @@ int socketOf(const QSqlDatabase& db)
         return -1;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     return connection ? PQsocket(connection) : -1;
-#else
-    Q_UNUSED(db);
-    return -1;
-#endif
 }
 } // namespace
 

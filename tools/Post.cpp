@@ -19,42 +19,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <iostream>
 
 namespace {
 const char* const AliasSection = "Database Aliases";
 const char* const DefaultAlias = "Vantorin";
-
-// The report's JSON written as the tool's other JSON is (Qt keeps an object's keys sorted).
-TJson toJson(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return TJson::Bool(value.toBool());
-    case QJsonValue::Double:
-        return TJson::Number(static_cast<long long>(value.toInteger()));
-    case QJsonValue::String:
-        return TJson::Text(value.toString().toStdString());
-    case QJsonValue::Array: {
-        TJson a = TJson::Array();
-        for (const QJsonValue& v : value.toArray())
-            a.Append(toJson(v));
-        return a;
-    }
-    case QJsonValue::Object: {
-        TJson o = TJson::Object();
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            o.Set(it.key().toStdString(), toJson(it.value()));
-        return o;
-    }
-    default:
-        return TJson::Null();
-    }
-}
 
 } // namespace
 
@@ -108,7 +78,7 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
         if (report.Refused())
             status = 1;
         if (json)
-            reports.Append(toJson(report.Json()));
+            reports.Append(report.Json());
         else
             std::cout << EscapeControls(report.Text().toStdString()) << std::flush;
     }

@@ -1,6 +1,7 @@
 // wyrtool: reads, checks, converts and previews upload descriptions from the command line, with
 // the reference data and settings found where the wizard finds them (see FileLocations.h).
 #include "Check.h"
+#include "CommandLine.h"
 #include "Export.h"
 #include "Json.h"
 #include "Post.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitError = 1;
 constexpr int ExitAbort = 2;
-constexpr int ExitUsage = 64;
 
 const char* const Usage =
     "usage: wyrtool COMMAND ARGUMENTS | --help | --version\n"
@@ -52,6 +52,10 @@ const char* const Usage =
     "                                list what the wizard or the reference data would refuse;\n"
     "                                with --site, what the wizard or the site would refuse (the\n"
     "                                site named by the next argument unless that ends in .wyr)\n"
+    "  export [--site ALIAS-OR-PATH-OR-URI] [--out DIR] [FILEID|FILENAME...]\n"
+    "                                write one .wyr per upload of the site (all when none is\n"
+    "                                named) into DIR (default: the current folder), as the\n"
+    "                                wizard saves an imported upload; no file is replaced\n"
     "  post FILE... [--site ALIAS-OR-PATH-OR-URI] [--dry-run] [--json]\n"
     "                                post descriptions into the site database, each in one\n"
     "                                transaction (the alias Vantorin of settings.ini unless\n"
@@ -362,10 +366,83 @@ int check(const std::vector<std::string>& files)
     return status;
 }
 
-int usage()
+int usage(const std::string& problem = std::string())
 {
+    if (!problem.empty())
+        std::cerr << "wyrtool: " << problem << "\n";
     std::cerr << Usage;
     return ExitUsage;
+}
+
+// check's site is optional: the word after --site names it unless that is a description.
+bool namesASite(const std::string& next)
+{
+    const auto endsWith = [&next](const char* tail) {
+        const std::size_t n = std::strlen(tail);
+        return next.size() >= n && next.compare(next.size() - n, n, tail) == 0;
+    };
+    return !next.empty() && next[0] != '-' && !endsWith(".wyr") && !endsWith(".WYR");
+}
+
+// One entry per command: its name, what its arguments may be and what runs it.
+struct TToolCommand
+{
+    const char* Name;
+    TCommandSpec Spec;
+    int (*Run)(const TParsedArguments&);
+};
+
+using TArgs = const TParsedArguments&;
+constexpr std::size_t Any = TCommandSpec::Unbounded;
+
+const std::vector<TToolCommand>& commands()
+{
+    static const std::vector<TToolCommand> list = {
+        {"dump",
+         {.MinOperands = 1, .MaxOperands = 1},
+         [](TArgs a) { return show(a.Operands[0], false); }},
+        {"import-inf",
+         {.MinOperands = 1, .MaxOperands = 1},
+         [](TArgs a) { return show(a.Operands[0], true); }},
+        {"authors",
+         {.MinOperands = 1, .MaxOperands = 1},
+         [](TArgs a) { return authors(a.Operands[0]); }},
+        {"reference", {}, [](TArgs) { return reference(); }},
+        {"rewrite",
+         {.MinOperands = 2, .MaxOperands = 2},
+         [](TArgs a) { return rewrite(a.Operands[0], a.Operands[1], false); }},
+        {"convert",
+         {.MinOperands = 2, .MaxOperands = 2},
+         [](TArgs a) { return rewrite(a.Operands[0], a.Operands[1], true); }},
+        {"preview",
+         {.Options = {{.Name = "--date", .TakesValue = true}}, .MinOperands = 2, .MaxOperands = 2},
+         [](TArgs a) { return preview(a.Operands[0], a.Operands[1], a.Value("--date")); }},
+        {"check",
+         {.Options = {{.Name = "--site", .OptionalValue = namesASite}},
+          .MinOperands = 1,
+          .MaxOperands = Any},
+         [](TArgs a) {
+             if (!a.Has("--site"))
+                 return check(a.Operands);
+             const std::optional<std::string> site = a.Value("--site");
+             return CheckFilesOnSite(a.Operands, site->empty() ? std::nullopt : site);
+         }},
+        {"post",
+         {.Options = {{.Name = "--site", .TakesValue = true},
+                      {.Name = "--dry-run"},
+                      {.Name = "--json"}},
+          .MinOperands = 1,
+          .MaxOperands = Any},
+         [](TArgs a) {
+             return PostFiles(a.Operands, a.Value("--site"), a.Has("--dry-run"), a.Has("--json"));
+         }},
+        {"export",
+         {.Options = {{.Name = "--site", .TakesValue = true},
+                      {.Name = "--out", .TakesValue = true}},
+          .MaxOperands = Any},
+         [](TArgs a) { return ExportUploads(a.Operands, a.Value("--site"), a.Value("--out")); }},
+    };
+    return list;
 }
 
 int run(const std::vector<std::string>& args)
@@ -373,106 +450,26 @@ int run(const std::vector<std::string>& args)
     if (args.empty())
         return usage();
     const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (args.size() == 1 && (command == "--help" || command == "-h" || command == "help")) {
         std::cout << Usage;
         return ExitOk;
     }
-    if (command == "--version") {
+    if (args.size() == 1 && command == "--version") {
         std::cout << "wyrtool " << WYR_VERSION << "\n";
         return ExitOk;
     }
-
-    // Positional arguments and the one option; "--" ends the options.
-    std::vector<std::string> operands;
-    std::optional<std::string> date;
-    std::optional<std::string> site;
-    std::optional<std::string> out;
-    bool checkSite = false;
-    bool dryRun = false;
-    bool json = false;
-    bool options = true;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options && a == "--") {
-            options = false;
-        } else if (options && command == "preview" && a == "--date") {
-            if (i + 1 >= args.size() || date)
-                return usage();
-            date = args[++i];
-        } else if (options && command == "preview" && a.rfind("--date=", 0) == 0) {
-            if (date)
-                return usage();
-            date = a.substr(7);
-        } else if (options && (command == "post" || command == "export") && a == "--site") {
-            if (i + 1 >= args.size() || site)
-                return usage();
-            site = args[++i];
-        } else if (options && (command == "post" || command == "export") &&
-                   a.rfind("--site=", 0) == 0) {
-            if (site || a.size() == 7)
-                return usage();
-            site = a.substr(7);
-        } else if (options && command == "check" && a == "--site") {
-            // The site is optional: the next argument names it unless it is a description.
-            if (checkSite)
-                return usage();
-            checkSite = true;
-            const auto wyr = [](const std::string& s) {
-                return s.size() >= 4 && (s.compare(s.size() - 4, 4, ".wyr") == 0 ||
-                                         s.compare(s.size() - 4, 4, ".WYR") == 0);
-            };
-            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-' &&
-                !wyr(args[i + 1]))
-                site = args[++i];
-        } else if (options && command == "check" && a.rfind("--site=", 0) == 0) {
-            if (checkSite || a.size() == 7)
-                return usage();
-            checkSite = true;
-            site = a.substr(7);
-        } else if (options && command == "export" && a == "--out") {
-            if (i + 1 >= args.size() || out || args[i + 1].empty())
-                return usage();
-            out = args[++i];
-        } else if (options && command == "export" && a.rfind("--out=", 0) == 0) {
-            if (out || a.size() == 6)
-                return usage();
-            out = a.substr(6);
-        } else if (options && command == "post" && (a == "--dry-run" || a == "--json")) {
-            bool& flag = a == "--json" ? json : dryRun;
-            if (flag)
-                return usage();
-            flag = true;
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            return usage();
-        } else {
-            operands.push_back(a);
+    for (const TToolCommand& c : commands()) {
+        if (command != c.Name)
+            continue;
+        TParsedArguments parsed;
+        try {
+            parsed = ParseArguments({args.begin() + 1, args.end()}, c.Spec);
+        } catch (const TUsageError& e) {
+            return usage(command + ": " + e.Problem);
         }
+        return c.Run(parsed);
     }
-
-    const auto count = operands.size();
-    if (command == "dump" && count == 1)
-        return show(operands[0], false);
-    if (command == "import-inf" && count == 1)
-        return show(operands[0], true);
-    if (command == "authors" && count == 1)
-        return authors(operands[0]);
-    if (command == "reference" && count == 0)
-        return reference();
-    if (command == "rewrite" && count == 2)
-        return rewrite(operands[0], operands[1], false);
-    if (command == "convert" && count == 2)
-        return rewrite(operands[0], operands[1], true);
-    if (command == "preview" && count == 2)
-        return preview(operands[0], operands[1], date);
-    if (command == "check" && count >= 1 && checkSite)
-        return CheckFilesOnSite(operands, site);
-    if (command == "check" && count >= 1)
-        return check(operands);
-    if (command == "post" && count >= 1 && (!site || !site->empty()))
-        return PostFiles(operands, site, dryRun, json);
-    if (command == "export" && (!site || !site->empty()))
-        return ExportUploads(operands, site, out);
-    return usage();
+    return usage("unknown command " + command);
 }
 
 } // namespace

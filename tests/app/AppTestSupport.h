@@ -8,17 +8,40 @@
 #include "ScriptedPrompts.h"
 #include "Widgets.h"
 #include "WyrClassExt.h"
+#include "Wyr_dlg1.h"
 #include "Wyr_main.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
+
+// The select-file dialog's query of one upload.
+inline QString selectFile(qlonglong fileID)
+{
+    return QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID);
+}
+
+// Runs the query in the select-file dialog and presses OK, as the maintainer does; a handler of
+// the scripted prompts' dialog queue.
+inline std::function<int(QDialog&)> pickFile(const QString& sql)
+{
+    return [sql](QDialog& d) {
+        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
+        dlg.SQLEdit->setPlainText(sql);
+        dlg.RunSQLBtn->click();
+        dlg.CloseOKBtn->click();
+        return dlg.result();
+    };
+}
 
 inline QString beside(const char* name)
 {

@@ -48,11 +48,6 @@ const char* const UploadSql =
     "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 100);"
     "INSERT INTO FILESAUT (FileID, AuthorID) VALUES (2001, 103);";
 
-QString selectFile(int fileID)
-{
-    return QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID);
-}
-
 // The site database of the running test: the file, or the database on the server.
 QString g_site;
 
@@ -76,18 +71,6 @@ QStringList entries(const TWyrComboBox* combo)
     for (const std::string& e : combo->Entries())
         out << ToQ(e);
     return out;
-}
-
-// Runs the query in the select-file dialog and presses OK, as the maintainer does.
-std::function<int(QDialog&)> pickFile(const QString& sql)
-{
-    return [sql](QDialog& d) {
-        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
-        dlg.SQLEdit->setPlainText(sql);
-        dlg.RunSQLBtn->click();
-        dlg.CloseOKBtn->click();
-        return dlg.result();
-    };
 }
 
 // A second connection holding the write lock of the site database; with "BEGIN EXCLUSIVE" it

@@ -1017,7 +1017,11 @@ void TestFiles::openNamedFile()
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &drop);
         QVERIFY(drop.isAccepted());
-        QTest::qWait(20);
+        // The open follows the drop on a later turn of the event loop.
+        if (how == TNamed::DroppedOverUnsaved)
+            QTRY_VERIFY(f.Prompts->SaveAnswers.empty());
+        else
+            QTRY_VERIFY(w.MessageLine->text().startsWith(QStringLiteral("Opened ")));
     }
     if (how == TNamed::FirstStart) {
         // Not over the uploader's own page: it opens once the uploader is stored.

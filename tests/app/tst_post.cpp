@@ -55,18 +55,6 @@ bool writes(const TSitePostReport& report)
     return false;
 }
 
-std::function<int(QDialog&)> pickFile(qlonglong fileID)
-{
-    return [fileID](QDialog& d) {
-        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
-        dlg.SQLEdit->setPlainText(
-            QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID));
-        dlg.RunSQLBtn->click();
-        dlg.CloseOKBtn->click();
-        return dlg.result();
-    };
-}
-
 } // namespace
 
 class TestPostRoundTrip : public QObject
@@ -103,7 +91,7 @@ class TestPostRoundTrip : public QObject
         int posted = 0;
         for (const qlonglong id : fileIDs(site)) {
             prompts->SaveAnswers.assign({TSaveAnswer::Discard});
-            prompts->DialogHandlers.push_back(pickFile(id));
+            prompts->DialogHandlers.push_back(pickFile(selectFile(id)));
             Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
             QCOMPARE(prompts->Errors, QStringList());
             // Saved as imported, every author with a name written, and posted as wyrtool does.

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 class TestShellOpen : public QObject
 {
     Q_OBJECT
@@ -14,6 +17,8 @@ private slots:
     void initTestCase();
     void opening_data();
     void opening();
+    void statusDescriptorOutlivesExec_data();
+    void statusDescriptorOutlivesExec();
 
 private:
     QTemporaryDir m_bin;
@@ -73,6 +78,31 @@ void TestShellOpen::opening()
         QVERIFY2(prompts.Messages.at(0).contains(target), qPrintable(prompts.Messages.at(0)));
     }
     qputenv("PATH", m_path);
+}
+
+void TestShellOpen::statusDescriptorOutlivesExec_data()
+{
+    QTest::addColumn<bool>("sameNumber");
+    QTest::newRow("another number") << false;
+    // The pipe's end may be the status descriptor's number already (when the program runs with
+    // fewer descriptors open): dup2 then leaves close-on-exec as it was.
+    QTest::newRow("the same number") << true;
+}
+
+void TestShellOpen::statusDescriptorOutlivesExec()
+{
+    QFETCH(bool, sameNumber);
+    int fds[2];
+    QVERIFY(::pipe2(fds, O_CLOEXEC) == 0);
+    const int target = sameNumber ? fds[1] : ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    QVERIFY(target >= 0);
+    QVERIFY(KeepAcrossExec(fds[1], target));
+    QCOMPARE(::fcntl(target, F_GETFD) & FD_CLOEXEC, 0);
+    QCOMPARE(::fcntl(fds[0], F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (target != fds[1])
+        ::close(target);
 }
 
 QTEST_GUILESS_MAIN(TestShellOpen)

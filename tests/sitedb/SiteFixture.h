@@ -5,6 +5,7 @@
 // address the file named by WYR_TEST_PG_INFO gives ("HOST PORT USER PASSWORD_FILE DIR").
 #include "SqlScript.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,15 @@ inline QString TestServerAddress()
     return address;
 }
 
+// A database name of the server for this test process alone, from a name of the test's: test
+// processes run side by side on the one server, each on databases of its own.
+inline QString TestDatabaseName(const QString& name)
+{
+    QString database = name.toLower();
+    database.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    return QStringLiteral("wyrtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(database);
+}
+
 // Runs statements on a site database through a connection of its own.
 inline void RunOnTestDatabase(const QString& target, const QString& sql)
 {
@@ -66,9 +76,7 @@ inline QString MakeTestDatabase(const QString& fileName, bool withSample,
         scripts << QStringLiteral(WYR_SITE_SAMPLE);
     QString target = fileName;
     if (TestOnServer()) {
-        QString database = QFileInfo(fileName).completeBaseName().toLower();
-        database.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
-        database = QStringLiteral("wyrtest_") + database;
+        const QString database = TestDatabaseName(QFileInfo(fileName).completeBaseName());
         RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
                           QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE "
                                          "DATABASE %1")

@@ -60,6 +60,21 @@ const QString Schema = QStringLiteral(WYR_SITE_SCHEMA);
 const QString Sample = QStringLiteral(WYR_SITE_SAMPLE);
 } // namespace
 
+// The processor time a running process has used, in clock ticks (user and system), from
+// /proc/PID/stat; -1 when it cannot be read.
+long long cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
 class TestMakeSiteDb : public QObject
 {
     Q_OBJECT
@@ -73,7 +88,8 @@ class TestMakeSiteDb : public QObject
     {
         if (!TestOnServer())
             return m_folder + QLatin1Char('/') + name;
-        const QString database = QStringLiteral("wyrmake_") + QFileInfo(name).completeBaseName();
+        const QString database =
+            TestDatabaseName(QStringLiteral("make_") + QFileInfo(name).completeBaseName());
         RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
                           QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE "
                                          "DATABASE %1")
@@ -194,7 +210,8 @@ private slots:
     }
 
     // Anything beginning with "-" that the usage does not name is refused with the status of
-    // the other usage errors, and no database is made; "./-name" names such a file.
+    // every wrong usage (64, as wyrtool's and WyrBuilder's), and no database is made; "./-name"
+    // names such a file.
     void unknownOptionsAreUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -205,6 +222,10 @@ private slots:
         QTest::newRow("--replace after the target") << QStringList{"new.db", "--replace", Schema};
         QTest::newRow("a target beginning with -") << QStringList{"-site.db", Schema};
         QTest::newRow("no script") << QStringList{"new.db"};
+        QTest::newRow("--replace with --from-paradox")
+            << QStringList{"--replace", "--from-paradox", "folder", "new.db"};
+        QTest::newRow("--from-paradox without a target") << QStringList{"--from-paradox", "folder"};
+        QTest::newRow("--replace twice") << QStringList{"--replace", "--replace", "new.db", Schema};
     }
 
     void unknownOptionsAreUsageErrors()
@@ -212,7 +233,7 @@ private slots:
         SKIP_ON_SERVER("names of files");
         QFETCH(QStringList, args);
         const TRun run = runTool(args, m_folder);
-        QCOMPARE(run.ExitCode, 2);
+        QCOMPARE(run.ExitCode, 64);
         QVERIFY2(run.Err.contains("usage: wyrmakesitedb"), run.Err.constData());
         QCOMPARE(folderEntries(m_folder), QStringList());
     }
@@ -245,13 +266,12 @@ private slots:
         p.setWorkingDirectory(m_folder);
         p.start(QStringLiteral(WYR_MAKESITEDB), {target, Schema, slow});
         QVERIFY(p.waitForStarted());
-        QElapsedTimer t;
-        t.start();
-        while (folderEntries(m_folder).isEmpty() && t.elapsed() < 20000)
-            QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!folderEntries(m_folder).isEmpty(), 20000);
         QCOMPARE(folderEntries(m_folder).size(), 1);
         QVERIFY(folderEntries(m_folder).front().startsWith(QLatin1String(".vtn.db.")));
-        QTest::qWait(200);
+        // The signal comes inside the slow statement: once the build has used a tenth of a
+        // second of processor time, far more than the schema takes.
+        QTRY_VERIFY_WITH_TIMEOUT(cpuTicks(p.processId()) >= 10, 20000);
         ::kill(pid_t(p.processId()), signal);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);

@@ -220,18 +220,6 @@ QList<QByteArray> bytes(const std::vector<std::string>& lines)
     return out;
 }
 
-// Runs the query in the select-file dialog and presses OK, as the maintainer does.
-std::function<int(QDialog&)> pickFile(int fileID)
-{
-    return [fileID](QDialog& d) {
-        auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
-        dlg.SQLEdit->setPlainText(
-            QStringLiteral("SELECT * FROM \"Files.db\" WHERE FileID = %1").arg(fileID));
-        dlg.RunSQLBtn->click();
-        dlg.CloseOKBtn->click();
-        return dlg.result();
-    };
-}
 } // namespace
 
 class TestParadox : public QObject
@@ -653,10 +641,12 @@ private slots:
     {
         QString uri = qEnvironmentVariable("WYR_TEST_POSTGRES");
         if (uri.isEmpty() && TestOnServer()) {
+            const QString database = TestDatabaseName(QStringLiteral("paradox"));
             RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
-                              QStringLiteral("DROP DATABASE IF EXISTS wyrtest_paradox WITH "
-                                             "(FORCE); CREATE DATABASE wyrtest_paradox"));
-            uri = TestServerAddress() + QStringLiteral("wyrtest_paradox");
+                              QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); CREATE "
+                                             "DATABASE %1")
+                                  .arg(database));
+            uri = TestServerAddress() + database;
         }
         if (uri.isEmpty())
             QSKIP("no server to import into");
@@ -713,7 +703,7 @@ private slots:
         CreateDataModule();
         QVERIFY(DM->DatabaseMode);
         auto w = std::make_unique<TFormVTNMain>();
-        prompts->DialogHandlers.push_back(pickFile(2001));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
         prompts->FileAnswers.push_back(beside("imported.wyr"));

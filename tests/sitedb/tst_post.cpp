@@ -162,7 +162,7 @@ class TestPost : public QObject
             out.close();
             m_site = file;
             if (TestOnServer()) {
-                const QString database = QStringLiteral("wyrtest_post_sized%1").arg(n);
+                const QString database = TestDatabaseName(QStringLiteral("post_sized%1").arg(n));
                 RunOnTestDatabase(TestServerAddress() + QStringLiteral("postgres"),
                                   QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE); "
                                                  "CREATE DATABASE %1")
@@ -584,8 +584,9 @@ private slots:
         }
         QVERIFY(dry.Text().contains(QLatin1String("would ")));
         QVERIFY(!real.Text().contains(QLatin1String("would ")));
-        QCOMPARE(real.Json().value(QStringLiteral("Outcome")).toString(), QStringLiteral("posted"));
-        QCOMPARE(dry.Json().value(QStringLiteral("Outcome")).toString(),
+        QCOMPARE(QString::fromStdString(real.Json().Member("Outcome")->TextValue()),
+                 QStringLiteral("posted"));
+        QCOMPARE(QString::fromStdString(dry.Json().Member("Outcome")->TextValue()),
                  QStringLiteral("would post"));
         // Posted again over itself, it changes nothing.
         m_info->ReplaceFile = m_info->FileName;
@@ -783,15 +784,29 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO FILES (FileID, FileName, FileGrpID, "
                                           "FileCatID) VALUES (6000, 'held.zip', 2, 8)")));
             TSitePostReport report;
+            std::atomic<bool> started = false;
             std::thread poster([&]() {
                 {
                     QSqlDatabase c = OpenSiteTarget(m_site, QStringLiteral("late"), false);
                     TSitePost post(c);
+                    started = true;
                     report = post.Post(*m_info, false);
                 }
                 QSqlDatabase::removeDatabase(QStringLiteral("late"));
             });
-            QTest::qWait(700);
+            // The row is committed once the post waits for it: on the server while the post's
+            // statement waits on the row's lock. A file's writer waits in SQLite's busy handler,
+            // which shows nowhere; there the post checks only once the holder has committed, so
+            // any moment after its start will do.
+            if (TestOnServer())
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    QueryValue(m_site, QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                                      "WHERE datname = current_database() AND "
+                                                      "wait_event_type = 'Lock'"))
+                            .toInt() > 0,
+                    20000);
+            else
+                QTRY_VERIFY(started);
             QVERIFY(q.exec(QStringLiteral("COMMIT")));
             poster.join();
             QCOMPARE(report.Refusals.size(), 1);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -623,6 +624,8 @@ INSTANTIATE_TEST_SUITE_P(
         TExitCase{
             "SiteForAnotherCommand", Reference, {"dump", "a.wyr", "--site", "x"}, 64, "usage"},
         TExitCase{"ExportOutWithoutFolder", Reference, {"export", "--out"}, 64, "usage"},
+        TExitCase{"CheckEmptySite", Reference, {"check", "a.wyr", "--site="}, 64, "usage"},
+        TExitCase{"CheckSiteTwice", Reference, {"check", "--site", "--site", "a.wyr"}, 64, "usage"},
         TExitCase{"ExportUnknownOption", Reference, {"export", "--dry-run"}, 64, "usage"},
         TExitCase{"PostWithoutTheAlias",
                   Reference,
@@ -726,6 +729,13 @@ TEST_F(WyrToolPost, JsonGivesOneReportPerFileInOneArray)
     write(work("b.wyr"), upload("b.zip", "Toolz"));
     const TRun r = run({"post", "--json", "a.wyr", "b.wyr", "--site", "site.db"});
     EXPECT_EQ(r.Exit, 1) << r.Err.toStdString();
+    // The keys in the report's own order, as every other command's JSON keeps its record's.
+    EXPECT_EQ(r.Out.toStdString().rfind("[\n  {\n    \"Source\": \"a.wyr\",\n    \"FileName\": "
+                                        "\"a.zip\",\n    \"DryRun\": false,\n    \"Outcome\": "
+                                        "\"posted\",\n    \"FileID\": 1081,\n",
+                                        0),
+              0u)
+        << r.Out.toStdString();
     const QJsonArray reports = json(r.Out).toArray();
     ASSERT_EQ(reports.size(), 2);
     const QJsonObject a = reports.at(0).toObject();
@@ -766,6 +776,25 @@ TEST_F(WyrToolPost, TheSiteIsFoundByItsAlias)
               "  FileName \"a.zip\" is already taken by FileID 1081 (tools/a.zip)\n"
               "b.wyr: refused, nothing was written:\n"
               "  FileName \"b.zip\" is already taken by FileID 1082 (tools/b.zip)\n");
+}
+
+// Qt's PostgreSQL driver is a package of its own; without it the tool names that package. The
+// copy's qt.conf points it at a plug-in folder that holds SQLite's driver alone.
+TEST_F(WyrToolPost, AServerWithoutQtsDriverNamesThePackage)
+{
+    const QString plugins = QString::fromStdString(work("plugins"));
+    ASSERT_TRUE(QDir().mkpath(plugins + QStringLiteral("/sqldrivers")));
+    ASSERT_TRUE(QFile::link(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                QStringLiteral("/sqldrivers/libqsqlite.so"),
+                            plugins + QStringLiteral("/sqldrivers/libqsqlite.so")));
+    placeBeside("qt.conf", crlf({"[Paths]", "Plugins=" + plugins.toStdString()}));
+    write(work("a.wyr"), upload("a.zip"));
+    const TRun r = run({"post", "a.wyr", "--site", "postgresql://maint@127.0.0.1:1/vtn"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Err.toStdString().find(
+                  "Qt's PostgreSQL driver (package libqt6sql6-psql) is not installed"),
+              std::string::npos)
+        << r.Err.toStdString();
 }
 
 TEST_F(WyrToolPost, AFileThatCannotBeTakenIsRefusedWithEveryReason)

@@ -101,6 +101,14 @@ TJson& TJson::Set(const std::string& key, TJson value)
     return *this;
 }
 
+const TJson* TJson::Member(const std::string& key) const
+{
+    for (const auto& [name, value] : m_members)
+        if (name == key)
+            return &value;
+    return nullptr;
+}
+
 std::string TJson::Render() const
 {
     std::string out;

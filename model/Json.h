@@ -1,6 +1,6 @@
 #pragma once
-// A small JSON writer that keeps the order of an object's keys as they were added, so the
-// output reads in the order of the record's fields.
+// The one JSON writer of every --json output: it keeps the order of an object's keys as they
+// were added, so the output reads in the order of the record's fields. Text is UTF-8.
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +20,10 @@ public:
 
     // Indented by two blanks per level, ending with a line feed.
     std::string Render() const;
+
+    // An object's member of that key, or null; a text's UTF-8.
+    const TJson* Member(const std::string& key) const;
+    const std::string& TextValue() const { return m_text; }
 
 private:
     enum class TKind { Text, Bool, Number, Null, Array, Object };
