@@ -141,7 +141,7 @@ class TestPostRoundTrip : public QObject
 
         int posted = 0;
         for (const qlonglong id : fileIDs(site)) {
-            prompts->DialogHandlers.push_back(pickFile(id));
+            prompts->DialogHandlers.push_back(pickFile(selectFile(id)));
             Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
             QCOMPARE(prompts->Errors, QStringList());
             if (saveFirst) {
