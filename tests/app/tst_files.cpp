@@ -380,7 +380,7 @@ void TestFiles::openRefusesWhatIsNoFile()
     QFETCH(QString, kind);
     QFETCH(QString, error);
     writeBeside("uploader.dat", uploaderFile("John Smith"));
-    const QString path = fileInProgramFolder("other w\u00e4y.wyr");
+    const QString path = PathToQ(ApplicationDir()) + QStringLiteral("other w\u00e4y.wyr");
     const QByteArray raw = QFile::encodeName(path);
     QFile::remove(path);
     QDir(path).removeRecursively();
