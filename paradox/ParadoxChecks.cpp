@@ -29,43 +29,43 @@ void checkHeader(const QByteArray& h, const QString& m_name)
     const QString damaged = QStringLiteral(" is not a Paradox table: its header is damaged (");
     static const std::unordered_set<int> blockSizes{1, 2, 3, 4, 8, 16, 32};
     if (!blockSizes.count(byte(0x05)))
-        raise(m_name + damaged + QStringLiteral("block size ") + QString::number(byte(0x05)) +
-              QStringLiteral(" kB)"));
+        fail(m_name + damaged + QStringLiteral("block size ") + QString::number(byte(0x05)) +
+             QStringLiteral(" kB)"));
     // 3 and 4 are Paradox 3.x, 5 to 12 the versions 4 to 7; from version 4 on the header
     // holds a second part and the fields follow it.
     const int version = byte(0x39);
     if (version < 3 || version > 12)
-        raise(m_name +
-              QStringLiteral(" is not a Paradox table of a known version (version "
-                             "byte ") +
-              QString::number(version) + QLatin1Char(')'));
+        fail(m_name +
+             QStringLiteral(" is not a Paradox table of a known version (version "
+                            "byte ") +
+             QString::number(version) + QLatin1Char(')'));
     const bool extended = version >= 5;
     const quint32 encryption1 = dword(0x25);
     const quint32 encryption2 = extended ? dword(0x5C) : 0;
     if ((extended ? encryption1 != 0 && encryption1 != 0xFF00FF00u : encryption1 != 0) ||
         encryption2 != 0)
-        raise(m_name + QStringLiteral(" is encrypted (protected by a password); the import "
-                                      "reads only tables without a password"));
+        fail(m_name + QStringLiteral(" is encrypted (protected by a password); the import "
+                                     "reads only tables without a password"));
     const int fields = word(0x21);
     const int infoAt = extended ? 0x78 : 0x58;
     if (fields < 1 || fields > 255 || infoAt + 2 * fields > h.size())
-        raise(m_name + damaged + QString::number(fields) + QStringLiteral(" fields)"));
+        fail(m_name + damaged + QString::number(fields) + QStringLiteral(" fields)"));
     if (word(0x23) > fields)
-        raise(m_name + damaged + QString::number(word(0x23)) + QStringLiteral(" key fields of ") +
-              QString::number(fields) + QLatin1Char(')'));
+        fail(m_name + damaged + QString::number(word(0x23)) + QStringLiteral(" key fields of ") +
+             QString::number(fields) + QLatin1Char(')'));
     int recordSize = 0;
     for (int i = 0; i < fields; ++i) {
         const int type = byte(infoAt + 2 * i);
         const int length = byte(infoAt + 2 * i + 1);
         if (!fieldFits(type, length))
-            raise(m_name + damaged + QStringLiteral("field ") + QString::number(i + 1) +
-                  QStringLiteral(" of type ") + QString::number(type) + QStringLiteral(" is ") +
-                  QString::number(length) + QStringLiteral(" bytes long)"));
+            fail(m_name + damaged + QStringLiteral("field ") + QString::number(i + 1) +
+                 QStringLiteral(" of type ") + QString::number(type) + QStringLiteral(" is ") +
+                 QString::number(length) + QStringLiteral(" bytes long)"));
         recordSize += length;
     }
     if (recordSize != word(0x00))
-        raise(m_name + QStringLiteral(" is not a Paradox table: its fields do not fill its "
-                                      "records"));
+        fail(m_name + QStringLiteral(" is not a Paradox table: its fields do not fill its "
+                                     "records"));
 }
 
 // pxlib follows the data blocks' chain of "next" numbers when it opens a table; a chain that
@@ -78,21 +78,21 @@ void checkBlockList(QFile& file, qint64 headerSize, qint64 size, const QString& 
     const qint64 blockSize = qint64(quint8(h[0x05])) * 0x400;
     const int blocks = word(0x0C);
     if (headerSize + qint64(blocks) * blockSize > size)
-        raise(m_name + QStringLiteral(" is cut short: it holds ") + QString::number(size) +
-              QStringLiteral(" bytes, its header calls for ") +
-              QString::number(headerSize + qint64(blocks) * blockSize));
+        fail(m_name + QStringLiteral(" is cut short: it holds ") + QString::number(size) +
+             QStringLiteral(" bytes, its header calls for ") +
+             QString::number(headerSize + qint64(blocks) * blockSize));
     std::vector<bool> seen(std::size_t(blocks) + 1, false);
     for (int b = word(0x0E); b != 0;) {
         if (b > blocks || seen[std::size_t(b)])
-            raise(m_name +
-                  QStringLiteral(" is not a Paradox table: its list of blocks is "
-                                 "damaged (block ") +
-                  QString::number(b) + QLatin1Char(')'));
+            fail(m_name +
+                 QStringLiteral(" is not a Paradox table: its list of blocks is "
+                                "damaged (block ") +
+                 QString::number(b) + QLatin1Char(')'));
         seen[std::size_t(b)] = true;
         file.seek(headerSize + qint64(b - 1) * blockSize);
         const QByteArray next = file.read(2);
         if (next.size() != 2)
-            raise(m_name + QStringLiteral(" cannot be read"));
+            fail(m_name + QStringLiteral(" cannot be read"));
         b = int(quint8(next[0])) | (int(quint8(next[1])) << 8);
     }
 }
@@ -138,25 +138,25 @@ void CheckParadoxFile(const QString& path, const QString& m_name)
     const qint64 size = info.size();
     // The fixed part of a table's header.
     if (size < 0x78)
-        raise(m_name + QStringLiteral(" is not a Paradox table (") + QString::number(size) +
-              QStringLiteral(" bytes)"));
+        fail(m_name + QStringLiteral(" is not a Paradox table (") + QString::number(size) +
+             QStringLiteral(" bytes)"));
     // pxlib reads the whole header before it looks at any of it; a header cut short would
     // be read from beyond the end. Its length is the 16-bit number at offset 2, and the
     // byte at offset 4 says what kind of Paradox file it is (0 and 2 are tables).
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        raise(m_name + QStringLiteral(": ") + file.errorString());
+        fail(m_name + QStringLiteral(": ") + file.errorString());
     const QByteArray start = file.read(5);
     const qint64 headerSize = (qint64(quint8(start[3])) << 8) | quint8(start[2]);
     const int kind = quint8(start[4]);
     if (kind != pxfFileTypIndexDB && kind != pxfFileTypNonIndexDB)
-        raise(m_name + QStringLiteral(" is not a Paradox table"));
+        fail(m_name + QStringLiteral(" is not a Paradox table"));
     if (headerSize < 0x78 || headerSize > size)
-        raise(m_name +
-              (headerSize > size
-                   ? QStringLiteral(" is cut short: it holds ") + QString::number(size) +
-                         QStringLiteral(" bytes, its header alone ") + QString::number(headerSize)
-                   : QStringLiteral(" is not a Paradox table")));
+        fail(m_name +
+             (headerSize > size
+                  ? QStringLiteral(" is cut short: it holds ") + QString::number(size) +
+                        QStringLiteral(" bytes, its header alone ") + QString::number(headerSize)
+                  : QStringLiteral(" is not a Paradox table")));
     file.seek(0);
     checkHeader(file.read(headerSize), m_name);
     checkBlockList(file, headerSize, size, m_name);

@@ -45,8 +45,8 @@ void refuseExistingTarget(const QString& target)
 {
     const QFileInfo info(target);
     if ((info.exists() || info.isSymLink()) && (!info.isFile() || info.size() > 0))
-        raise(target + QStringLiteral(" already exists; the import makes a new site "
-                                      "database and leaves an existing one alone"));
+        fail(target + QStringLiteral(" already exists; the import makes a new site "
+                                     "database and leaves an existing one alone"));
 }
 
 class TImport
@@ -79,7 +79,7 @@ public:
                                 names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                 marks.join(QStringLiteral(", ")) + QLatin1Char(')');
             if (!insert.prepare(sql))
-                raise(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
+                fail(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
         }
         std::vector<int> keyColumns;
         const QSqlIndex key = m_db.primaryIndex(catalogName(table));
@@ -161,8 +161,8 @@ private:
             if (record.indexOf(f.Name) >= 0 || hasColumn(record, f.Name))
                 continue;
             if (!plainName(f.Name))
-                raise(table + QStringLiteral(".DB: the field \"") + f.Name +
-                      QStringLiteral("\" cannot become a column of the site database"));
+                fail(table + QStringLiteral(".DB: the field \"") + f.Name +
+                     QStringLiteral("\" cannot become a column of the site database"));
             const bool compilerText = table == QLatin1String("FILES") && isTextType(f.Type) &&
                                       f.Name.endsWith(QLatin1Char('a'), Qt::CaseInsensitive) &&
                                       logicals.contains(f.Name.left(f.Name.size() - 1).toLower());
@@ -178,7 +178,7 @@ private:
             QSqlQuery views(m_db);
             if (!views.exec(QStringLiteral("SELECT table_name FROM information_schema.views "
                                            "WHERE table_schema = current_schema()")))
-                raise(engineText(views.lastError()));
+                fail(engineText(views.lastError()));
             QStringList names;
             while (views.next())
                 if (views.value(0).toString().compare(table + QStringLiteral(".DB"),
@@ -194,7 +194,7 @@ private:
     {
         QSqlQuery q(m_db);
         if (!q.exec(sql))
-            raise(engineText(q.lastError()));
+            fail(engineText(q.lastError()));
     }
 
     // The name the engine's catalogue knows a table by: a server folds unquoted names to
@@ -263,7 +263,7 @@ private:
                     continue;
                 }
                 if (c.Required && c.Default.isNull())
-                    raise(fileName + QStringLiteral(" has no field ") + c.Name);
+                    fail(fileName + QStringLiteral(" has no field ") + c.Name);
                 continue; // the schema's default fills it
             }
             columns.push_back(c);
@@ -280,7 +280,7 @@ void exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        raise(engineText(q.lastError()));
+        fail(engineText(q.lastError()));
 }
 
 } // namespace
@@ -332,7 +332,7 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
 {
     const QDir dir(folder);
     if (!dir.exists())
-        raise(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist"));
+        fail(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist"));
 
     // Every table is read and checked before anything is made.
     const std::vector<TParadoxData> tables = readGuarded(dir, limits);
@@ -353,9 +353,9 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
                 // A database on a server is made by its administrator; the import fills an
                 // empty one and never mixes a site into another's tables.
                 if (!db.tables(QSql::Tables).isEmpty() || !db.tables(QSql::Views).isEmpty())
-                    raise(SafeTargetText(target) +
-                          QStringLiteral(" already holds tables; the import fills an empty "
-                                         "database only"));
+                    fail(SafeTargetText(target) +
+                         QStringLiteral(" already holds tables; the import fills an empty "
+                                        "database only"));
             } else {
                 // The file is new and thrown away on any failure, so nothing needs syncing
                 // while it fills; it is synced once, whole, before it takes the target's name.

@@ -13,7 +13,7 @@
 
 namespace ParadoxDetail {
 
-[[noreturn]] void raise(const QString& message);
+[[noreturn]] void fail(const QString& message);
 QString engineText(const QSqlError& error);
 // The database table of each Paradox table: the part of the file name before the dot.
 QString sqlTable(const QString& fileName);

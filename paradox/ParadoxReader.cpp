@@ -147,15 +147,15 @@ std::vector<TParadoxData> readGuarded(const QDir& dir, const TParadoxLimits& lim
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        raise(QStringLiteral("Couldn't start reading the Paradox tables: ") +
-              QString::fromLocal8Bit(std::strerror(errno)));
+        fail(QStringLiteral("Couldn't start reading the Paradox tables: ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int error = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        raise(QStringLiteral("Couldn't start reading the Paradox tables: ") +
-              QString::fromLocal8Bit(std::strerror(error)));
+        fail(QStringLiteral("Couldn't start reading the Paradox tables: ") +
+             QString::fromLocal8Bit(std::strerror(error)));
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -220,17 +220,17 @@ std::vector<TParadoxData> readGuarded(const QDir& dir, const TParadoxLimits& lim
         }
     }
     if (!failure.isEmpty())
-        raise(failure);
+        fail(failure);
     const QString table = current.isEmpty() ? QStringLiteral("The Paradox tables") : current;
     if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
-        raise(table + QStringLiteral(" cannot be read: reading it took longer than ") +
-              QString::number(limits.TimeLimitMs / 1000.0, 'g', 3) +
-              QStringLiteral(" seconds, so it was stopped"));
+        fail(table + QStringLiteral(" cannot be read: reading it took longer than ") +
+             QString::number(limits.TimeLimitMs / 1000.0, 'g', 3) +
+             QStringLiteral(" seconds, so it was stopped"));
     if (WIFSIGNALED(status))
-        raise(table + QStringLiteral(" cannot be read: the Paradox reader failed on it (signal ") +
-              QString::number(WTERMSIG(status)) + QStringLiteral("), so the table is damaged"));
+        fail(table + QStringLiteral(" cannot be read: the Paradox reader failed on it (signal ") +
+             QString::number(WTERMSIG(status)) + QStringLiteral("), so the table is damaged"));
     if (tables.size() != ParadoxSiteTables().size())
-        raise(table + QStringLiteral(" cannot be read: the Paradox reader stopped on it"));
+        fail(table + QStringLiteral(" cannot be read: the Paradox reader stopped on it"));
     return tables;
 }
 

@@ -51,7 +51,7 @@ extern "C" size_t px_mb_read(pxblob_t* blob, pxstream_t* stream, size_t len, voi
 
 namespace ParadoxDetail {
 
-[[noreturn]] void raise(const QString& message)
+[[noreturn]] void fail(const QString& message)
 {
     throw EVTNError(FromQ(message));
 }
@@ -105,8 +105,8 @@ public:
             name = "IBM" + QByteArray::number(codePage);
         m_decoder.emplace(name.constData(), QStringConverter::Flag::Stateless);
         if (!m_decoder->isValid())
-            raise(table + QStringLiteral(" is written in code page ") + QString::number(codePage) +
-                  QStringLiteral(", which this system cannot read"));
+            fail(table + QStringLiteral(" is written in code page ") + QString::number(codePage) +
+                 QStringLiteral(", which this system cannot read"));
     }
     int CodePage() const { return m_codePage ? m_codePage : 1252; }
     // Empty when a byte has no character in the code page.
@@ -176,7 +176,7 @@ public:
         const qint64 size = QFileInfo(path).size();
         m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
         if (!m_doc)
-            raise(m_name + QStringLiteral(": out of memory"));
+            fail(m_name + QStringLiteral(": out of memory"));
         // A table refused here is never destroyed as a whole: give pxlib's document back first.
         try {
             checkOpened(path, size);
@@ -241,12 +241,12 @@ public:
         // Every memo file is a whole number of 4 kB blocks; one that is not was cut short.
         const qint64 size = QFileInfo(path).size();
         if (size < 0x1000 || size % 0x1000 != 0)
-            raise(displayName + QStringLiteral(" is cut short or is no memo file (") +
-                  QString::number(size) + QStringLiteral(" bytes)"));
+            fail(displayName + QStringLiteral(" is cut short or is no memo file (") +
+                 QString::number(size) + QStringLiteral(" bytes)"));
         // Should the guard above not be the function pxlib calls (a program linked without it
         // in its symbol table), opening the memo file would abort the program.
         if (dlsym(RTLD_DEFAULT, "px_mb_read") != reinterpret_cast<void*>(&px_mb_read))
-            raise(displayName + QStringLiteral(" cannot be read safely by this build of pxlib"));
+            fail(displayName + QStringLiteral(" cannot be read safely by this build of pxlib"));
         m_messages.clear();
         g_openingMemoFile = true;
         const int result = PX_set_blob_file(m_doc, QFile::encodeName(path).constData());
@@ -384,7 +384,7 @@ private:
         QString message = m_name + what;
         if (!m_messages.isEmpty())
             message += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
-        raise(message);
+        fail(message);
     }
     QVariant dateText(char* text)
     {
@@ -409,14 +409,14 @@ TParadoxData readTable(const QDir& dir, const QString& name)
 {
     const std::optional<QString> path = findFile(dir, name);
     if (!path)
-        raise(name + QStringLiteral(" is missing in ") + dir.path());
+        fail(name + QStringLiteral(" is missing in ") + dir.path());
     TParadoxTable table(*path, name);
     if (table.HasBlobs()) {
         const QString memoName = sqlTable(name) + QStringLiteral(".MB");
         const std::optional<QString> memo = findFile(dir, memoName);
         if (!memo)
-            raise(memoName + QStringLiteral(", the memo file of ") + name +
-                  QStringLiteral(", is missing in ") + dir.path());
+            fail(memoName + QStringLiteral(", the memo file of ") + name +
+                 QStringLiteral(", is missing in ") + dir.path());
         table.SetMemoFile(*memo, memoName);
     }
     TParadoxData data;

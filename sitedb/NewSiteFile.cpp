@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using sitesql::raise;
+using sitesql::fail;
 
 namespace {
 // The temporary being built, for the signal handler: plain bytes, read without any allocation.
@@ -77,29 +77,29 @@ TNewSiteFile::TNewSiteFile(const QString& target, bool replace)
     const QFileInfo info(m_target);
     if (info.exists() || info.isSymLink()) {
         if (!info.isFile())
-            raise(target + QStringLiteral(" exists and is not a file; wyrmakesitedb leaves it "
-                                          "alone"));
+            fail(target + QStringLiteral(" exists and is not a file; wyrmakesitedb leaves it "
+                                         "alone"));
         if (info.size() > 0) {
             if (!replace)
-                raise(target + QStringLiteral(" already exists; wyrmakesitedb leaves an existing "
-                                              "file alone (--replace replaces a site database "
-                                              "once the new one is complete)"));
+                fail(target + QStringLiteral(" already exists; wyrmakesitedb leaves an existing "
+                                             "file alone (--replace replaces a site database "
+                                             "once the new one is complete)"));
             // By its mode, not by access(): root may write anywhere, yet a 0444 site is kept.
             if (!(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
-                raise(target + QStringLiteral(" is write protected; wyrmakesitedb does not "
-                                              "replace it"));
+                fail(target + QStringLiteral(" is write protected; wyrmakesitedb does not "
+                                             "replace it"));
             if (!isSQLiteFile(target))
-                raise(target + QStringLiteral(" is not an SQLite database; wyrmakesitedb "
-                                              "replaces only a site database"));
+                fail(target + QStringLiteral(" is not an SQLite database; wyrmakesitedb "
+                                             "replaces only a site database"));
         }
     }
     if (!info.absoluteDir().exists())
-        raise(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
+        fail(QStringLiteral("The folder of ") + target + QStringLiteral(" does not exist"));
     m_temp.setFileTemplate(info.absoluteDir().filePath(
         temporaryPrefix(info) + QString::number(::getpid()) + QStringLiteral(".XXXXXX")));
     if (!m_temp.open())
-        raise(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
-              m_temp.errorString());
+        fail(QStringLiteral("Couldn't create ") + target + QStringLiteral(": ") +
+             m_temp.errorString());
     m_temp.close();
     setWorking(m_temp.fileName());
 }
@@ -137,8 +137,8 @@ void TNewSiteFile::Commit()
     const QString work = m_temp.fileName();
     QFile file(work);
     if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        raise(QStringLiteral("Couldn't write ") + m_target + QStringLiteral(": ") +
-              file.errorString());
+        fail(QStringLiteral("Couldn't write ") + m_target + QStringLiteral(": ") +
+             file.errorString());
     // The file gets the mode a new file would (or the old site's), not the temporary's 0600.
     const QFileInfo info(m_target);
     struct stat old = {};
@@ -156,12 +156,12 @@ void TNewSiteFile::Commit()
     const QByteArray to = QFile::encodeName(m_target);
     if (info.exists() && info.isFile() && info.size() > 0) {
         if (!m_replace)
-            raise(m_target + QStringLiteral(" appeared while the site database was made; it is "
-                                            "left alone"));
+            fail(m_target + QStringLiteral(" appeared while the site database was made; it is "
+                                           "left alone"));
         // rename() swaps the complete file in at once: the old site stays until then.
         if (::rename(from.constData(), to.constData()) != 0)
-            raise(QStringLiteral("Couldn't replace ") + m_target + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(std::strerror(errno)));
+            fail(QStringLiteral("Couldn't replace ") + m_target + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno)));
     } else {
         if (info.exists() && info.size() == 0)
             QFile::remove(m_target);
@@ -173,8 +173,8 @@ void TNewSiteFile::Commit()
             // A file system without hard links: Qt's rename never replaces an existing file.
             const bool noLinks = error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
             if (!noLinks || !QFile::rename(work, m_target))
-                raise(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
-                      QString::fromLocal8Bit(std::strerror(error)));
+                fail(QStringLiteral("Couldn't create ") + m_target + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(std::strerror(error)));
         }
     }
     g_working = 0;

@@ -327,7 +327,7 @@ void TQueryConnection::TImpl::openSqlite()
     if (opened != SQLITE_OK) {
         const QString text = db ? sqliteText(db) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        raise(QStringLiteral("Couldn't open the site database for the query: ") + text);
+        fail(QStringLiteral("Couldn't open the site database for the query: ") + text);
     }
     sqlite3_busy_timeout(db, SqliteBusyMs);
     // No pointer games through the full-text tokenizer, no writes to the schema or the file's
@@ -362,13 +362,13 @@ void TQueryConnection::TImpl::runSqlite(const QString& sql, const TQueryLimits& 
     } finalize{statement};
     if (prepared != SQLITE_OK) {
         if (!Sqlite.RefusedFunction.isEmpty())
-            raise(refusedFunctionText(Sqlite.RefusedFunction));
+            fail(refusedFunctionText(Sqlite.RefusedFunction));
         if (Sqlite.RefusedOther)
-            raise(QStringLiteral("Only a query that reads the site database can run here"));
-        raise(sqliteText(db));
+            fail(QStringLiteral("Only a query that reads the site database can run here"));
+        fail(sqliteText(db));
     }
     if (!statement)
-        raise(QStringLiteral("There is no query to run"));
+        fail(QStringLiteral("There is no query to run"));
     // Anything but blanks, comments and semicolons after the statement is a second one, also
     // one that SQLite refuses to prepare.
     const char* const end = text.constData() + text.size();
@@ -379,13 +379,13 @@ void TQueryConnection::TImpl::runSqlite(const QString& sql, const TQueryLimits& 
         const bool two = done != SQLITE_OK || second != nullptr;
         sqlite3_finalize(second);
         if (two)
-            raise(QStringLiteral("Only one statement can run at a time"));
+            fail(QStringLiteral("Only one statement can run at a time"));
         if (!next || next <= tail)
             break;
         tail = next;
     }
     if (!sqlite3_stmt_readonly(statement))
-        raise(QStringLiteral("Only a query that reads the site database can run here"));
+        fail(QStringLiteral("Only a query that reads the site database can run here"));
 
     TQueryResult result;
     const int columns = sqlite3_column_count(statement);
@@ -439,10 +439,10 @@ void TQueryConnection::TImpl::runSqlite(const QString& sql, const TQueryLimits& 
     {
         std::lock_guard lock(Mutex);
         if (TimedOut)
-            raise(QueryTimeText(limits.TimeLimitMs));
+            fail(QueryTimeText(limits.TimeLimitMs));
     }
     if (!full && stepped != SQLITE_DONE)
-        raise(sqliteText(db));
+        fail(sqliteText(db));
     Result = std::move(result);
 }
 
@@ -491,7 +491,7 @@ void TQueryConnection::TImpl::connectServer()
     // Connected step by step, so that a cancel stops the wait for a server that does not answer.
     PGconn* conn = PQconnectStart(info.constData());
     if (!conn)
-        raise(QStringLiteral("Couldn't open the site database for the query: out of memory"));
+        fail(QStringLiteral("Couldn't open the site database for the query: out of memory"));
     {
         std::lock_guard lock(Mutex);
         Server = conn;
@@ -509,9 +509,9 @@ void TQueryConnection::TImpl::connectServer()
         }
         if (ready == 0 && Clock::now() >= until) {
             closeServer();
-            raise(QStringLiteral("Couldn't open the site database for the query: the server did "
-                                 "not answer within %1 s")
-                      .arg(connectSeconds));
+            fail(QStringLiteral("Couldn't open the site database for the query: the server did "
+                                "not answer within %1 s")
+                     .arg(connectSeconds));
         }
         if (ready != 0)
             polled = PQconnectPoll(conn);
@@ -519,7 +519,7 @@ void TQueryConnection::TImpl::connectServer()
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString text = serverText(nullptr, conn);
         closeServer();
-        raise(QStringLiteral("Couldn't open the site database for the query: ") + text);
+        fail(QStringLiteral("Couldn't open the site database for the query: ") + text);
     }
     std::lock_guard lock(Mutex);
     ServerCancel.reset(PQgetCancel(conn), &PQfreeCancel);
@@ -554,11 +554,11 @@ void TQueryConnection::TImpl::runServer(const QString& sql, const TQueryLimits& 
             const bool silent = Watch->Fired();
             closeServer();
             if (silent)
-                raise(ServerSilentText(int((cut.count() + 999) / 1000)));
-            raise(QStringLiteral("The connection to the site database was lost (") + text +
-                  QStringLiteral("); the next query connects again"));
+                fail(ServerSilentText(int((cut.count() + 999) / 1000)));
+            fail(QStringLiteral("The connection to the site database was lost (") + text +
+                 QStringLiteral("); the next query connects again"));
         }
-        raise(text);
+        fail(text);
     };
 
     QString failure;
@@ -605,7 +605,7 @@ void TQueryConnection::TImpl::runServer(const QString& sql, const TQueryLimits& 
     for (const QString& name : called) {
         const QString plain = name.section(QLatin1Char('.'), -1);
         if (!harmlessFunctions().contains(plain))
-            raise(refusedFunctionText(plain));
+            fail(refusedFunctionText(plain));
     }
     if (cancelled())
         throw EVTNAbort();
@@ -669,9 +669,9 @@ void TQueryConnection::TImpl::runServer(const QString& sql, const TQueryLimits& 
     if (Watch->Fired() || PQstatus(conn) != CONNECTION_OK)
         failed(error.isEmpty() ? serverText(nullptr, conn) : error);
     if (timedOut)
-        raise(QueryTimeText(limits.TimeLimitMs));
+        fail(QueryTimeText(limits.TimeLimitMs));
     if (!error.isEmpty())
-        raise(error);
+        fail(error);
     Result = std::move(result);
 }
 
@@ -709,7 +709,7 @@ void TQueryConnection::Start(const QString& sql, const TQueryLimits& limits,
                              std::function<void()> finished)
 {
     if (Running())
-        raise(QStringLiteral("A query is running already"));
+        fail(QStringLiteral("A query is running already"));
     if (m->Thread.joinable())
         m->Thread.join();
     {
@@ -769,7 +769,7 @@ TQueryResult TQueryConnection::Wait()
 {
     std::unique_lock lock(m->Mutex);
     if (!m->Started)
-        raise(QStringLiteral("No query is running"));
+        fail(QStringLiteral("No query is running"));
     m->Wake.wait(lock, [this] { return m->Done; });
     m->Started = false;
     const std::exception_ptr error = m->Error;

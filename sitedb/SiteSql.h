@@ -30,7 +30,7 @@ inline QString engineText(const QSqlError& error)
     return CleanEngineText(text);
 }
 
-[[noreturn]] inline void raise(const QString& message)
+[[noreturn]] inline void fail(const QString& message)
 {
     throw EVTNError(MessageFromQ(message));
 }

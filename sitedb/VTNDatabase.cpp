@@ -72,9 +72,9 @@ std::int64_t VariantToInteger(const QVariant& value, const QString& field, const
             return n;
     }
     }
-    raise(QLatin1Char('\'') + value.toString() +
-          QStringLiteral("' is not a valid integer value for field '") + field +
-          QStringLiteral("' of ") + table);
+    fail(QLatin1Char('\'') + value.toString() +
+         QStringLiteral("' is not a valid integer value for field '") + field +
+         QStringLiteral("' of ") + table);
 }
 
 bool VariantToBoolean(const QVariant& value, const QString& field, const QString& table)
@@ -97,9 +97,9 @@ bool VariantToBoolean(const QVariant& value, const QString& field, const QString
             return false;
     }
     }
-    raise(QLatin1Char('\'') + value.toString() +
-          QStringLiteral("' is not a valid boolean value for field '") + field +
-          QStringLiteral("' of ") + table);
+    fail(QLatin1Char('\'') + value.toString() +
+         QStringLiteral("' is not a valid boolean value for field '") + field +
+         QStringLiteral("' of ") + table);
 }
 
 TVTNDatabase::TVTNDatabase(const QString& connectionName, std::optional<TSiteEngine> engine)
@@ -211,14 +211,14 @@ void TVTNDatabase::openServer(const QString& prefix)
     if (!m_db.open()) {
         const QString text = engineText(m_db.lastError());
         m_db.close();
-        raise(prefix + text);
+        fail(prefix + text);
     }
     QSqlQuery probe(m_db);
     if (!probe.exec(QStringLiteral("SELECT 1"))) {
         const QString text = engineText(probe.lastError());
         probe = QSqlQuery();
         m_db.close();
-        raise(prefix + text);
+        fail(prefix + text);
     }
     findHandles();
 }
@@ -247,7 +247,7 @@ void TVTNDatabase::Open(const QString& target)
     // SQLite would make an empty database of a missing file or a folder's name; the site database
     // must exist already.
     if (const QString refused = FileRefusal(PathFromQ(fileName)); !refused.isEmpty())
-        raise(prefix + refused);
+        fail(prefix + refused);
     // "mode=rw" opens an existing file only; a write protected file opens for reading.
     m_db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -255,14 +255,14 @@ void TVTNDatabase::Open(const QString& target)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=") +
                            QString::number(BusyTimeoutMs));
     if (!m_db.open())
-        raise(prefix + engineText(m_db.lastError()));
+        fail(prefix + engineText(m_db.lastError()));
     // Opening is lazy: the first read finds out whether the file is a database at all.
     QSqlQuery probe(m_db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString text = engineText(probe.lastError());
         probe = QSqlQuery();
         m_db.close();
-        raise(prefix + text);
+        fail(prefix + text);
     }
     findHandles();
     // Until a read says otherwise, statements are writes (wyrtool post's) and wait long.
@@ -517,11 +517,11 @@ void TVTNDatabase::recheckFirstRead()
     const bool same = read && serverResultBytes(again) == found;
     PQclear(again);
     if (!read)
-        raise(ServerFailureText());
+        fail(ServerFailureText());
     if (!same) {
         EndRead();
-        raise(QStringLiteral("The site database was changed by another user while it was being "
-                             "read. Please try again"));
+        fail(QStringLiteral("The site database was changed by another user while it was being "
+                            "read. Please try again"));
     }
 }
 

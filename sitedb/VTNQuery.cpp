@@ -155,12 +155,12 @@ void TVTNQuery::Start(std::function<void()> finished)
 {
     Close();
     if (!m_database.Connected())
-        raise(QStringLiteral("QueryFile: the site database is not open"));
+        fail(QStringLiteral("QueryFile: the site database is not open"));
     // The check only gives a plain reason for what the engine would refuse anyway: the safety is
     // the engine's (TQueryConnection).
     const QString refused = refusal(SQL);
     if (!refused.isEmpty())
-        raise(refused);
+        fail(refused);
     // The query runs on a connection of its own that can only read: whatever it holds, the
     // connection that writes categories keeps its state, and no lock outlives the reading.
     TSiteTarget target = m_database.Target();
@@ -239,13 +239,13 @@ void TVTNQuery::Close()
 void TVTNQuery::checkActive() const
 {
     if (!m_active)
-        raise(QStringLiteral("QueryFile: Cannot perform this operation on a closed dataset"));
+        fail(QStringLiteral("QueryFile: Cannot perform this operation on a closed dataset"));
 }
 
 void TVTNQuery::SetIndexName(const std::string& order)
 {
     if (!order.empty())
-        raise(QStringLiteral("QueryFile: Index not found: ") + ToQ(order));
+        fail(QStringLiteral("QueryFile: Index not found: ") + ToQ(order));
 }
 
 void TVTNQuery::readRow()
@@ -296,12 +296,12 @@ void TVTNQuery::Next()
 
 bool TVTNQuery::FindKey(std::int64_t)
 {
-    raise(QStringLiteral("QueryFile: a query result has no key"));
+    fail(QStringLiteral("QueryFile: a query result has no key"));
 }
 
 bool TVTNQuery::FindKey(const std::string&)
 {
-    raise(QStringLiteral("QueryFile: a query result has no key"));
+    fail(QStringLiteral("QueryFile: a query result has no key"));
 }
 
 int TVTNQuery::FindField(const std::string& field) const
@@ -319,7 +319,7 @@ int TVTNQuery::fieldIndex(const std::string& field) const
     checkActive();
     const int i = FindField(field);
     if (i < 0)
-        raise(QStringLiteral("QueryFile: Field '") + ToQ(field) + QStringLiteral("' not found"));
+        fail(QStringLiteral("QueryFile: Field '") + ToQ(field) + QStringLiteral("' not found"));
     return i;
 }
 
