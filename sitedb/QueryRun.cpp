@@ -3,6 +3,7 @@
 #include "SiteSql.h"
 #include "StatementWatch.h"
 
+#include "Libpq.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <libpq-fe.h>
 #include <mutex>
 #include <poll.h>
 #include <sqlite3.h>
@@ -489,6 +489,7 @@ void TQueryConnection::TImpl::connectServer()
     add("options", serverOptions + QStringLiteral("-c default_transaction_read_only=on"));
 
     // Connected step by step, so that a cancel stops the wait for a server that does not answer.
+    wyrpq::RequireLibpq();
     PGconn* conn = PQconnectStart(info.constData());
     if (!conn)
         fail(QStringLiteral("Couldn't open the site database for the query: out of memory"));

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/socket.h>
 
-#include <libpq-fe.h>
+#include "Libpq.h"
 
 namespace {
 // The socket of a server connection, or -1.
@@ -20,7 +20,11 @@ int socketOf(const QSqlDatabase& db)
                               std::strcmp(handle.typeName(), "pg_conn*") != 0))
         return -1;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection ? PQsocket(connection) : -1;
+    if (!connection)
+        return -1;
+    // The driver has loaded the client library already; this finds its functions.
+    wyrpq::RequireLibpq();
+    return PQsocket(connection);
 }
 } // namespace
 

@@ -4,12 +4,12 @@
 #include "SiteSql.h"
 #include "StatementWatch.h"
 
+#include "Libpq.h"
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace sitesql;
@@ -206,6 +206,8 @@ void TVTNDatabase::unwatch() noexcept
 
 void TVTNDatabase::openServer(const QString& prefix)
 {
+    // The client library comes with the first server site, not with the program.
+    wyrpq::RequireLibpq();
     ConfigureServerConnection(m_db, m_target);
     m_db.setConnectOptions(serverOptions());
     if (!m_db.open()) {

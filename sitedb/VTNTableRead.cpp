@@ -4,11 +4,11 @@
 
 #include "SiteSql.h"
 
+#include "Libpq.h"
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <cmath>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
