@@ -26,7 +26,7 @@ TLibpq load()
     TLibpq functions;
     std::string missing;
 #define WYR_LIBPQ_FIND(name)                                                                       \
-    functions.name##_ = reinterpret_cast<decltype(functions.name##_)>(dlsym(library, #name));     \
+    functions.name##_ = reinterpret_cast<decltype(functions.name##_)>(dlsym(library, #name));      \
     if (!functions.name##_)                                                                        \
         missing += (missing.empty() ? "" : ", ") + std::string(#name);
     WYR_LIBPQ_FUNCTIONS(WYR_LIBPQ_FIND)
@@ -141,8 +141,7 @@ int PQntuples(const PGresult* result)
 {
     return libpq().PQntuples_(result);
 }
-PGresult* PQprepare(PGconn* conn, const char* name, const char* query, int count,
-                    const Oid* types)
+PGresult* PQprepare(PGconn* conn, const char* name, const char* query, int count, const Oid* types)
 {
     return libpq().PQprepare_(conn, name, query, count, types);
 }

@@ -68,6 +68,12 @@ void TStatementWatch::Disarm()
     m_socket = -1;
 }
 
+bool TStatementWatch::Armed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_socket >= 0;
+}
+
 bool TStatementWatch::Fired() const
 {
     std::lock_guard lock(m_mutex);
