@@ -147,6 +147,9 @@ void TQueryConnection::TImpl::closeServer()
     if (Server)
         PQfinish(Server);
     Server = nullptr;
+    // What the watch knew of the socket goes with it.
+    if (Watch)
+        Watch->Forget();
 }
 
 void TQueryConnection::TImpl::connectServer()

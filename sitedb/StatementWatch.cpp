@@ -52,7 +52,9 @@ void TStatementWatch::Arm(int socket, std::chrono::milliseconds limit)
         std::lock_guard lock(m_mutex);
         m_socket = socket;
         m_deadline = std::chrono::steady_clock::now() + limit;
-        m_fired = false;
+        // A cut connection stays cut: its later statements fail as the cut one did, and say so.
+        if (socket != m_cutSocket)
+            m_fired = false;
         // A thread already waiting for an earlier time wakes then and waits on for this one:
         // statements one after the other cost no wake of the thread each.
         wake = !m_timing || m_deadline < m_timingUntil;
@@ -66,6 +68,14 @@ void TStatementWatch::Disarm()
 {
     std::lock_guard lock(m_mutex);
     m_socket = -1;
+}
+
+void TStatementWatch::Forget()
+{
+    std::lock_guard lock(m_mutex);
+    m_socket = -1;
+    m_cutSocket = -1;
+    m_fired = false;
 }
 
 bool TStatementWatch::Armed() const
@@ -96,6 +106,7 @@ void TStatementWatch::run()
             // Under the lock: the connection is closed only after Disarm, so the socket is still
             // the connection's own. The blocked read returns and the statement fails.
             ::shutdown(m_socket, SHUT_RDWR);
+            m_cutSocket = m_socket;
             m_socket = -1;
             m_fired = true;
         }

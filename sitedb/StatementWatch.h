@@ -28,9 +28,12 @@ public:
     // No statement runs (the program works on what it read, waits for the user, or the
     // connection closes).
     void Disarm();
+    // The connection closes: what the watch knew of its socket goes with it.
+    void Forget();
     // Whether a statement is watched now.
     bool Armed() const;
-    // Whether the watch cut the connection since the last Arm.
+    // Whether the watch cut the connection of the last Arm, since it was last given another
+    // socket or forgotten.
     bool Fired() const;
 
 private:
@@ -41,6 +44,7 @@ private:
     int m_socket = -1;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_fired = false;
+    int m_cutSocket = -1; // the socket the watch cut
     bool m_stop = false;
     bool m_timing = false; // the thread waits until m_timingUntil
     std::chrono::steady_clock::time_point m_timingUntil;

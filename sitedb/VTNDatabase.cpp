@@ -295,7 +295,8 @@ void TVTNDatabase::Close()
 void TVTNDatabase::closeConnection()
 {
     // The socket the watch would cut goes with the connection.
-    unwatch();
+    if (m_watch)
+        m_watch->Forget();
     // The server's prepared statements go with the connection.
     m_serverStatements.clear();
     DropStatements();
