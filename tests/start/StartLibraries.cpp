@@ -29,10 +29,10 @@ const char* const ClientStack[] = {"libpq.so", "libssl.so", "libkrb5.so", "libgs
 struct TRun
 {
     const char* Name;
-    bool Wizard;                    // WyrBuilder's start to its first paint, else wyrtool
-    bool Site;                      // the sample site as an SQLite file beside the program
-    std::vector<std::string> Args;  // wyrtool's; "SITE" and "OUT" stand for paths of the run
-    bool ServerSite;                // names a server: the stack must be there
+    bool Wizard;                   // WyrBuilder's start to its first paint, else wyrtool
+    bool Site;                     // the sample site as an SQLite file beside the program
+    std::vector<std::string> Args; // wyrtool's; "SITE" and "OUT" stand for paths of the run
+    bool ServerSite;               // names a server: the stack must be there
 };
 
 class StartLibraries : public ::testing::TestWithParam<TRun>
@@ -67,11 +67,10 @@ protected:
             args.push_back(a == "SITE"  ? (m_folder / "vtn.db").string()
                            : a == "OUT" ? (m_folder / "out").string()
                                         : a);
-        std::vector<std::string> env{"LD_DEBUG=files",
-                                     "LD_DEBUG_OUTPUT=" + (m_folder / "log" / "ld").string(),
-                                     "QT_QPA_PLATFORM=offscreen",
-                                     "XDG_RUNTIME_DIR=" + m_folder.string(),
-                                     "HOME=" + m_folder.string()};
+        std::vector<std::string> env{
+            "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (m_folder / "log" / "ld").string(),
+            "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + m_folder.string(),
+            "HOME=" + m_folder.string()};
         if (run.Wizard)
             env.push_back(std::string("LD_PRELOAD=") + FIRST_PAINT_SHIM);
         for (char** e = environ; *e; ++e)
@@ -89,8 +88,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         if (spawned != 0)
@@ -143,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRun{"WizardWithoutSite", true, false, {}, false},
         TRun{"WizardOnSqliteSite", true, true, {}, false},
         TRun{"ToolVersion", false, false, {"--version"}, false},
-        TRun{"ToolExportFromSqliteSite", false, true, {"export", "--site", "SITE", "--out", "OUT"},
+        TRun{"ToolExportFromSqliteSite",
+             false,
+             true,
+             {"export", "--site", "SITE", "--out", "OUT"},
              false},
         // A server that does not answer: the site is named, so its client library comes.
         TRun{"ToolOnServerSite",
