@@ -1,13 +1,16 @@
 #pragma once
 // One window per user and folder of user files: a later start that names a description hands it
 // to the copy that already runs (as the desktop's file manager expects of a double click), and
-// that copy opens it. "--new-window" starts a separate copy all the same.
-#include <QLocalServer>
+// that copy opens it. "--new-window" starts a separate copy all the same. A Unix socket of the
+// system's own, watched by the event loop: a start loads no network library for it.
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class TRunningCopy : public QObject
 {
@@ -24,12 +27,20 @@ public:
     // Becomes the copy that later starts hand their files to, unless another running copy is
     // that already; false then. Files handed over before a receiver is set are kept for it.
     bool Listen();
+    TRunningCopy();
+    ~TRunningCopy() override;
     // Takes the files handed over, those kept so far first.
     void SetReceiver(std::function<void(const QString&)> receiver);
 
 private:
+    struct TClient;
+    void accept();
+    void read(int fd);
     void take(const QString& fileName);
-    QLocalServer m_server;
+    int m_server = -1;
+    QString m_serverName;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::map<int, std::unique_ptr<TClient>> m_clients;
     std::function<void(const QString&)> m_receiver;
     QStringList m_kept;
 };

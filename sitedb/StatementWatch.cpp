@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/socket.h>
 
-#include <libpq-fe.h>
+#include "Libpq.h"
 
 namespace {
 // The socket of a server connection, or -1.
@@ -20,7 +20,11 @@ int socketOf(const QSqlDatabase& db)
                               std::strcmp(handle.typeName(), "pg_conn*") != 0))
         return -1;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    return connection ? PQsocket(connection) : -1;
+    if (!connection)
+        return -1;
+    // The driver has loaded the client library already; this finds its functions.
+    wyrpq::RequireLibpq();
+    return PQsocket(connection);
 }
 } // namespace
 
@@ -48,7 +52,9 @@ void TStatementWatch::Arm(int socket, std::chrono::milliseconds limit)
         std::lock_guard lock(m_mutex);
         m_socket = socket;
         m_deadline = std::chrono::steady_clock::now() + limit;
-        m_fired = false;
+        // A cut connection stays cut: its later statements fail as the cut one did, and say so.
+        if (socket != m_cutSocket)
+            m_fired = false;
         // A thread already waiting for an earlier time wakes then and waits on for this one:
         // statements one after the other cost no wake of the thread each.
         wake = !m_timing || m_deadline < m_timingUntil;
@@ -62,6 +68,20 @@ void TStatementWatch::Disarm()
 {
     std::lock_guard lock(m_mutex);
     m_socket = -1;
+}
+
+void TStatementWatch::Forget()
+{
+    std::lock_guard lock(m_mutex);
+    m_socket = -1;
+    m_cutSocket = -1;
+    m_fired = false;
+}
+
+bool TStatementWatch::Armed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_socket >= 0;
 }
 
 bool TStatementWatch::Fired() const
@@ -86,6 +106,7 @@ void TStatementWatch::run()
             // Under the lock: the connection is closed only after Disarm, so the socket is still
             // the connection's own. The blocked read returns and the statement fails.
             ::shutdown(m_socket, SHUT_RDWR);
+            m_cutSocket = m_socket;
             m_socket = -1;
             m_fired = true;
         }

@@ -4,12 +4,12 @@
 #include "SiteSql.h"
 #include "StatementWatch.h"
 
+#include "Libpq.h"
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace sitesql;
@@ -182,20 +182,28 @@ void TVTNDatabase::SetStatementTimeout(std::chrono::milliseconds timeout)
     set.exec(QStringLiteral("SET statement_timeout = ") + QString::number(timeout.count()));
 }
 
-void TVTNDatabase::watchStatement() noexcept
+TWatchedStatement TVTNDatabase::WatchStatement() noexcept
 {
     if (m_target.Engine != TSiteEngine::PostgreSQL || m_actionDepth == 0 || !m_db.isOpen())
-        return;
+        return TWatchedStatement();
     try {
         if (!m_watch)
             m_watch = std::make_unique<TStatementWatch>();
         // The server's own cancel comes first and keeps the connection; this one is the last
         // resort.
-        m_watch->Arm(m_db, m_statementTimeout +
-                               std::max(m_statementTimeout / 2, std::chrono::milliseconds(500)));
+        const std::chrono::milliseconds limit =
+            m_statementTimeout + std::max(m_statementTimeout / 2, std::chrono::milliseconds(500));
+        return m_server ? TWatchedStatement(*m_watch, PQsocket(m_server), limit)
+                        : TWatchedStatement(*m_watch, m_db, limit);
     } catch (...) {
         // No thread to watch with: the statement runs under the server's bounds alone.
+        return TWatchedStatement();
     }
+}
+
+bool TVTNDatabase::StatementWatched() const
+{
+    return m_watch && m_watch->Armed();
 }
 
 void TVTNDatabase::unwatch() noexcept
@@ -206,6 +214,8 @@ void TVTNDatabase::unwatch() noexcept
 
 void TVTNDatabase::openServer(const QString& prefix)
 {
+    // The client library comes with the first server site, not with the program.
+    wyrpq::RequireLibpq();
     ConfigureServerConnection(m_db, m_target);
     m_db.setConnectOptions(serverOptions());
     if (!m_db.open()) {
@@ -285,7 +295,8 @@ void TVTNDatabase::Close()
 void TVTNDatabase::closeConnection()
 {
     // The socket the watch would cut goes with the connection.
-    unwatch();
+    if (m_watch)
+        m_watch->Forget();
     // The server's prepared statements go with the connection.
     m_serverStatements.clear();
     DropStatements();
@@ -366,7 +377,7 @@ QByteArray TVTNDatabase::ServerStatement(const QString& sql, QString& failure)
     }
     const QByteArray name = "wyr_look_" + QByteArray::number(++m_serverNames);
     // A server prepares on its side: a round trip like any statement.
-    watchStatement();
+    const TWatchedStatement watched = WatchStatement();
     PGresult* prepared =
         PQprepare(m_server, name.constData(), numberedParameters(sql).constData(), 0, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
@@ -424,7 +435,7 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
     auto query = std::make_unique<QSqlQuery>(m_db);
     query->setForwardOnly(true);
     // A server prepares on its side: a round trip like any statement.
-    watchStatement();
+    const TWatchedStatement watched = WatchStatement();
     if (!query->prepare(sql)) {
         failure = FailureText(query->lastError());
         return nullptr;
@@ -434,7 +445,6 @@ QSqlQuery* TVTNDatabase::Statement(const QString& sql, QString& failure)
 
 void TVTNDatabase::BeginRead()
 {
-    watchStatement();
     sqliteWait(BusyTimeoutMs);
     if (m_actionDepth == 0 || m_snapshot || m_lost || !m_db.isOpen())
         return;
@@ -462,7 +472,6 @@ bool TVTNDatabase::BeginReadAlone()
     }
     // One statement sees one state on its own: the action's first read runs alone, in one round
     // trip, and a snapshot is taken only for an action that reads again.
-    watchStatement();
     m_reading = true;
     m_firstRead.reset();
     return true;
@@ -510,6 +519,7 @@ void TVTNDatabase::recheckFirstRead()
     values.reserve(first.Params.size());
     for (std::size_t i = 0; i < first.Params.size(); ++i)
         values.push_back(first.Nulls[i] ? nullptr : first.Params[i].constData());
+    const TWatchedStatement watched = WatchStatement();
     PGresult* again =
         PQexecPrepared(m_server, first.Statement.constData(), static_cast<int>(values.size()),
                        values.data(), nullptr, nullptr, 0);
@@ -528,8 +538,10 @@ void TVTNDatabase::recheckFirstRead()
 // A server prepares no transaction control; SQLite keeps it prepared like any statement.
 bool TVTNDatabase::execControl(const QString& sql)
 {
-    if (m_target.Engine == TSiteEngine::PostgreSQL)
+    if (m_target.Engine == TSiteEngine::PostgreSQL) {
+        const TWatchedStatement watched = WatchStatement();
         return QSqlQuery(m_db).exec(sql);
+    }
     QString failure;
     sqlite3_stmt* statement = SqliteStatement(sql, failure);
     if (!statement)
@@ -541,9 +553,8 @@ bool TVTNDatabase::execControl(const QString& sql)
 
 void TVTNDatabase::EndRead() noexcept
 {
-    // Called before every write: the write gets its time from now, and waits for another
-    // program's read as long as that may run.
-    watchStatement();
+    // Called before every write: the write waits for another program's read as long as that
+    // may run.
     sqliteWait(writeWaitMs());
     m_reading = false;
     m_firstRead.reset();

@@ -4,6 +4,7 @@
 // into the model as the system's 8-bit code page.
 #include "ActionScope.h"
 #include "SiteTarget.h"
+#include "StatementWatch.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QSqlQuery;
-class TStatementWatch;
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
@@ -121,6 +121,13 @@ public:
     // its second).
     bool Snapshot() const { return m_snapshot; }
 
+    // Watches the one statement about to run (a server's, inside an action) until the guard
+    // goes: a statement that runs past the statement timeout and a little more loses its
+    // connection. Every statement of an action is run under one; none runs between them.
+    [[nodiscard]] TWatchedStatement WatchStatement() noexcept;
+    // Whether a statement is watched now.
+    bool StatementWatched() const;
+
     void ActionBegun() noexcept override;
     void ActionEnded() noexcept override;
     void ActionWaits() noexcept override;
@@ -155,7 +162,6 @@ private:
     std::chrono::milliseconds m_statementTimeout;
     std::unique_ptr<TStatementWatch> m_watch;
     // A statement of an action is about to run on a server: it gets its time from now.
-    void watchStatement() noexcept;
     void unwatch() noexcept;
     QString serverOptions() const;
     void closeConnection();

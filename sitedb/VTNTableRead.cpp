@@ -4,11 +4,11 @@
 
 #include "SiteSql.h"
 
+#include "Libpq.h"
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <cmath>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -197,6 +197,7 @@ std::vector<TVTNTable::Row> TVTNTable::read(QSqlQuery& q, const QVariantList& bi
                                             int limit) const
 {
     m_database.BeginRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     int i = 0;
     if (m_filtered)
         q.bindValue(i++, QVariant(static_cast<qlonglong>(m_filterGroup)));
@@ -234,6 +235,7 @@ std::vector<TVTNTable::Row> TVTNTable::read(sqlite3_stmt* statement, const QVari
                                             int limit) const
 {
     m_database.BeginRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     int i = 1;
     if (m_filtered)
         sqlite3_bind_int64(statement, i++, m_filterGroup);
@@ -259,6 +261,7 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
                                                   const QVariantList& binds) const
 {
     const bool alone = m_database.BeginReadAlone();
+    const TWatchedStatement watched = m_database.WatchStatement();
     const int count = static_cast<int>(binds.size()) + (m_filtered ? 1 : 0);
     QVarLengthArray<QByteArray, 8> texts(count);
     QVarLengthArray<const char*, 8> values(count);
@@ -332,6 +335,7 @@ std::int64_t TVTNTable::RecordCount() const
     checkActive();
     QSqlQuery& q = statement(LookCount);
     m_database.BeginRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     if (m_filtered)
         q.bindValue(0, QVariant(static_cast<qlonglong>(m_filterGroup)));
     if (!q.exec() || !q.next()) {
@@ -348,6 +352,7 @@ std::int64_t TVTNTable::CountWhere(const std::string& field, const QVariant& val
 {
     const int i = fieldIndex(field);
     m_database.BeginRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     QSqlQuery q(m_database.Database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT count(*) FROM ") + quoted(storedName()) +

@@ -126,6 +126,7 @@ void TVTNTable::execUnlessChanged(const QString& sql, const QVariantList& binds,
                                   const QVector<QVariant>& original)
 {
     m_database.EndRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     QSqlQuery q(m_database.Database());
     if (!q.prepare(sql))
         fail(m_database.FailureText(q.lastError()));
@@ -144,6 +145,7 @@ void TVTNTable::writeRow()
         return;
     }
     m_database.EndRead();
+    const TWatchedStatement watched = m_database.WatchStatement();
     QSqlQuery q(m_database.Database());
     QStringList cols;
     QVariantList binds;

@@ -658,6 +658,33 @@ private slots:
         stopped.reset();
     }
 
+    // The watch covers each statement and nothing between them: an action that works on what it
+    // read for longer than a statement may take keeps its connection.
+    void watchCoversOnlyTheStatements()
+    {
+        if (!TestOnServer())
+            QSKIP("a server only");
+        const QString file = MakeTestDatabase(m_dir.filePath(QStringLiteral("between.db")), true);
+        TOpenTable t(file, "AUTHORS.DB");
+        // Cut after 300 ms and half a second more.
+        t.Db.SetStatementTimeout(std::chrono::milliseconds(300));
+        TUserAction action;
+        QVERIFY(t.Table.RecordCount() > 0);
+        QVERIFY(!t.Db.StatementWatched());
+        // The second read begins the snapshot and runs the first again: three statements.
+        QVERIFY(t.Table.FindKey(std::int64_t(100)));
+        QVERIFY(!t.Db.StatementWatched());
+        {
+            const TWatchedStatement watched = t.Db.WatchStatement();
+            QVERIFY(t.Db.StatementWatched());
+        }
+        QVERIFY(!t.Db.StatementWatched());
+        // The time between two statements is what is tried here: longer than the watch's limit.
+        QTest::qWait(1200);
+        QVERIFY(t.Table.RecordCount() > 0);
+        QVERIFY(t.Table.FindKey(std::int64_t(100)));
+    }
+
     // The same for the maintainer's query on its connection of its own: given up after its
     // limit and half as long again, said as the program's own cut; the next query connects
     // again, and a query running on the stopped server is cancelled at once.
