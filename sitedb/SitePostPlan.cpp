@@ -12,7 +12,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     if (info.FileName.empty())
         refuse << QStringLiteral("The description has no file name");
     for (const std::string& problem : ControlCharacterProblems(info))
-        refuse << ToQ(problem);
+        refuse << MessageToQ(problem);
     const std::vector<TNamedRow> groups =
         rows(QStringLiteral("SELECT FileGrpID, FileGrpName, FileGrpID, VTNDir FROM FILESGRP "
                             "ORDER BY FileGrpID"));
