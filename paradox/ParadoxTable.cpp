@@ -385,7 +385,7 @@ private:
         QString message = m_name + what;
         if (!m_messages.isEmpty())
             message += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
-        fail(message);
+        ParadoxDetail::fail(message);
     }
     QVariant dateText(char* text)
     {
