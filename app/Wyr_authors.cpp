@@ -1,4 +1,5 @@
 // The authors page: one author of the description at a time, walked with the list navigator.
+#include "CodePage.h"
 #include "Wyr_main.h"
 
 #include "AppFiles.h"
@@ -140,7 +141,7 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
             throw EVTNError("Each author should have a name !");
         const int at = Info->Authors->IndexOf(name);
         if (at != -1 && at != current)
-            throw EVTNError("Author: " + name + " already defined in your list");
+            throw EVTNError("Author: " + CodePageToUtf8(name) + " already defined in your list");
         break;
     }
     default:

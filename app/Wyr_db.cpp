@@ -1,5 +1,6 @@
 // The main window's commands in database mode: the import of an upload from the site database,
 // the site author and file picks, and the author and file category maintenance.
+#include "CodePage.h"
 #include "Wyr_main.h"
 
 #include "Codec.h"
@@ -186,7 +187,7 @@ void TFormVTNMain::BtnUseVTNAuthorsClick()
         throw EVTNError("AUTHORS.DB: The record was deleted by another user");
     const std::string name = authors.AsString("AuthorName");
     if (Info->Authors->IndexOf(name) >= 0)
-        throw EVTNError("Author " + name + " already on your authors list");
+        throw EVTNError("Author " + CodePageToUtf8(name) + " already on your authors list");
     TVTNAuthor& added = Info->Authors->Items(Info->Authors->Add());
     added.LoadFromDataSet(authors, dm.TblSitesCat);
     ReportUnencodable(this);
@@ -250,6 +251,7 @@ void TFormVTNMain::CategoryBtnClick()
     if (category.empty())
         return;
     if (!CategoryCB->HasEntry(category))
-        throw EVTNError("Selected category : " + category + "\r" + "not on the Category List");
+        throw EVTNError("Selected category : " + CodePageToUtf8(category) + "\r" +
+                        "not on the Category List");
     CategoryCB->PickText(category);
 }

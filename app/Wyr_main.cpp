@@ -410,7 +410,7 @@ void TFormVTNMain::refuseNext(const TRefusal& refusal)
         MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
     }
     Prompts().Beep();
-    Prompts().ShowMessage(this, ToQ(refusal.Text));
+    Prompts().ShowMessage(this, MessageToQ(refusal.Text));
     throw EVTNAbort();
 }
 
@@ -726,6 +726,6 @@ void TFormVTNMain::restoreKeptCategory()
 
 void TFormVTNMain::tellKeptCategory()
 {
-    MessageLine->ShowNote(CategoryCB,
-                          ToQ(KeptCategoryText(CategoryCB->KeptText(), categoryListOwner())));
+    MessageLine->ShowNote(
+        CategoryCB, MessageToQ(KeptCategoryText(CategoryCB->KeptText(), categoryListOwner())));
 }

@@ -1,32 +1,23 @@
 #include "Codec.h"
 
+#include "CodePage.h"
+
 #include <QSet>
-#include <QStringDecoder>
 
 #include <array>
 
 namespace {
-// Both directions as tables, made once from Qt's own Windows-1252 decoder so that they agree
-// with it: every byte has a character (the five bytes the code page leaves undefined decode to
-// the control characters of the same number and back), and a character outside the code page
-// maps to no byte.
+// The way back from the model's table of the code page: a character outside it maps to no byte.
 struct TCodePage
 {
-    std::array<char16_t, 256> ToUnicode{};
+    const std::array<char16_t, 256>& ToUnicode = CodePageCharacters;
     // Indexed by UTF-16 unit; 0 stands for "not in the code page" except at index 0 itself.
     std::array<unsigned char, 0x10000> FromUnicode{};
 
     TCodePage()
     {
-        QStringDecoder decoder("windows-1252");
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
-            ToUnicode[static_cast<std::size_t>(b)] = u;
-            if (u != 0xFFFD)
-                FromUnicode[u] = static_cast<unsigned char>(b);
-        }
+        for (std::size_t b = 0; b < ToUnicode.size(); ++b)
+            FromUnicode[ToUnicode[b]] = static_cast<unsigned char>(b);
     }
 
     bool holds(char16_t u) const { return u == 0 || FromUnicode[u] != 0; }

@@ -8,7 +8,7 @@
 QString PathToQ(const std::string& path);
 std::string PathFromQ(const QString& path);
 
-// Error messages mix the files' text with paths: a message is kept in the code page when it can
-// be, and otherwise as UTF-8, and shown by the same rule.
+// Messages (EVTNError's and the model's other texts for the user) are UTF-8 from where they are
+// made to where they are shown (model/CodePage.h).
 std::string MessageFromQ(const QString& message);
 QString MessageToQ(const std::string& message);

@@ -1,4 +1,5 @@
 #include "WyrClassExt.h"
+#include "CodePage.h"
 
 #include "Codec.h"
 #include "FieldGuard.h"
@@ -23,7 +24,7 @@ private:
 
 [[noreturn]] void noRow(const std::string& name)
 {
-    throw EVTNError("No compatibility row for compiler " + name);
+    throw EVTNError("No compatibility row for compiler " + CodePageToUtf8(name));
 }
 
 const char* const CompilerNotAssigned = "Compiler not Assigned!";

@@ -24,7 +24,7 @@ namespace {
 std::string engineMessage(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return FromQ(text);
+    return MessageFromQ(text);
 }
 // A cell's editor takes what the page's fields take: characters of the code page, no more than
 // the column holds, and a value that the files it ends up in (a category in ".wyr" files and in

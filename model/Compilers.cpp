@@ -1,4 +1,5 @@
 #include "Compilers.h"
+#include "CodePage.h"
 
 #include "AppFiles.h"
 #include "FileLocations.h"
@@ -101,7 +102,7 @@ TVTNCompilerBase& TVTNCompilerBaseList::FindByID(const std::string& id) const
     for (const auto& item : m_items)
         if (item->ID == id)
             return *item;
-    throw EVTNError("Undefined copiler ID : " + id);
+    throw EVTNError("Undefined copiler ID : " + CodePageToUtf8(id));
 }
 
 void TVTNCompilerBaseList::LoadFromReferenceFile()
@@ -152,10 +153,12 @@ void TVTNCompilerBaseList::checkNames(const std::string& source) const
         else if (!key.empty() && (key[0] == '[' || key[0] == ';'))
             flaw = std::string("begins with \"") + key[0] + "\"";
         if (!flaw.empty())
-            throw EVTNError("The compiler name \"" + item->Name + "\" in " + source + " " + flaw +
+            throw EVTNError("The compiler name \"" + CodePageToUtf8(item->Name) + "\" in " +
+                            source + " " + flaw +
                             "; a .wyr file could not keep the compiler's state under that name");
         if (!key.empty() && !seen.insert(key).second)
-            throw EVTNError("The compiler name \"" + item->Name + "\" is given twice in " + source +
+            throw EVTNError("The compiler name \"" + CodePageToUtf8(item->Name) +
+                            "\" is given twice in " + source +
                             "; a .wyr file could not tell the two compilers apart");
     }
 }

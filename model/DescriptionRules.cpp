@@ -1,4 +1,5 @@
 #include "DescriptionRules.h"
+#include "CodePage.h"
 
 #include "InfoClass.h"
 #include "IniFile.h"
@@ -134,8 +135,9 @@ std::string RefusalSummary(const TRefusal& refusal)
 
 std::string KeptCategoryText(const std::string& category, const std::string& listOwner)
 {
-    return "Category \"" + category + "\" is kept as the description gives it: the category " +
-           "list of " + listOwner + " does not offer it.";
+    return "Category \"" + CodePageToUtf8(category) +
+           "\" is kept as the description gives it: the category list of " +
+           CodePageToUtf8(listOwner) + " does not offer it.";
 }
 
 std::string KeptCategoryMark(const std::string& listOwner)

@@ -1,4 +1,5 @@
 #include "FileLists.h"
+#include "CodePage.h"
 
 #include "AppFiles.h"
 #include "FileLocations.h"
@@ -130,7 +131,7 @@ void TVTNFileGroupList::LoadFromIni(const TIniFile& ini)
         if (!sameTextAscii(entry->Name, ComponentGroup)) {
             entry->Directory = ini.ReadString(entry->Name, "Directory", "!");
             if (invalidEntry(entry->Directory))
-                throw EVTNError("Couldn't locate directory of " + entry->Name +
+                throw EVTNError("Couldn't locate directory of " + CodePageToUtf8(entry->Name) +
                                 "\r\nFile: " + ini.FileName());
         }
         m_items.push_back(std::move(entry));

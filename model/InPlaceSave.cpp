@@ -71,7 +71,6 @@ std::uint64_t fingerprint(std::string_view bytes)
     return h;
 }
 
-
 // The note an in-place save leaves beside the copy of the old bytes while it writes: which file,
 // and what the file holds once the save is done. A save holds a lock on it; a note nobody holds
 // belongs to a save that was killed or cut off.

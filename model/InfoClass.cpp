@@ -1,4 +1,5 @@
 #include "InfoClass.h"
+#include "CodePage.h"
 
 #include "AppFiles.h"
 #include "IniFile.h"
@@ -308,7 +309,7 @@ std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info)
     for (int i = 0; i < info.Compilers->Count(); ++i) {
         const TVTNCompilerBase& c = info.Compilers->Items(i);
         if (!c.IsCompatible())
-            check("Versions available: " + c.Name, c.GetOtherVersion());
+            check("Versions available: " + CodePageToUtf8(c.Name), c.GetOtherVersion());
     }
     check("Version", info.Version);
     checkLines("Description ", info.Description);
@@ -320,7 +321,7 @@ std::vector<std::string> ValuesOverTheBound(const TVTNInfoBaseClass& info)
     check("Group", info.Group);
     for (int i = 0; i < info.Authors->Count(); ++i) {
         const TVTNAuthor& a = info.Authors->Items(i);
-        const std::string author = "author " + a.Name.substr(0, 40) + ": ";
+        const std::string author = "author " + CodePageToUtf8(a.Name.substr(0, 40)) + ": ";
         check(author + "Author name", a.Name);
         check(author + "Contact", a.Contact);
         check(author + "Author E-mail", a.EMail);

@@ -1,6 +1,7 @@
 // The INI file's reader: the file read whole, values as read (quotes dropped, length bounded,
 // integers), sections and keys asked for, and the numbered lines of a section.
 #include "IniFile.h"
+#include "CodePage.h"
 
 #include "IniFileData.h"
 #include "IniNames.h"
@@ -96,8 +97,8 @@ std::string TIniFile::Data::valueOf(const Entry& entry, std::string_view section
     bool cut = false;
     const std::string_view value = readValue(entry.value, &cut);
     if (cut)
-        noteLoss("[" + nameOf(section) + "] " + nameOf(key) + ": longer than " +
-                 std::to_string(MaxValueLength) + " characters, cut when read");
+        noteLoss("[" + CodePageToUtf8(nameOf(section)) + "] " + CodePageToUtf8(nameOf(key)) +
+                 ": longer than " + std::to_string(MaxValueLength) + " characters, cut when read");
     return std::string(value);
 }
 
@@ -237,14 +238,16 @@ int ReadIniCount(const TIniFile& ini, const std::string& section)
     if (count < 0 || (count == 0 && ini.ReadInteger(section, "count", 1) == 1)) {
         const std::string text = ini.ReadString(section, "count", "");
         if (!text.empty())
-            ini.NoteReadLoss("[" + section + "] count=" + text.substr(0, 40) +
+            ini.NoteReadLoss("[" + CodePageToUtf8(section) +
+                             "] count=" + CodePageToUtf8(text.substr(0, 40)) +
                              ": not a number of lines, so the section's lines were not read");
     }
     if (count <= MaxMissingIniLines)
         return count;
     const auto keys = static_cast<long long>(ini.SectionKeyCount(section));
     if (count > MaxIniLineCount || count > keys + MaxMissingIniLines)
-        throw EVTNError("Invalid count in section [" + section + "]\r\nFile: " + ini.FileName());
+        throw EVTNError("Invalid count in section [" + CodePageToUtf8(section) +
+                        "]\r\nFile: " + ini.FileName());
     return count;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The two ways an operation ends early: an error that carries its message, shown to the user
 // with a full stop appended, and a silent abort that ends the running command without a word.
+#include "CodePage.h"
+
 #include <stdexcept>
 #include <string>
 
+// The message is UTF-8 (CodePage.h): text of the files goes into it converted where it is made.
 class EVTNError : public std::runtime_error
 {
 public:
@@ -16,7 +19,8 @@ class EVTNUnknownGroup : public EVTNError
 {
 public:
     explicit EVTNUnknownGroup(const std::string& group)
-        : EVTNError("Couldn't locate directory for group: \"" + group + "\""), Group(group)
+        : EVTNError("Couldn't locate directory for group: \"" + CodePageToUtf8(group) + "\""),
+          Group(group)
     {
     }
     std::string Group;

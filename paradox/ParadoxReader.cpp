@@ -12,6 +12,7 @@
 #endif
 
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ void sendMessage(int fd, TReaderMessage kind, const std::function<void(QDataStre
             sendMessage(fd, Read, [&](QDataStream& out) { out << data; });
         }
     } catch (const EVTNError& e) {
-        sendMessage(fd, Failed, [&](QDataStream& out) { out << ToQ(e.what()); });
+        sendMessage(fd, Failed, [&](QDataStream& out) { out << MessageToQ(e.what()); });
     } catch (const std::bad_alloc&) {
         sendMessage(fd, Failed, [&](QDataStream& out) {
             out << QStringLiteral("reading needs more than %1 MB of memory")

@@ -2,6 +2,7 @@
 #include "ParadoxParts.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ namespace ParadoxDetail {
 
 [[noreturn]] void fail(const QString& message)
 {
-    throw EVTNError(FromQ(message));
+    throw EVTNError(MessageFromQ(message));
 }
 
 QString engineText(const QSqlError& error)

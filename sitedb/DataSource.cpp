@@ -1,6 +1,7 @@
 #include "DataSource.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 #include "VTNQuery.h"
 #include "VTNTable.h"
@@ -125,7 +126,7 @@ bool TVTNDataSource::updateRowInTable(int row, const QSqlRecord& values)
     } catch (const EVTNError& e) {
         m_conflict = !m_table.Database().Connected() ||
                      QString::fromLatin1(e.what()).contains(QLatin1String("by another user"));
-        setLastError(QSqlError(QString(), ToQ(e.what()), QSqlError::StatementError));
+        setLastError(QSqlError(QString(), MessageToQ(e.what()), QSqlError::StatementError));
         return false;
     }
     m_read[static_cast<std::size_t>(row)] = written;
@@ -154,7 +155,7 @@ bool TVTNDataSource::deleteRowFromTable(int row)
         m_table.DeleteStored(m_read[static_cast<std::size_t>(row)]);
     } catch (const EVTNError& e) {
         m_conflict = QString::fromLatin1(e.what()).contains(QLatin1String("by another user"));
-        setLastError(QSqlError(QString(), ToQ(e.what()), QSqlError::StatementError));
+        setLastError(QSqlError(QString(), MessageToQ(e.what()), QSqlError::StatementError));
         return false;
     }
     return true;

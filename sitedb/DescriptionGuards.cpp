@@ -1,4 +1,5 @@
 #include "DescriptionGuards.h"
+#include "CodePage.h"
 
 #include "InfoClass.h"
 #include "TextLines.h"
@@ -94,7 +95,7 @@ std::vector<std::string> ControlCharacterProblems(const TVTNInfoBaseClass& info)
     look(problems, upload + "Version", info.Version);
     for (int i = 0; i < info.Compilers->Count(); ++i) {
         const TVTNCompilerBase& c = info.Compilers->Items(i);
-        look(problems, "[Versions available] " + c.Name, c.GetOtherVersion());
+        look(problems, "[Versions available] " + CodePageToUtf8(c.Name), c.GetOtherVersion());
     }
     int n = 0;
     for (int i = 0; i < info.Authors->Count(); ++i) {

@@ -153,6 +153,10 @@ char* PQresultErrorField(const PGresult* result, int field)
 {
     return libpq().PQresultErrorField_(result, field);
 }
+char* PQresultErrorMessage(const PGresult* result)
+{
+    return libpq().PQresultErrorMessage_(result);
+}
 ExecStatusType PQresultStatus(const PGresult* result)
 {
     return libpq().PQresultStatus_(result);

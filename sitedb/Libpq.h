@@ -33,6 +33,7 @@
     X(PQprepare)                                                                                   \
     X(PQputCopyEnd)                                                                                \
     X(PQresultErrorField)                                                                          \
+    X(PQresultErrorMessage)                                                                        \
     X(PQresultStatus)                                                                              \
     X(PQsendQueryParams)                                                                           \
     X(PQsetSingleRowMode)                                                                          \
@@ -76,6 +77,7 @@ namespace __attribute__((visibility("hidden"))) wyrpq
 #define PQprepare wyrpq::PQprepare
 #define PQputCopyEnd wyrpq::PQputCopyEnd
 #define PQresultErrorField wyrpq::PQresultErrorField
+#define PQresultErrorMessage wyrpq::PQresultErrorMessage
 #define PQresultStatus wyrpq::PQresultStatus
 #define PQsendQueryParams wyrpq::PQsendQueryParams
 #define PQsetSingleRowMode wyrpq::PQsetSingleRowMode

@@ -3,6 +3,8 @@
 
 void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorPlan>& authors)
 {
+    // What was read ahead is what the site held before this post writes.
+    ReadAhead.clear();
     std::int64_t fileID = report.FileID;
     for (TSitePostChange& change : report.Changes) {
         if (change.Table == QLatin1String("FILES")) {
@@ -41,8 +43,11 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
         }
         authorIDs.push_back(id);
     }
-    // The links of new authors learn their keys in the order the authors were planned.
+    // The links of new authors learn their keys in the order the authors were planned; they
+    // are written by one statement.
     std::size_t next = 0;
+    QStringList rows;
+    QVariantList links;
     for (TSitePostChange& change : report.Changes) {
         if (change.Table != QLatin1String("FILESAUT"))
             continue;
@@ -57,15 +62,24 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
                 ++next;
             change.Key = authorIDs[next++];
         }
-        run(QStringLiteral("INSERT INTO FILESAUT (FileID, AuthorID) VALUES (?, ?)"),
-            {integer(fileID), integer(change.Key)})
-            .finish();
+        rows << QStringLiteral("(?, ?)");
+        links << integer(fileID) << integer(change.Key);
     }
+    if (!rows.isEmpty())
+        run(QStringLiteral("INSERT INTO FILESAUT (FileID, AuthorID) VALUES ") +
+                rows.join(QStringLiteral(", ")),
+            links)
+            .finish();
 }
 
 TSitePost::TSitePost(QSqlDatabase db) : m(std::make_unique<TImpl>(std::move(db))) {}
 
 TSitePost::~TSitePost() = default;
+
+long long TSitePost::StatementsRun() const
+{
+    return m->Sql.count();
+}
 
 TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun,
                                 const std::string& leaveOut)
@@ -106,7 +120,7 @@ TSitePostReport TSitePost::Post(const TVTNInfoBaseClass& info, bool dryRun,
                 }
             }
             if (!report.Refused()) {
-                m->plain(QStringLiteral("COMMIT"));
+                m->plain("COMMIT");
                 m->UniqueIndex = m->UniqueIndex || m->IndexPending;
             }
         }

@@ -94,6 +94,10 @@ public:
     TSitePostReport Post(const TVTNInfoBaseClass& info, bool dryRun,
                          const std::string& leaveOut = std::string());
 
+    // The statements this poster has sent to the database so far, transaction control included:
+    // what a post costs in round trips on a server.
+    long long StatementsRun() const;
+
 private:
     struct TImpl;
     std::unique_ptr<TImpl> m;

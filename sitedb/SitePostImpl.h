@@ -3,6 +3,7 @@
 // author, and the poster's state with its statements. Private to the posting files.
 #include "SitePost.h"
 #include "SitePostParts.h"
+#include "SitePostSql.h"
 
 #include "Codec.h"
 #include "DescriptionGuards.h"
@@ -186,6 +187,43 @@ inline int unholdableByte(const std::string& text)
     return -1;
 }
 
+// Rows a post read ahead, given to the statement that would read them.
+class TReadAhead : public TPostRows
+{
+public:
+    QString Sql;
+    QVariantList Binds;
+    QStringList Names;
+    std::vector<QVariantList> Rows;
+    int At = -1;
+
+    bool next() override { return ++At < int(Rows.size()); }
+    QVariant value(int column) const override
+    {
+        return At >= 0 && At < int(Rows.size()) ? Rows[std::size_t(At)].value(column) : QVariant();
+    }
+    int columns() const override { return int(Names.size()); }
+    QString columnName(int column) const override { return Names.value(column); }
+    void finish() override { At = -1; }
+};
+
+// One read of a post: the columns it gives, which of them after the first are whole numbers,
+// and the rest of its statement (FROM, WHERE) with the order by the first column or none.
+struct TLookup
+{
+    QStringList Columns;
+    std::vector<int> Numbers;
+    QString From;
+    bool Ordered = true;
+    QVariantList Binds;
+
+    QString sql() const
+    {
+        return QStringLiteral("SELECT ") + Columns.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+               From + (Ordered ? QStringLiteral(" ORDER BY ") + Columns.front() : QString());
+    }
+};
+
 struct TAuthorPlan
 {
     std::string Name;
@@ -206,10 +244,11 @@ struct TSitePost::TImpl
     QHash<QString, int> Sizes; // "files.fileversion" -> declared characters
     bool UniqueIndex = false;  // FILES (FileName) is known to be unique
     bool IndexPending = false; // this post is to make it so
-    QHash<QString, QSqlQuery> Statements;
+    TPostSql Sql;
+    std::vector<TReadAhead> ReadAhead;
 
     explicit TImpl(QSqlDatabase db)
-        : Db(std::move(db)), Server(Db.driverName() == QLatin1String("QPSQL"))
+        : Db(std::move(db)), Server(Db.driverName() == QLatin1String("QPSQL")), Sql(Db)
     {
     }
 
@@ -223,21 +262,78 @@ struct TSitePost::TImpl
 
     // A statement prepared once on the connection and kept; run with the values bound. Whoever
     // reads it calls finish() after, so that SQLite lets go of its read lock.
-    QSqlQuery& run(const QString& sql, const QVariantList& binds = {})
+    TPostRows& run(const QString& sql, const QVariantList& binds = {})
     {
-        auto it = Statements.find(sql);
-        if (it == Statements.end()) {
-            QSqlQuery q(Db);
-            if (!q.prepare(sql))
-                fail(q, QStringLiteral("The site database refused a statement"));
-            it = Statements.insert(sql, q);
+        for (TReadAhead& r : ReadAhead)
+            if (r.Sql == sql && r.Binds == binds) {
+                r.finish();
+                return r;
+            }
+        return Sql.run(sql, binds, QStringLiteral("The site database failed"));
+    }
+
+    // Runs the reads a plan will make as one statement, so that a post on a server costs one
+    // round trip for all of them; the plan's own statements then find their rows here.
+    void readAhead(const std::vector<TLookup>& lookups)
+    {
+        ReadAhead.clear();
+        int width = 0;
+        std::vector<const TLookup*> distinct;
+        for (const TLookup& l : lookups) {
+            const QString sql = l.sql();
+            bool seen = false;
+            for (const TReadAhead& r : ReadAhead)
+                seen = seen || (r.Sql == sql && r.Binds == l.Binds);
+            if (seen)
+                continue;
+            TReadAhead r;
+            r.Sql = sql;
+            r.Binds = l.Binds;
+            r.Names = l.Columns;
+            ReadAhead.push_back(std::move(r));
+            distinct.push_back(&l);
+            width = std::max(width, int(l.Columns.size()));
         }
-        QSqlQuery& q = *it;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            fail(q, QStringLiteral("The site database failed"));
-        return q;
+        if (distinct.empty())
+            return;
+        // Each read is one branch, tagged with its place; a server wants one type per column,
+        // so every column but the first (a key) goes as text and is turned back after.
+        QStringList branches;
+        QVariantList binds;
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            const TLookup& l = *distinct[i];
+            QStringList columns{QString::number(i)};
+            for (int c = 0; c < width; ++c) {
+                if (c >= l.Columns.size())
+                    columns << QStringLiteral("NULL");
+                else if (c == 0 || !Server)
+                    columns << l.Columns[c];
+                else
+                    columns << QStringLiteral("CAST(") + l.Columns[c] + QStringLiteral(" AS TEXT)");
+            }
+            branches << QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                            QLatin1Char(' ') + l.From;
+            binds << l.Binds;
+        }
+        TPostRows& q =
+            Sql.run(branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"),
+                    binds, QStringLiteral("The site database failed"));
+        while (q.next()) {
+            const std::size_t i = std::size_t(q.value(0).toLongLong());
+            if (i >= distinct.size())
+                continue;
+            const TLookup& l = *distinct[i];
+            QVariantList row;
+            for (int c = 0; c < l.Columns.size(); ++c) {
+                QVariant v = q.value(c + 1);
+                if (Server && !v.isNull() &&
+                    std::find(l.Numbers.begin(), l.Numbers.end(), c) != l.Numbers.end())
+                    v = QVariant(v.toString().toLongLong());
+                row << v;
+            }
+            ReadAhead[i].Rows.push_back(std::move(row));
+        }
+        q.finish();
     }
 
     // Writes the columns (names as the statement spells them, from the site's own layout) into
@@ -250,13 +346,13 @@ struct TSitePost::TImpl
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
-            QSqlQuery& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+            TPostRows& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                                    names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                    marks.join(QStringLiteral(", ")) +
                                    QStringLiteral(") RETURNING ") + keyColumn,
                                values);
             if (!q.next())
-                fail(q, table + QStringLiteral(" gave no ") + keyColumn);
+                throw EVTNError(MessageFromQ(table + QStringLiteral(" gave no ") + keyColumn));
             const std::int64_t made = q.value(0).toLongLong();
             q.finish();
             return made;
@@ -270,11 +366,11 @@ struct TSitePost::TImpl
         return key;
     }
 
-    void plain(const QString& sql)
+    void plain(const QByteArray& sql)
     {
-        QSqlQuery q(Db);
-        if (!q.exec(sql))
-            fail(q, QStringLiteral("The site database failed"));
+        if (!Sql.exec(sql))
+            throw EVTNError(MessageFromQ(QStringLiteral("The site database failed: ") +
+                                         CleanEngineText(Sql.error())));
     }
 
     void readLayout()
@@ -331,7 +427,7 @@ struct TSitePost::TImpl
 
     bool indexExists()
     {
-        QSqlQuery& q = run(Server ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE "
+        TPostRows& q = run(Server ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE "
                                                    "schemaname = current_schema() AND indexname = "
                                                    "'uniquefilename'")
                                   : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
@@ -345,7 +441,7 @@ struct TSitePost::TImpl
     // The refusal of a site that holds one FileName in several rows, or empty.
     QString duplicatesRefusal()
     {
-        QSqlQuery& q = run(QStringLiteral(
+        TPostRows& q = run(QStringLiteral(
             "SELECT FileName, FileID FROM FILES WHERE FileName IN (SELECT FileName FROM FILES "
             "GROUP BY FileName HAVING count(*) > 1) ORDER BY FileName, FileID"));
         QStringList names;
@@ -411,34 +507,35 @@ struct TSitePost::TImpl
     void begin(bool dryRun)
     {
         if (Server) {
-            plain(QStringLiteral("BEGIN"));
-            if (!dryRun) {
-                try {
-                    QSqlQuery& q = run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
-                                       {QVariant(PostLockKey)});
-                    q.finish();
-                } catch (const EVTNError&) {
-                    QSqlQuery(Db).exec(QStringLiteral("ROLLBACK"));
-                    throw;
-                }
+            if (dryRun) {
+                plain("BEGIN");
+                return;
+            }
+            // One round trip: the transaction and its lock.
+            if (!Sql.exec("BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(PostLockKey) +
+                          ")")) {
+                const QString error = Sql.error();
+                Sql.exec("ROLLBACK");
+                throw EVTNError(MessageFromQ(QStringLiteral("The site database failed: ") +
+                                             CleanEngineText(error)));
             }
         } else {
             // A real post takes the write lock before it reads, so that a second one waits and
             // then reads what the first wrote.
-            plain(dryRun ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+            plain(dryRun ? "BEGIN" : "BEGIN IMMEDIATE");
         }
     }
 
     void rollback() noexcept
     {
-        for (auto& q : Statements)
-            q.finish();
-        QSqlQuery(Db).exec(QStringLiteral("ROLLBACK"));
+        ReadAhead.clear();
+        Sql.finishAll();
+        Sql.exec("ROLLBACK");
     }
 
     std::optional<TSiteFile> fileByID(std::int64_t id)
     {
-        QSqlQuery& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
+        TPostRows& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
                                           "FileID = ?"),
                            {integer(id)});
         std::optional<TSiteFile> found;
@@ -454,7 +551,7 @@ struct TSitePost::TImpl
     std::optional<TSiteFile> findFile(const std::string& text)
     {
         const QString t = ToQ(text);
-        QSqlQuery* q = nullptr;
+        TPostRows* q = nullptr;
         const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
         if (t.contains(QLatin1String("://")) || slash < 0)
             q = &run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE FileName = "
@@ -474,10 +571,10 @@ struct TSitePost::TImpl
 
     std::vector<TNamedRow> rows(const QString& sql, const QVariantList& binds = {})
     {
-        QSqlQuery& q = run(sql, binds);
+        TPostRows& q = run(sql, binds);
         std::vector<TNamedRow> list;
         // A record is made afresh on each call: its width is asked once.
-        const int columns = q.record().count();
+        const int columns = q.columns();
         while (q.next()) {
             TNamedRow r;
             r.ID = q.value(0).toLongLong();
@@ -513,6 +610,7 @@ struct TSitePost::TImpl
                                 .arg(size);
     }
 
+    void readAheadFor(const TVTNInfoBaseClass& info);
     void plan(const TVTNInfoBaseClass& info, TSitePostReport& report);
     void apply(TSitePostReport& report, const std::vector<TAuthorPlan>& authors);
 

@@ -2,17 +2,96 @@
 // cannot take it.
 #include "SitePostImpl.h"
 
+// The reads the plan below makes for a description, with its statements' very texts: an upload
+// of a new file reads nothing else.
+void TSitePost::TImpl::readAheadFor(const TVTNInfoBaseClass& info)
+{
+    const QStringList files{QStringLiteral("FileID"), QStringLiteral("FileName"),
+                            QStringLiteral("VTNDir")};
+    std::vector<TLookup> l;
+    l.push_back({{QStringLiteral("FileGrpID"), QStringLiteral("FileGrpName"),
+                  QStringLiteral("FileGrpID"), QStringLiteral("VTNDir")},
+                 {2},
+                 QStringLiteral("FROM FILESGRP"),
+                 true,
+                 {}});
+    l.push_back(
+        {{QStringLiteral("FileCatID"), QStringLiteral("FileCatName"), QStringLiteral("FileGrpID")},
+         {2},
+         QStringLiteral("FROM FILESCAT WHERE lower(FileCatName) = lower(?)"),
+         true,
+         {ToQ(info.Category)}});
+    if (!info.Platform.empty())
+        l.push_back({{QStringLiteral("PlatformID"), QStringLiteral("PlatformName")},
+                     {},
+                     QStringLiteral("FROM FILESPLT"),
+                     true,
+                     {}});
+    const auto file = [&](const std::string& text) {
+        const QString t = ToQ(text);
+        const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
+        if (t.contains(QLatin1String("://")) || slash < 0)
+            l.push_back({files, {}, QStringLiteral("FROM FILES WHERE FileName = ?"), true, {t}});
+        else
+            l.push_back({files,
+                         {},
+                         QStringLiteral("FROM FILES WHERE VTNDir = ? AND FileName = ?"),
+                         true,
+                         {t.left(slash), t.mid(slash + 1)}});
+    };
+    if (!info.FileName.empty())
+        file(info.FileName);
+    if (info.Group == ComponentGroup)
+        for (int i = 0; i < info.Compilers->Count(); ++i) {
+            const TVTNCompilerBase& c = info.Compilers->Items(i);
+            if (!c.IsCompatible() && !c.GetOtherVersion().empty())
+                file(c.GetOtherVersion());
+        }
+    const QStringList authors{QStringLiteral("AuthorID"), QStringLiteral("AuthorName"),
+                              QStringLiteral("Contact"),  QStringLiteral("Email"),
+                              QStringLiteral("URL"),      QStringLiteral("SiteCatID"),
+                              QStringLiteral("Property")};
+    bool updates = false;
+    for (int i = 0; i < info.Authors->Count(); ++i) {
+        const TVTNAuthor& a = info.Authors->Items(i);
+        if (a.Name.empty() || (!LeaveOut.empty() && a.Name == LeaveOut))
+            continue;
+        updates = updates || a.UpdateVTN;
+        if (a.AuthorID >= 0)
+            l.push_back({authors,
+                         {5},
+                         QStringLiteral("FROM AUTHORS WHERE AuthorID = ?"),
+                         false,
+                         {integer(a.AuthorID)}});
+        else
+            l.push_back({authors,
+                         {5},
+                         Server ? QStringLiteral("FROM AUTHORS WHERE lower(AuthorName) = lower(?)")
+                                : QStringLiteral("FROM AUTHORS WHERE AuthorName = ?"),
+                         true,
+                         {ToQ(a.Name)}});
+    }
+    if (updates)
+        l.push_back({{QStringLiteral("SiteCatID"), QStringLiteral("Description")},
+                     {},
+                     QStringLiteral("FROM SITESCAT"),
+                     true,
+                     {}});
+    readAhead(l);
+}
+
 void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& report)
 {
     QStringList& refuse = report.Refusals;
     Replaced.reset();
     Authors.clear();
+    readAheadFor(info);
 
     // The file: where it goes and what it replaces.
     if (info.FileName.empty())
         refuse << QStringLiteral("The description has no file name");
     for (const std::string& problem : ControlCharacterProblems(info))
-        refuse << ToQ(problem);
+        refuse << MessageToQ(problem);
     const std::vector<TNamedRow> groups =
         rows(QStringLiteral("SELECT FileGrpID, FileGrpName, FileGrpID, VTNDir FROM FILESGRP "
                             "ORDER BY FileGrpID"));
@@ -70,7 +149,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
             refuse << QStringLiteral("Replaced file ") + quoted(info.ReplaceFile) +
                           QStringLiteral(" is not in FILES");
         } else {
-            QSqlQuery& q = run(QStringLiteral("SELECT * FROM FILES WHERE FileID = ?"),
+            TPostRows& q = run(QStringLiteral("SELECT * FROM FILES WHERE FileID = ?"),
                                {integer(Replaced->FileID)});
             if (q.next())
                 stored = q.record();
@@ -78,7 +157,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         }
     }
     if (!info.FileName.empty()) {
-        QSqlQuery& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
+        TPostRows& q = run(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES WHERE "
                                           "FileName = ? ORDER BY FileID"),
                            {ToQ(info.FileName)});
         while (q.next()) {
@@ -220,7 +299,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         anyAuthor = true;
         const QString who = QStringLiteral("Author ") + quoted(a.Name) + QStringLiteral(": ");
         std::vector<QSqlRecord> candidates;
-        auto collect = [&](QSqlQuery& q) {
+        auto collect = [&](TPostRows& q) {
             while (q.next())
                 candidates.push_back(q.record());
             q.finish();
@@ -352,14 +431,14 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     // Links: the replaced upload's links follow the record's authors.
     std::vector<std::int64_t> current;
     if (Replaced) {
-        QSqlQuery& q = run(QStringLiteral("SELECT AuthorID FROM FILESAUT WHERE FileID = ? ORDER "
+        TPostRows& q = run(QStringLiteral("SELECT AuthorID FROM FILESAUT WHERE FileID = ? ORDER "
                                           "BY AuthorID"),
                            {integer(Replaced->FileID)});
         while (q.next())
             current.push_back(q.value(0).toLongLong());
         q.finish();
         for (const std::int64_t id : current) {
-            QSqlQuery& n = run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"),
+            TPostRows& n = run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"),
                                {integer(id)});
             if (n.next())
                 report.SiteAuthors.push_back(asRead(n.value(0)));
@@ -388,7 +467,7 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
         unlink.Table = QStringLiteral("FILESAUT");
         unlink.Action = TSitePostChange::TAction::Unlink;
         unlink.Key = id;
-        QSqlQuery& q =
+        TPostRows& q =
             run(QStringLiteral("SELECT AuthorName FROM AUTHORS WHERE AuthorID = ?"), {integer(id)});
         unlink.Subject = q.next() ? q.value(0).toString() : QStringLiteral("(not in AUTHORS)");
         q.finish();

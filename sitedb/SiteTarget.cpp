@@ -1,6 +1,7 @@
 #include "SiteTarget.h"
 
 #include "Codec.h"
+#include "Paths.h"
 #include "VTNErrors.h"
 
 #include <QStringList>
@@ -14,7 +15,7 @@ const char* const DefaultConnectTimeout = "10";
 
 [[noreturn]] void refuse(const QString& message)
 {
-    throw EVTNError(FromQ(message));
+    throw EVTNError(MessageFromQ(message));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "SiteUpload.h"
 
+#include "CodePage.h"
 #include "Codec.h"
 #include "InfoClass.h"
 #include "ReferenceData.h"
@@ -41,7 +42,8 @@ void readGroup(TFilesReadContext& c)
     TSiteTable& groups = c.Tables->FilesGrp;
     groups.SetIndexName("");
     if (!groups.FindKey(c.Files.AsInteger("FileGrpID")))
-        throw EVTNError("Couldn't locate group ID: " + c.Files.AsString("FileGrpID"));
+        throw EVTNError("Couldn't locate group ID: " +
+                        CodePageToUtf8(c.Files.AsString("FileGrpID")));
     c.Info.Group = groups.AsString("FileGrpName");
 }
 
@@ -52,7 +54,8 @@ void readCategory(TFilesReadContext& c)
     TSiteTable& categories = c.Tables->FilesCat;
     categories.SetIndexName("");
     if (!categories.FindKey(c.Files.AsInteger("FileCatID")))
-        throw EVTNError("Couldn't locate category ID: " + c.Files.AsString("FileCatID"));
+        throw EVTNError("Couldn't locate category ID: " +
+                        CodePageToUtf8(c.Files.AsString("FileCatID")));
     c.Info.Category = categories.AsString("FileCatName");
     // The category dialogs find their rows by name.
     categories.SetIndexName("ByFileCatName");
@@ -65,7 +68,8 @@ void readPlatform(TFilesReadContext& c)
     TSiteTable& platforms = c.Tables->FilesPlt;
     platforms.SetIndexName("");
     if (!platforms.FindKey(c.Files.AsInteger("PlatformID")))
-        throw EVTNError("Couldn't locate platform ID: " + c.Files.AsString("PlatformID"));
+        throw EVTNError("Couldn't locate platform ID: " +
+                        CodePageToUtf8(c.Files.AsString("PlatformID")));
     c.Info.Platform = platforms.AsString("PlatformName");
 }
 
@@ -183,7 +187,8 @@ void ImportSiteUpload(TSiteUploadTables& tables, std::int64_t fileID, const std:
     TSiteTable& files = tables.Files;
     files.SetIndexName("");
     if (!files.FindKey(fileID))
-        throw EVTNError("Couldn't locate FileID filed: " + fileIDText + " + in Files.DB table");
+        throw EVTNError("Couldn't locate FileID filed: " + CodePageToUtf8(fileIDText) +
+                        " + in Files.DB table");
 
     TSiteTable& links = tables.FilesAut;
     TSiteTable& authors = tables.Authors;

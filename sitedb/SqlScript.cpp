@@ -257,7 +257,7 @@ void runScript(QSqlDatabase& db, const QString& script, bool inTransaction)
             if (control == TControl::Folded)
                 continue;
             if (control == TControl::Refused)
-                throw EVTNError(FromQ(
+                throw EVTNError(MessageFromQ(
                     QStringLiteral("A script may not end or undo part of the transaction that "
                                    "makes the site database; nothing was made: ") +
                     statement.simplified().left(200)));
@@ -265,7 +265,7 @@ void runScript(QSqlDatabase& db, const QString& script, bool inTransaction)
         for (const QString& s : server ? ServerDialect(statement) : QStringList{statement}) {
             QSqlQuery q(db);
             if (!q.exec(s))
-                throw EVTNError(FromQ(runError(q, s)));
+                throw EVTNError(MessageFromQ(runError(q, s)));
         }
     }
 }
@@ -283,7 +283,7 @@ void execOrThrow(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw EVTNError(FromQ(runError(q, sql)));
+        throw EVTNError(MessageFromQ(runError(q, sql)));
 }
 } // namespace
 
@@ -300,7 +300,7 @@ void FinishSiteData(QSqlDatabase& db)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
                                "WHERE table_schema = current_schema() AND is_identity = 'YES'")))
-        throw EVTNError(FromQ(runError(q, QStringLiteral("identity columns"))));
+        throw EVTNError(MessageFromQ(runError(q, QStringLiteral("identity columns"))));
     QList<QPair<QString, QString>> columns;
     while (q.next())
         columns << qMakePair(q.value(0).toString(), q.value(1).toString());
@@ -311,7 +311,7 @@ void FinishSiteData(QSqlDatabase& db)
                 .arg(c.first, c.second);
         QSqlQuery set(db);
         if (!set.exec(sql))
-            throw EVTNError(FromQ(runError(set, sql)));
+            throw EVTNError(MessageFromQ(runError(set, sql)));
     }
 }
 
@@ -325,8 +325,8 @@ QSqlDatabase OpenSiteTarget(const QString& target, const QString& connectionName
         if (makeFile)
             QFile::remove(parsed.FileName);
         else if (!QFileInfo(parsed.FileName).isFile())
-            throw EVTNError(FromQ(QStringLiteral("Couldn't open ") + parsed.Display +
-                                  QStringLiteral(": no such file")));
+            throw EVTNError(MessageFromQ(QStringLiteral("Couldn't open ") + parsed.Display +
+                                         QStringLiteral(": no such file")));
         db.setDatabaseName(parsed.FileName);
     }
     if (!db.open()) {

@@ -1,4 +1,5 @@
 #include "Check.h"
+#include "CodePage.h"
 
 #include "DescriptionGuards.h"
 #include "DescriptionRules.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::string inQuotes(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return "\"" + CodePageToUtf8(text) + "\"";
 }
 
 bool groupKnown(const TVTNInfoBaseClass& info)

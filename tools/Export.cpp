@@ -1,4 +1,5 @@
 #include "Export.h"
+#include "CodePage.h"
 
 #include "Post.h"
 #include "Terminal.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-std::string forTerminal(const std::string& codePageText)
+std::string forTerminal(const std::string& message)
 {
-    return EscapeControls(ToQ(codePageText).toUtf8().toStdString());
+    return EscapeControls(message);
 }
 
 std::string pathForTerminal(const QString& path)
@@ -69,7 +70,7 @@ std::vector<std::int64_t> named(TVTNDatabase& site, const std::string& argument)
         q.addBindValue(ToQ(argument));
     }
     if (!q.exec())
-        throw EVTNError(FromQ(site.FailureText(q.lastError())));
+        throw EVTNError(MessageFromQ(site.FailureText(q.lastError())));
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -80,7 +81,7 @@ std::vector<std::int64_t> everyUpload(TVTNDatabase& site)
     std::vector<std::int64_t> ids;
     QSqlQuery q(site.Database());
     if (!q.exec(QStringLiteral("SELECT FileID FROM FILES ORDER BY FileID")))
-        throw EVTNError(FromQ(site.FailureText(q.lastError())));
+        throw EVTNError(MessageFromQ(site.FailureText(q.lastError())));
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -160,7 +161,8 @@ int ExportUploads(const std::vector<std::string>& uploads, const std::optional<s
             ImportSiteUpload(tables.Tables, id, std::to_string(id), info, ExtDescChoices(),
                              [](const std::string& question) -> bool {
                                  // No one to ask: the upload is not written without an author.
-                                 throw EVTNError(question.substr(0, question.find("\r\n")));
+                                 throw EVTNError(
+                                     CodePageToUtf8(question.substr(0, question.find("\r\n"))));
                              });
             asSavedByTheWizard(info);
             std::string name = ExportFileName(info.FileName);
@@ -170,7 +172,8 @@ int ExportUploads(const std::vector<std::string>& uploads, const std::optional<s
             used.insert(name);
             const QString path = out.filePath(ToQ(name));
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                throw EVTNError(FromQ(path) + " exists; it was not replaced");
+                throw EVTNError(
+                    MessageFromQ(path + QStringLiteral(" exists; it was not replaced")));
             if (const std::optional<TRefusal> refused =
                     SaveRefusal(info, "FileID " + std::to_string(id)))
                 throw EVTNError(refused->Text);

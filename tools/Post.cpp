@@ -51,17 +51,37 @@ std::unique_ptr<QCoreApplication> StartQtForSite()
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+namespace {
+// The site a batch goes to: Qt started for its drivers, the site open, a record with the site's
+// reference lists, and a poster on the site's connection (ended before the site closes).
+class TBatchSite
+{
+public:
+    TBatchSite(const std::optional<std::string>& site, const QString& connection)
+        : m_target(SiteTargetFor(site)), m_app(StartQtForSite()), m_open(connection)
+    {
+        m_open.Database.Open(PathToQ(m_target));
+        LoadSiteReference(m_open.Database, Info);
+        Post = std::make_unique<TSitePost>(m_open.Database.Database());
+    }
+
+private:
+    std::string m_target;
+    std::unique_ptr<QCoreApplication> m_app;
+    TToolSite m_open;
+
+public:
+    TVTNInfoClass Info;
+    std::unique_ptr<TSitePost> Post;
+};
+} // namespace
+
 int PostFiles(const std::vector<std::string>& files, const std::optional<std::string>& site,
               bool dryRun, bool json)
 {
-    const std::string target = SiteTargetFor(site);
-    const auto app = StartQtForSite();
-
-    TToolSite open(QStringLiteral("wyrtool-post"));
-    open.Database.Open(PathToQ(target));
-    TVTNInfoClass info;
-    LoadSiteReference(open.Database, info);
-    TSitePost post(open.Database.Database());
+    TBatchSite opened(site, QStringLiteral("wyrtool-post"));
+    TVTNInfoClass& info = opened.Info;
+    TSitePost& post = *opened.Post;
 
     int status = 0;
     TJson reports = TJson::Array();
@@ -89,14 +109,9 @@ int PostFiles(const std::vector<std::string>& files, const std::optional<std::st
 
 int CheckFilesOnSite(const std::vector<std::string>& files, const std::optional<std::string>& site)
 {
-    const std::string target = SiteTargetFor(site);
-    const auto app = StartQtForSite();
-
-    TToolSite open(QStringLiteral("wyrtool-check"));
-    open.Database.Open(PathToQ(target));
-    TVTNInfoClass info;
-    LoadSiteReference(open.Database, info);
-    TSitePost post(open.Database.Database());
+    TBatchSite opened(site, QStringLiteral("wyrtool-check"));
+    TVTNInfoClass& info = opened.Info;
+    TSitePost& post = *opened.Post;
 
     int status = 0;
     // Held back until every file is judged, as the check against the reference data does.

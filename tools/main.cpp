@@ -80,17 +80,11 @@ std::string utf8(const std::string& bytes)
     return ToQ(bytes).toUtf8().toStdString();
 }
 
-bool validUtf8(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUtf8().toStdString() ==
-           s;
-}
-
-// Messages mix the files' 8-bit text with file names as the shell gave them: a message that is
-// already valid UTF-8 is left alone, any other is decoded from the files' code page.
+// Messages are UTF-8 (file names as the shell gave them, the files' text converted where the
+// message was made).
 std::string forTerminal(const std::string& message)
 {
-    std::string text = validUtf8(message) ? message : utf8(message);
+    std::string text = message;
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
         text.replace(at, 2, "\n");
     return EscapeControls(text);

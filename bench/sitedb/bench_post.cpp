@@ -21,13 +21,20 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
-constexpr int SiteFiles = 100000;
-constexpr int SiteAuthors = 30000;
-constexpr int Posts = 10000;
+// WYR_BENCH_POST_DIVIDE=N makes the site and the batch N times smaller, for a run under callgrind.
+int divisor()
+{
+    static const int d = std::max(1, qEnvironmentVariableIntValue("WYR_BENCH_POST_DIVIDE"));
+    return d;
+}
+const int SiteFiles = 100000 / divisor();
+const int SiteAuthors = 30000 / divisor();
+const int Posts = 10000 / divisor();
 
 const char* const Groups[] = {"Component/Code", "Tools", "Applications",
                               "Documents",      "Demos", "Database Utilities"};
@@ -257,6 +264,7 @@ void BM_PostOurs(benchmark::State& state)
     if (skipped(state))
         return;
     const int engine = int(state.range(0));
+    long long statements = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString site = freshSite(engine);
@@ -270,12 +278,15 @@ void BM_PostOurs(benchmark::State& state)
             TSitePost post(database.Database());
             for (const TDescription& d : descriptions())
                 posted += PostDescriptionFile(post, info, PathFromQ(d.File), false).Accepted();
+            statements = post.StatementsRun();
         }
         if (posted != Posts)
             state.SkipWithError("a description was refused");
     }
     state.counters["descriptions_per_s"] =
         benchmark::Counter(Posts, benchmark::Counter::kIsIterationInvariantRate);
+    // Those of one batch, transaction control included; the floor runs 4.5.
+    state.counters["statements_per_post"] = double(statements) / Posts;
 }
 
 void BM_PostPlain(benchmark::State& state)

@@ -556,6 +556,80 @@ INSTANTIATE_TEST_SUITE_P(
                   "were not read"}),
     [](const ::testing::TestParamInfo<TLossCase>& info) { return info.param.Name; });
 
+// What the tool prints of a value and of a path: the value "\xC3\xA4" of a description is "Ã¤"
+// in the code page (its bytes would also read as UTF-8 "ä"), the folder "Ωmega" has a letter the
+// code page lacks; both come out as they are, also in one line.
+struct TShownCase
+{
+    std::string Name;
+    std::string From; // a line of the description, replaced by To
+    std::string To;
+    std::vector<std::string> Args; // "FILE" stands for the description's path
+    bool OnStandardError;
+    std::string Line; // "FILE" stands for the path
+};
+
+std::ostream& operator<<(std::ostream& os, const TShownCase& c)
+{
+    return os << c.Name;
+}
+
+class WyrToolShown : public WyrTool, public ::testing::WithParamInterface<TShownCase>
+{
+};
+
+TEST_P(WyrToolShown, ValuesAndPathsAsTheyAre)
+{
+    const TShownCase& c = GetParam();
+    const std::string file = "\xCE\xA9mega/a.wyr";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(work("\xCE\xA9mega"))));
+    std::string text = wyr("Tools", "Editors", "Linux");
+    text.replace(text.find(c.From), c.From.size(), c.To);
+    write(work(file), text);
+    const auto withFile = [&](std::string s) {
+        for (std::size_t at; (at = s.find("FILE")) != std::string::npos;)
+            s.replace(at, 4, file);
+        return s;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.Args)
+        args.push_back(withFile(a));
+    const TRun r = run(args);
+    EXPECT_EQ(r.Exit, 1);
+    const std::string shown = (c.OnStandardError ? r.Err : r.Out).toStdString();
+    EXPECT_NE(shown.find(withFile(c.Line)), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, WyrToolShown,
+    ::testing::Values(
+        TShownCase{"ValueInAnError",
+                   "Group=Tools",
+                   "Group=\xC3\xA4",
+                   {"dump", "FILE"},
+                   true,
+                   "Couldn't locate directory for group: \"\xC3\x83\xC2\xA4\".\n"},
+        TShownCase{"ValueAndPathInAnError",
+                   "count=2",
+                   "count=\xC3\xA4",
+                   {"rewrite", "FILE", "out.wyr"},
+                   true,
+                   "FILE: not read whole: [VTN upload] count=\xC3\x83\xC2\xA4: not a number of "
+                   "lines, so the section's lines were not read; nothing was written.\n"},
+        TShownCase{"ValueAndPathInACheck",
+                   "Group=Tools",
+                   "Group=\xC3\xA4",
+                   {"check", "FILE"},
+                   false,
+                   "FILE: unknown group \"\xC3\x83\xC2\xA4\"\n"},
+        TShownCase{"PathInAnError",
+                   "Group=Tools",
+                   "Group=Tools",
+                   {"dump", "FILE/x"},
+                   true,
+                   "FILE/x: not a directory.\n"}),
+    [](const ::testing::TestParamInfo<TShownCase>& info) { return info.param.Name; });
+
 // One way the tool ends: the reference data beside it, the arguments, and what it must give.
 struct TExitCase
 {
