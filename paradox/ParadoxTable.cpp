@@ -176,7 +176,7 @@ public:
         const qint64 size = QFileInfo(path).size();
         m_doc = PX_new3(collectMessage, nullptr, nullptr, nullptr, &m_messages);
         if (!m_doc)
-            fail(m_name + QStringLiteral(": out of memory"));
+            ParadoxDetail::fail(m_name + QStringLiteral(": out of memory"));
         // A table refused here is never destroyed as a whole: give pxlib's document back first.
         try {
             checkOpened(path, size);
@@ -241,12 +241,13 @@ public:
         // Every memo file is a whole number of 4 kB blocks; one that is not was cut short.
         const qint64 size = QFileInfo(path).size();
         if (size < 0x1000 || size % 0x1000 != 0)
-            fail(displayName + QStringLiteral(" is cut short or is no memo file (") +
-                 QString::number(size) + QStringLiteral(" bytes)"));
+            ParadoxDetail::fail(displayName + QStringLiteral(" is cut short or is no memo file (") +
+                                QString::number(size) + QStringLiteral(" bytes)"));
         // Should the guard above not be the function pxlib calls (a program linked without it
         // in its symbol table), opening the memo file would abort the program.
         if (dlsym(RTLD_DEFAULT, "px_mb_read") != reinterpret_cast<void*>(&px_mb_read))
-            fail(displayName + QStringLiteral(" cannot be read safely by this build of pxlib"));
+            ParadoxDetail::fail(displayName +
+                                QStringLiteral(" cannot be read safely by this build of pxlib"));
         m_messages.clear();
         g_openingMemoFile = true;
         const int result = PX_set_blob_file(m_doc, QFile::encodeName(path).constData());
@@ -384,7 +385,8 @@ private:
         QString message = m_name + what;
         if (!m_messages.isEmpty())
             message += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
-        fail(message);
+        // The namespace's helper: this member of the same name would call itself.
+        ParadoxDetail::fail(message);
     }
     QVariant dateText(char* text)
     {
