@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+struct px_doc;
+
 namespace ParadoxDetail {
 
 [[noreturn]] void fail(const QString& message);
@@ -106,6 +108,10 @@ private:
     bool m_inTable = false;
     bool m_done = false;
 };
+
+// pxlib's PX_set_blob_file behind the guard against its fault in opening a memo file, for a
+// program that calls pxlib itself (the benchmark's peer).
+int SetBlobFileGuarded(px_doc* doc, const char* path);
 
 // The reader program's main: reads the tables of the folder given as its first argument and
 // writes them to descriptor 3. For the program beside the others.

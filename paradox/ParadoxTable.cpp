@@ -407,6 +407,14 @@ private:
     std::unique_ptr<TTableText> m_text;
 };
 
+int SetBlobFileGuarded(px_doc* doc, const char* path)
+{
+    g_openingMemoFile = true;
+    const int result = PX_set_blob_file(doc, path);
+    g_openingMemoFile = false;
+    return result;
+}
+
 TParadoxSource::TParadoxSource(const QDir& dir, const QString& name) : m_name(name)
 {
     const std::optional<QString> path = findFile(dir, name);

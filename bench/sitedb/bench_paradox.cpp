@@ -13,6 +13,7 @@
 #include "AppFiles.h"
 #include "ParadoxFixture.h"
 #include "ParadoxImport.h"
+#include "ParadoxParts.h"
 #include "Paths.h"
 #include "SqlScript.h"
 
@@ -259,8 +260,7 @@ void PxlibRead(benchmark::State& state)
 {
     const long files = state.range(0);
     const QString folder = siteFolder(files);
-    // Opening a memo file goes through the import's guard against pxlib's fault there, which
-    // this program links with the import.
+    // Opening a memo file goes through the import's guard against pxlib's fault there.
     const double start = cpuSeconds();
     for (auto _ : state) {
         for (const QString& name : ParadoxSiteTables()) {
@@ -271,7 +271,8 @@ void PxlibRead(benchmark::State& state)
                 0)
                 qFatal("cannot open %s", qPrintable(name));
             if (QFile::exists(base + QStringLiteral(".MB")))
-                PX_set_blob_file(px, QFile::encodeName(base + QStringLiteral(".MB")).constData());
+                ParadoxDetail::SetBlobFileGuarded(
+                    px, QFile::encodeName(base + QStringLiteral(".MB")).constData());
             const int fields = px->px_head->px_numfields;
             const int count = px->px_head->px_numrecords;
             for (int r = 0; r < count; ++r) {
@@ -337,13 +338,14 @@ void InsertRowsOnly(benchmark::State& state, int engine)
                 q.bindValue(k++, qint64(1 + i % 2));
                 q.bindValue(k++, qint64(1 + i % 2));
                 q.bindValue(k++, i % 3 ? QVariant(qint64(1)) : QVariant());
-                q.bindValue(k++, i % 2 == 0);
-                q.bindValue(k++, i % 3 == 0);
+                // Yes/no as the schema keeps it on both engines: a small whole number.
+                q.bindValue(k++, qint64(i % 2 == 0));
+                q.bindValue(k++, qint64(i % 3 == 0));
                 q.bindValue(k++, QStringLiteral("File %1: a component.\r\nWith demo.").arg(i));
                 q.bindValue(k++, QStringLiteral("Freeware"));
                 q.bindValue(k++, QStringLiteral("1.%1").arg(i % 10));
                 for (int c = 0; c < 7; ++c) {
-                    q.bindValue(k++, (i + c) % 2 == 0);
+                    q.bindValue(k++, qint64((i + c) % 2 == 0));
                     q.bindValue(k++, c == 2 && i > 0 ? QString::number(i) : QStringLiteral(""));
                 }
                 if (!q.exec())
