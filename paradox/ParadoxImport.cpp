@@ -22,17 +22,15 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <unistd.h>
+#include <sqlite3.h>
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
+#include <map>
 #include <optional>
-#include <unordered_set>
 
 namespace ParadoxDetail {
 namespace {
@@ -52,103 +50,317 @@ void refuseExistingTarget(const QString& target)
 class TImport
 {
 public:
-    TImport(QSqlDatabase& db, TParadoxImportReport& report) : m_db(db), m_report(report) {}
-
-    void Table(const QString& fileName, const TParadoxData& px)
+    TImport(QSqlDatabase& db, TParadoxImportReport& report, const TParadoxProgress& progress)
+        : m_db(db), m_report(report), m_progress(progress),
+          m_server(db.driverName() == QLatin1String("QPSQL"))
     {
+        // An embedded database is written through its own library, on the driver's connection
+        // and in its transaction: Qt's binding of each value costs more than the engine's insert.
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    ~TImport() { finishSqlite(); }
+    TImport(const TImport&) = delete;
+    TImport& operator=(const TImport&) = delete;
+
+    // Brings the table over as its records arrive. After a refused record nothing will be
+    // written, but the records still go in (the transaction is rolled back at the end), so that
+    // the database keeps telling duplicate keys apart and the report names every refused
+    // record; nothing of a table is held in memory but a batch of rows.
+    void Table(const TParadoxHead& px, TParadoxStream& stream)
+    {
+        const QString& fileName = px.Name;
         TParadoxTableReport& out = m_report.Tables.emplace_back();
         out.Table = fileName;
         const QString table = sqlTable(fileName);
-        // Once a record is refused nothing will be written: the rest is only read and checked,
-        // so the report names every refused record (a server also refuses any further
-        // statement of a transaction after a failed one).
-        if (!m_refused)
-            addMissingColumns(table, px);
-        std::vector<TColumn> columns = targetColumns(table, px, fileName);
+        addMissingColumns(table, px);
+        m_columns = targetColumns(table, px, fileName);
+        m_fileName = fileName;
 
-        QSqlQuery insert(m_db);
-        if (!m_refused) {
-            QStringList names, marks;
-            for (const TColumn& c : columns) {
-                // A server folded the unquoted names of the schema to lower case.
-                names << m_db.driver()->escapeIdentifier(catalogName(c.Name),
-                                                         QSqlDriver::FieldName);
-                marks << QStringLiteral("?");
-            }
-            const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-            if (!insert.prepare(sql))
-                fail(fileName + QStringLiteral(": ") + engineText(insert.lastError()));
-        }
-        std::vector<int> keyColumns;
+        QStringList names;
+        for (const TColumn& c : m_columns)
+            // A server folded the unquoted names of the schema to lower case.
+            names << m_db.driver()->escapeIdentifier(catalogName(c.Name), QSqlDriver::FieldName);
+        m_keyColumns.clear();
+        QStringList keyNames;
         const QSqlIndex key = m_db.primaryIndex(catalogName(table));
         for (int k = 0; k < key.count(); ++k)
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                if (columns[c].Name.compare(key.fieldName(k), Qt::CaseInsensitive) == 0)
-                    keyColumns.push_back(int(c));
-        std::unordered_set<QString> keys;
+            for (std::size_t c = 0; c < m_columns.size(); ++c)
+                if (m_columns[c].Name.compare(key.fieldName(k), Qt::CaseInsensitive) == 0) {
+                    m_keyColumns.push_back(int(c));
+                    keyNames << names[int(c)];
+                }
+        m_insertHead = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        m_rowMarks =
+            QLatin1Char('(') +
+            QStringList(int(m_columns.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
+            QLatin1Char(')');
+        // A key already there keeps its row, and the row not inserted is the duplicate.
+        m_insertTail.clear();
+        if (!m_keyColumns.empty())
+            m_insertTail = QStringLiteral(" ON CONFLICT (") + keyNames.join(QStringLiteral(", ")) +
+                           QStringLiteral(") DO NOTHING RETURNING ") +
+                           keyNames.join(QStringLiteral(", "));
+        // Rows go in a batch to a statement: far fewer round trips to a server, and fewer
+        // statements for the engine, within the engines' limit of bound values.
+        m_batchRows = std::clamp(MaxBoundValues / std::max(1, int(m_columns.size())), 1, 256);
+        m_statements.clear();
+        m_pending.clear();
+        finishSqlite();
+        if (m_sqlite) {
+            QString sql = m_insertHead + m_rowMarks;
+            if (!m_keyColumns.empty())
+                sql += QStringLiteral(" ON CONFLICT (") + keyNames.join(QStringLiteral(", ")) +
+                       QStringLiteral(") DO NOTHING");
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_sqliteInsert,
+                                   nullptr) != SQLITE_OK)
+                fail(fileName + QStringLiteral(": ") + sqliteError());
+        }
 
         std::vector<QVariant> values;
-        std::vector<QVariant> row(columns.size());
-        const int count = px.RecordCount();
-        for (int r = 0; r < count; ++r) {
-            int badText = -1;
-            px.Read(r, values, badText);
+        std::vector<QVariant> row(m_columns.size());
+        long r = 0;
+        int badText = -1;
+        while (stream.NextRecord(values, badText)) {
+            ++r;
             ++out.Read;
-            const auto refuse = [&](const QString& reason) {
-                out.Refused.push_back({r + 1, reason});
-                m_refused = true;
-            };
+            if (m_progress)
+                m_progress(fileName, r);
             if (badText >= 0) {
-                refuse(px.Fields()[std::size_t(badText)].Name +
-                       QStringLiteral(": text with bytes that code page ") +
-                       QString::number(px.CodePage()) + QStringLiteral(" has no character for"));
+                refuse(out, r,
+                       px.Fields()[std::size_t(badText)].Name +
+                           QStringLiteral(": text with bytes that code page ") +
+                           QString::number(px.CodePage()) +
+                           QStringLiteral(" has no character for"));
                 continue;
             }
             QString reason;
             bool fits = true;
-            for (std::size_t c = 0; c < columns.size() && fits; ++c) {
-                const TColumn& col = columns[c];
+            for (std::size_t c = 0; c < m_columns.size() && fits; ++c) {
+                const TColumn& col = m_columns[c];
                 const QVariant source =
-                    col.Source >= 0 ? values[std::size_t(col.Source)] : QVariant(qint64(r + 1));
+                    col.Source >= 0 ? values[std::size_t(col.Source)] : QVariant(qint64(r));
                 std::optional<QVariant> v = fit(source, col, reason);
                 if (v)
-                    row[c] = *v;
+                    row[c] = std::move(*v);
                 else
                     fits = false;
             }
             if (!fits) {
-                refuse(reason);
+                refuse(out, r, reason);
                 continue;
             }
-            if (!keyColumns.empty()) {
-                QStringList parts;
-                for (int c : keyColumns)
-                    parts << columns[std::size_t(c)].Name + QLatin1Char(' ') +
-                                 row[std::size_t(c)].toString();
-                const QString k = parts.join(QStringLiteral(", "));
-                if (!keys.insert(k).second) {
-                    refuse(QStringLiteral("duplicate key ") + k);
-                    continue;
-                }
-            }
-            if (m_refused)
-                continue;
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                insert.bindValue(int(c), row[c]);
-            if (!insert.exec()) {
-                refuse(engineText(insert.lastError()));
+            if (m_sqliteInsert) {
+                insertSqlite(out, r, row);
                 continue;
             }
-            ++out.Written;
+            m_pending.push_back({r, row});
+            if (int(m_pending.size()) >= m_batchRows)
+                flush(out);
         }
+        flush(out);
+        m_statements.clear();
+        finishSqlite();
+        // Refusals found by the database come when their batch goes in: in record order again.
+        std::stable_sort(
+            out.Refused.begin(), out.Refused.end(),
+            [](const TParadoxRefusal& a, const TParadoxRefusal& b) { return a.Record < b.Record; });
     }
 
     bool Refused() const { return m_refused; }
 
 private:
-    void addMissingColumns(const QString& table, const TParadoxData& px)
+    // SQLite takes up to 32766 bound values in a statement, a server 65535.
+    static constexpr int MaxBoundValues = 30000;
+
+    struct TPendingRow
+    {
+        long Record = 0;
+        std::vector<QVariant> Values;
+    };
+
+    void refuse(TParadoxTableReport& out, long record, const QString& reason)
+    {
+        out.Refused.push_back({record, reason});
+        m_refused = true;
+    }
+
+    // The prepared statement for a batch of rows.
+    QSqlQuery& statement(int rows)
+    {
+        auto found = m_statements.find(rows);
+        if (found != m_statements.end())
+            return found->second;
+        QStringList marks;
+        for (int i = 0; i < rows; ++i)
+            marks << m_rowMarks;
+        QSqlQuery& q = m_statements.emplace(rows, QSqlQuery(m_db)).first->second;
+        q.setForwardOnly(true);
+        if (!q.prepare(m_insertHead + marks.join(QLatin1Char(',')) + m_insertTail))
+            fail(m_fileName + QStringLiteral(": ") + engineText(q.lastError()));
+        return q;
+    }
+
+    QString keyText(const std::vector<QVariant>& row) const
+    {
+        QStringList parts;
+        for (int c : m_keyColumns)
+            parts << m_columns[std::size_t(c)].Name + QLatin1Char(' ') +
+                         row[std::size_t(c)].toString();
+        return parts.join(QStringLiteral(", "));
+    }
+
+    // A server refuses every further statement of a transaction after a failed one, unless the
+    // failed one is undone to a savepoint; an embedded engine undoes just the failed statement.
+    void savepoint(const char* what)
+    {
+        if (m_server)
+            exec(QString::fromLatin1(what) + QStringLiteral(" SAVEPOINT paradox_rows"));
+    }
+
+    // Inserts the rows; the number that went in. A row whose key is there already (returned by
+    // no row) is refused as a duplicate.
+    long insert(TParadoxTableReport& out, const TPendingRow* rows, int count, QString& error)
+    {
+        QSqlQuery& q = statement(count);
+        int at = 0;
+        for (int i = 0; i < count; ++i)
+            for (const QVariant& v : rows[i].Values)
+                q.bindValue(at++, v);
+        if (!q.exec()) {
+            error = engineText(q.lastError());
+            return -1;
+        }
+        if (m_keyColumns.empty())
+            return count;
+        QHash<QString, int> inserted;
+        long got = 0;
+        while (q.next()) {
+            QStringList parts;
+            for (std::size_t k = 0; k < m_keyColumns.size(); ++k)
+                parts << q.value(int(k)).toString();
+            ++inserted[parts.join(QChar(0x1f))];
+            ++got;
+        }
+        q.finish();
+        if (got == count)
+            return got;
+        for (int i = 0; i < count; ++i) {
+            QStringList parts;
+            for (int c : m_keyColumns)
+                parts << rows[i].Values[std::size_t(c)].toString();
+            int& left = inserted[parts.join(QChar(0x1f))];
+            if (left > 0)
+                --left;
+            else
+                refuse(out, rows[i].Record,
+                       QStringLiteral("duplicate key ") + keyText(rows[i].Values));
+        }
+        return got;
+    }
+
+    QString sqliteError() const
+    {
+        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_sqlite)));
+    }
+
+    void finishSqlite()
+    {
+        if (m_sqliteInsert)
+            sqlite3_finalize(m_sqliteInsert);
+        m_sqliteInsert = nullptr;
+    }
+
+    // The row into the embedded database, each value bound as Qt's driver binds it; a row that
+    // changes nothing met its key already there.
+    void insertSqlite(TParadoxTableReport& out, long record, const std::vector<QVariant>& row)
+    {
+        sqlite3_stmt* s = m_sqliteInsert;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            const int at = int(i) + 1;
+            if (v.isNull()) {
+                sqlite3_bind_null(s, at);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+                sqlite3_bind_int64(s, at, v.toLongLong());
+                break;
+            case QMetaType::Bool:
+                sqlite3_bind_int(s, at, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(s, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                if (bytes->isNull())
+                    sqlite3_bind_null(s, at);
+                else
+                    sqlite3_bind_blob(s, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString* text = static_cast<const QString*>(v.constData());
+                if (text->isNull())
+                    sqlite3_bind_null(s, at);
+                else
+                    sqlite3_bind_text16(s, at, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                const QString text = v.toString();
+                sqlite3_bind_text16(s, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        const int result = sqlite3_step(s);
+        if (result == SQLITE_DONE) {
+            if (sqlite3_changes(m_sqlite) > 0)
+                ++out.Written;
+            else
+                refuse(out, record, QStringLiteral("duplicate key ") + keyText(row));
+        } else {
+            refuse(out, record, sqliteError());
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+
+    void flush(TParadoxTableReport& out)
+    {
+        if (m_pending.empty())
+            return;
+        QString error;
+        savepoint("");
+        long written = insert(out, m_pending.data(), int(m_pending.size()), error);
+        if (written >= 0) {
+            savepoint("RELEASE");
+        } else {
+            // A row of the batch was refused by the engine: row by row to find which.
+            savepoint("ROLLBACK TO");
+            written = 0;
+            for (const TPendingRow& row : m_pending) {
+                savepoint("");
+                const long one = insert(out, &row, 1, error);
+                if (one >= 0) {
+                    written += one;
+                    savepoint("RELEASE");
+                } else {
+                    refuse(out, row.Record, error);
+                    savepoint("ROLLBACK TO");
+                }
+            }
+        }
+        out.Written += written;
+        m_pending.clear();
+    }
+
+    void addMissingColumns(const QString& table, const TParadoxHead& px)
     {
         const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
         bool added = false;
@@ -212,7 +424,7 @@ private:
         return false;
     }
 
-    std::vector<TColumn> targetColumns(const QString& table, const TParadoxData& px,
+    std::vector<TColumn> targetColumns(const QString& table, const TParadoxHead& px,
                                        const QString& fileName)
     {
         const QSqlRecord record = m_db.record(catalogName(table));
@@ -273,7 +485,18 @@ private:
 
     QSqlDatabase& m_db;
     TParadoxImportReport& m_report;
+    const TParadoxProgress& m_progress;
+    const bool m_server;
     bool m_refused = false;
+    QString m_fileName;
+    std::vector<TColumn> m_columns;
+    std::vector<int> m_keyColumns;
+    QString m_insertHead, m_rowMarks, m_insertTail;
+    int m_batchRows = 1;
+    std::map<int, QSqlQuery> m_statements;
+    std::vector<TPendingRow> m_pending;
+    sqlite3* m_sqlite = nullptr;
+    sqlite3_stmt* m_sqliteInsert = nullptr;
 };
 
 void exec(QSqlDatabase& db, const QString& sql)
@@ -328,14 +551,16 @@ QStringList TParadoxImportReport::Lines() const
 }
 
 TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
-                                       const TParadoxLimits& limits)
+                                       const TParadoxLimits& limits,
+                                       const TParadoxProgress& progress)
 {
     const QDir dir(folder);
     if (!dir.exists())
         fail(QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist"));
 
-    // Every table is read and checked before anything is made.
-    const std::vector<TParadoxData> tables = readGuarded(dir, limits);
+    // Every table is opened and checked before anything is made; the records follow as the
+    // import takes them.
+    TParadoxStream stream(dir, limits);
 
     TParadoxImportReport report;
     const bool server = IsServerAddress(target);
@@ -366,9 +591,10 @@ TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& tar
             // One transaction, the schema included: a server takes its tables back too.
             exec(db, QStringLiteral("BEGIN"));
             CreateSiteSchema(db);
-            TImport import(db, report);
-            for (std::size_t i = 0; i < tables.size(); ++i)
-                import.Table(ParadoxSiteTables()[i], tables[i]);
+            TImport import(db, report, progress);
+            TParadoxHead head;
+            while (stream.NextTable(head))
+                import.Table(head, stream);
             if (import.Refused()) {
                 exec(db, QStringLiteral("ROLLBACK"));
                 for (TParadoxTableReport& t : report.Tables)

@@ -3,6 +3,7 @@
 // over into a new site database, whole or not at all.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The site's tables, in the order they are brought over.
@@ -43,15 +44,21 @@ struct TParadoxImportReport
 // Throws EVTNError for a missing table, a file that is no readable Paradox table (or is cut
 // short), a refused target or a database failure; nothing is written then either.
 //
-// The tables are read by pxlib in a process of its own, within the limits: a table that makes
-// the reader fail or run past them is refused with an error naming it.
+// The tables are read by pxlib in the reader program (wyrparadoxread, beside this program),
+// within the limits: a table that makes the reader fail or run past them, or a reader that is
+// missing or killed, is refused with an error naming the table. The time limit counts the time
+// spent waiting for the reader, the memory limit its address space. The records are handed over
+// as they are read, so the import's memory does not grow with the site; progress, when given,
+// is told of each record as it arrives (the table, and the record's number from 1).
 struct TParadoxLimits
 {
     int TimeLimitMs = 120000;
     long long MemoryBytes = 2LL << 30;
 };
+using TParadoxProgress = std::function<void(const QString& table, long record)>;
 TParadoxImportReport ImportParadoxSite(const QString& folder, const QString& target,
-                                       const TParadoxLimits& limits = TParadoxLimits());
+                                       const TParadoxLimits& limits = TParadoxLimits(),
+                                       const TParadoxProgress& progress = TParadoxProgress());
 
 // Reads one table of the folder (and its memo file) in this process, as the import's reader
 // does, and gives its number of records; throws EVTNError. For the fuzz target.

@@ -2,14 +2,18 @@
 // What the parts of the Paradox import share among themselves (not for users of the import).
 #include "ParadoxImport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlField>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct px_doc;
 
 namespace ParadoxDetail {
 
@@ -32,30 +36,88 @@ struct TParadoxField
     int Length = 0;
 };
 
-// A table as the reader gave it: its fields and every record's values (null, qint64, bool,
-// double, QString or QByteArray), with the field index of text the code page cannot hold.
-struct TParadoxData
+// A table's head as the reader hands it over, before its records.
+struct TParadoxHead
 {
     QString Name;
     std::vector<TParadoxField> FieldList;
     int Page = 1252;
-    std::vector<std::vector<QVariant>> Records;
-    std::vector<int> BadText;
+    qint64 Count = 0;
 
     const std::vector<TParadoxField>& Fields() const { return FieldList; }
-    int RecordCount() const { return int(Records.size()); }
     int CodePage() const { return Page; }
-    void Read(int record, std::vector<QVariant>& values, int& badText) const
-    {
-        values = Records[std::size_t(record)];
-        badText = BadText[std::size_t(record)];
-    }
 };
 
-// One table of the folder with its memo file, read whole in this process.
-TParadoxData readTable(const QDir& dir, const QString& name);
-// Every table of the site, read in a process of its own within the limits.
-std::vector<TParadoxData> readGuarded(const QDir& dir, const TParadoxLimits& limits);
+class TParadoxTable;
+
+// One table of the folder with its memo file, opened (its header and memo file checked) for
+// reading record by record in this process.
+class TParadoxSource
+{
+public:
+    TParadoxSource(const QDir& dir, const QString& name);
+    ~TParadoxSource();
+    TParadoxSource(const TParadoxSource&) = delete;
+    TParadoxSource& operator=(const TParadoxSource&) = delete;
+
+    TParadoxHead Head() const;
+    int RecordCount() const;
+    // The record's values (null, qint64, bool, double, QString or QByteArray), with the field
+    // index of text the code page cannot hold in badText (-1 for none).
+    void Read(int record, std::vector<QVariant>& values, int& badText);
+
+private:
+    QString m_name;
+    std::unique_ptr<TParadoxTable> m_table;
+};
+
+// The site's tables as the reader program reads them, in a process of its own within the
+// limits, handed over record by record as they arrive through a pipe of bounded size. The
+// constructor returns once the reader has opened and checked every table; any failure of the
+// reader (a damaged table, a limit, its death, a missing program) throws EVTNError naming the
+// table it was reading.
+class TParadoxStream
+{
+public:
+    TParadoxStream(const QDir& dir, const TParadoxLimits& limits);
+    // Stops the reader when it has not finished.
+    ~TParadoxStream();
+    TParadoxStream(const TParadoxStream&) = delete;
+    TParadoxStream& operator=(const TParadoxStream&) = delete;
+
+    // The next table's head; false once every table has been read.
+    bool NextTable(TParadoxHead& head);
+    // The current table's next record; false at its end.
+    bool NextRecord(std::vector<QVariant>& values, int& badText);
+
+private:
+    bool readFrame();
+    [[noreturn]] void readerFailed();
+    void stop();
+
+    TParadoxLimits m_limits;
+    int m_fd = -1;
+    int m_pid = -1;
+    qint64 m_waitedMs = 0;
+    QString m_current; // the table being read, for errors
+    QByteArray m_frame;
+    quint8 m_kind = 0;
+    std::unique_ptr<QDataStream> m_in;
+    quint32 m_left = 0; // records left in the frame
+    int m_fieldCount = 0;
+    bool m_inTable = false;
+    bool m_done = false;
+};
+
+// pxlib's PX_set_blob_file behind the guard against its fault in opening a memo file, for a
+// program that calls pxlib itself (the benchmark's peer).
+int SetBlobFileGuarded(px_doc* doc, const char* path);
+
+// The reader program's main: reads the tables of the folder given as its first argument and
+// writes them to descriptor 3. For the program beside the others.
+int ParadoxReaderMain(int argc, char* argv[]);
+// The reader program's name, beside the program that imports.
+const char* ParadoxReaderName();
 
 // What a column of the site database takes.
 enum class TKind { Integer, Boolean, Real, Text, Bytes };

@@ -386,6 +386,7 @@ private:
         QString message = m_name + what;
         if (!m_messages.isEmpty())
             message += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
+        // The namespace's helper: this member of the same name would call itself.
         ParadoxDetail::fail(message);
     }
     QVariant dateText(char* text)
@@ -407,38 +408,62 @@ private:
     std::unique_ptr<TTableText> m_text;
 };
 
-TParadoxData readTable(const QDir& dir, const QString& name)
+int SetBlobFileGuarded(px_doc* doc, const char* path)
+{
+    g_openingMemoFile = true;
+    const int result = PX_set_blob_file(doc, path);
+    g_openingMemoFile = false;
+    return result;
+}
+
+TParadoxSource::TParadoxSource(const QDir& dir, const QString& name) : m_name(name)
 {
     const std::optional<QString> path = findFile(dir, name);
     if (!path)
         fail(name + QStringLiteral(" is missing in ") + dir.path());
-    TParadoxTable table(*path, name);
-    if (table.HasBlobs()) {
+    m_table = std::make_unique<TParadoxTable>(*path, name);
+    if (m_table->HasBlobs()) {
         const QString memoName = sqlTable(name) + QStringLiteral(".MB");
         const std::optional<QString> memo = findFile(dir, memoName);
         if (!memo)
             fail(memoName + QStringLiteral(", the memo file of ") + name +
                  QStringLiteral(", is missing in ") + dir.path());
-        table.SetMemoFile(*memo, memoName);
+        m_table->SetMemoFile(*memo, memoName);
     }
-    TParadoxData data;
-    data.Name = name;
-    data.FieldList = table.Fields();
-    data.Page = table.CodePage();
-    const int count = table.RecordCount();
-    for (int r = 0; r < count; ++r) {
-        std::vector<QVariant> values;
-        int bad = -1;
-        table.Read(r, values, bad);
-        data.Records.push_back(std::move(values));
-        data.BadText.push_back(bad);
-    }
-    return data;
+}
+
+TParadoxSource::~TParadoxSource() = default;
+
+TParadoxHead TParadoxSource::Head() const
+{
+    TParadoxHead head;
+    head.Name = m_name;
+    head.FieldList = m_table->Fields();
+    head.Page = m_table->CodePage();
+    head.Count = m_table->RecordCount();
+    return head;
+}
+
+int TParadoxSource::RecordCount() const
+{
+    return m_table->RecordCount();
+}
+
+void TParadoxSource::Read(int record, std::vector<QVariant>& values, int& badText)
+{
+    m_table->Read(record, values, badText);
 }
 
 } // namespace ParadoxDetail
 
 int ReadParadoxTable(const QString& folder, const QString& fileName)
 {
-    return ParadoxDetail::readTable(QDir(folder), fileName).RecordCount();
+    ParadoxDetail::TParadoxSource table(QDir(folder), fileName);
+    std::vector<QVariant> values;
+    const int count = table.RecordCount();
+    for (int r = 0; r < count; ++r) {
+        int bad = -1;
+        table.Read(r, values, bad);
+    }
+    return count;
 }

@@ -40,6 +40,12 @@ function(wyr_check_programs bin work)
     wyr_expect("${out}" "wyrmakesitedb ${VERSION}" "wyrmakesitedb --version")
     wyr_run(out "${bin}/wyrmakesitedb" --help)
     wyr_expect("${out}" "usage: wyrmakesitedb" "wyrmakesitedb --help")
+    # The Paradox import starts its reader program beside wyrmakesitedb: the reader itself finds
+    # the folder without tables.
+    file(MAKE_DIRECTORY "${work}/no-tables")
+    execute_process(COMMAND "${bin}/wyrmakesitedb" --from-paradox "${work}/no-tables"
+        "${work}/site.db" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    wyr_expect("${err}" "VTNCOMP.DB is missing in" "wyrmakesitedb --from-paradox")
     wyr_run(out "${bin}/wyrtool" reference)
     wyr_expect("${out}" "\"Compilers\"" "wyrtool reference")
     wyr_expect("${out}" "Delphi 1.0" "wyrtool reference")

@@ -35,7 +35,7 @@ endif()
 
 wyr_run(listing dpkg-deb --contents "${debs}")
 foreach(path
-        ./usr/bin/WyrBuilder ./usr/bin/wyrtool ./usr/bin/wyrmakesitedb
+        ./usr/bin/WyrBuilder ./usr/bin/wyrtool ./usr/bin/wyrmakesitedb ./usr/bin/wyrparadoxread
         ./usr/share/wyrbuilder/wyrbuild.dat ./usr/share/wyrbuilder/gifs/link.gif
         ./usr/share/wyrbuilder/sample/vtn.db
         ./usr/share/applications/example.vantorin.WyrBuilder.desktop

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,38 +34,45 @@ struct TPxTable
     int CodePage = 1252;
 };
 
-// Writes NAME.DB (and NAME.MB when a field is a memo) into the folder; false when pxlib fails.
-inline bool WriteParadoxTable(const QString& folder, const QString& fileName, const TPxTable& t)
+// Writes NAME.DB (and NAME.MB when a field is a memo) into the folder with count records, each
+// filled in turn by fill (record number from 0) and written at once, so that a large table is
+// never held whole; false when pxlib fails.
+inline bool WriteParadoxRows(const QString& folder, const QString& fileName,
+                             const std::vector<TPxField>& fieldList, long count,
+                             const std::function<void(long, TPxRecord&)>& fill, int codePage = 1252)
 {
     PX_boot();
     pxdoc_t* px = PX_new();
     // pxlib takes the field list over and frees it with its own allocator.
-    auto* fields = static_cast<pxfield_t*>(std::malloc(sizeof(pxfield_t) * t.Fields.size()));
+    auto* fields = static_cast<pxfield_t*>(std::malloc(sizeof(pxfield_t) * fieldList.size()));
     bool memo = false;
     int recordSize = 0;
-    for (std::size_t i = 0; i < t.Fields.size(); ++i) {
-        fields[i].px_fname = strdup(t.Fields[i].Name);
-        fields[i].px_ftype = char(t.Fields[i].Type);
-        fields[i].px_flen = t.Fields[i].Length;
+    for (std::size_t i = 0; i < fieldList.size(); ++i) {
+        fields[i].px_fname = strdup(fieldList[i].Name);
+        fields[i].px_ftype = char(fieldList[i].Type);
+        fields[i].px_flen = fieldList[i].Length;
         fields[i].px_fdc = 0;
-        memo = memo || t.Fields[i].Type == pxfMemoBLOb;
-        recordSize += t.Fields[i].Length;
+        memo = memo || fieldList[i].Type == pxfMemoBLOb;
+        recordSize += fieldList[i].Length;
     }
     const QString path = QDir(folder).filePath(fileName);
     const QString base = path.left(path.lastIndexOf(QLatin1Char('.')));
-    if (PX_create_file(px, fields, int(t.Fields.size()), QFile::encodeName(path).constData(),
+    if (PX_create_file(px, fields, int(fieldList.size()), QFile::encodeName(path).constData(),
                        pxfFileTypIndexDB) < 0)
         return false;
-    px->px_head->px_doscodepage = t.CodePage;
+    px->px_head->px_doscodepage = codePage;
     if (memo &&
         PX_set_blob_file(px, QFile::encodeName(base + QStringLiteral(".MB")).constData()) < 0)
         return false;
     std::vector<char> record(static_cast<std::size_t>(recordSize));
-    for (const TPxRecord& r : t.Records) {
+    TPxRecord r;
+    for (long n = 0; n < count; ++n) {
+        r.clear();
+        fill(n, r);
         std::memset(record.data(), 0, record.size());
         char* at = record.data();
-        for (std::size_t i = 0; i < t.Fields.size(); ++i) {
-            const TPxField& f = t.Fields[i];
+        for (std::size_t i = 0; i < fieldList.size(); ++i) {
+            const TPxField& f = fieldList[i];
             const TPxCell& c = r[i];
             if (!std::holds_alternative<std::monostate>(c)) {
                 switch (f.Type) {
@@ -107,4 +115,12 @@ inline bool WriteParadoxTable(const QString& folder, const QString& fileName, co
             mb.resize(size + 4096 - size % 4096);
     }
     return true;
+}
+
+// The same for a table held in memory.
+inline bool WriteParadoxTable(const QString& folder, const QString& fileName, const TPxTable& t)
+{
+    return WriteParadoxRows(
+        folder, fileName, t.Fields, long(t.Records.size()),
+        [&](long n, TPxRecord& r) { r = t.Records[std::size_t(n)]; }, t.CodePage);
 }

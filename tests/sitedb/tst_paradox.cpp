@@ -3,10 +3,12 @@
 #include "AppTestSupport.h"
 #include "ParadoxFixture.h"
 
+#include "AppFiles.h"
 #include "Authors.h"
 #include "Compilers.h"
 #include "DataModule.h"
 #include "ParadoxImport.h"
+#include "Paths.h"
 #include "SiteFixture.h"
 #include "TextLines.h"
 #include "VTNErrors.h"
@@ -17,11 +19,14 @@
 #include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char* const Me = "Me Myself";
@@ -181,6 +186,42 @@ bool writeSite(const QString& folder, const std::map<QString, TPxTable>& tables)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The running reader programs this process started (pid and state letter from /proc).
+std::vector<std::pair<pid_t, char>> readerProcesses()
+{
+    std::vector<std::pair<pid_t, char>> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& e : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(e.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + e + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...
+        const qsizetype close = line.lastIndexOf(')');
+        const qsizetype open = line.indexOf('(');
+        if (open < 0 || close < 0)
+            continue;
+        const QByteArray comm = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (comm == "wyrparadoxread" && rest.size() > 1 && rest[1].toInt() == ::getpid())
+            found.emplace_back(pid, rest[0].isEmpty() ? '?' : rest[0][0]);
+    }
+    return found;
+}
+
+// The small site with as many links more as make FILESAUT.DB far larger than a pipe holds.
+QString largeLinkSite(const QString& folder, long links)
+{
+    std::map<QString, TPxTable> t = siteTables();
+    for (long i = 0; i < links; ++i)
+        t[QStringLiteral("FILESAUT.DB")].Records.push_back({num(100000 + i), num(100)});
+    return writeSite(folder, t) ? folder : QString();
 }
 
 void truncateFile(const QString& path, qint64 size)
@@ -517,21 +558,115 @@ private slots:
         QCOMPARE(filesIn(out), QStringList());
     }
 
-    // The reading runs in a process of its own within a time limit: a reader that runs past it
-    // is stopped and the import refused, leaving nothing at the target.
-    void readerTimeLimit()
+    // The reading runs in a program of its own within a time and a memory limit: a reader that
+    // runs past one is stopped and the import refused, naming the table, leaving nothing at the
+    // target.
+    void readerLimits_data()
     {
-        const QString out = m_dir.filePath(QStringLiteral("slow"));
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<qint64>("memoryBytes");
+        QTest::addColumn<QString>("error");
+        const TParadoxLimits defaults;
+        QTest::newRow("time") << 1 << qint64(defaults.MemoryBytes)
+                              << QStringLiteral(" cannot be read: reading it took longer than "
+                                                "0.001 seconds");
+        QTest::newRow("memory") << defaults.TimeLimitMs << qint64(1 << 20)
+                                << QStringLiteral("VTNCOMP.DB cannot be read: reading it needs "
+                                                  "more than 1 MB of memory");
+    }
+    void readerLimits()
+    {
+        QFETCH(int, timeMs);
+        QFETCH(qint64, memoryBytes);
+        QFETCH(QString, error);
+#if defined(__SANITIZE_ADDRESS__)
+        if (memoryBytes != TParadoxLimits().MemoryBytes)
+            QSKIP("AddressSanitizer's reader runs without a memory limit");
+#endif
+        const QString out = m_dir.filePath(QStringLiteral("limit") + QTest::currentDataTag());
         QDir().mkpath(out);
         TParadoxLimits limits;
-        limits.TimeLimitMs = 1;
+        limits.TimeLimitMs = timeMs;
+        limits.MemoryBytes = memoryBytes;
         try {
             ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db"), limits);
             QFAIL("imported");
         } catch (const EVTNError& e) {
-            QVERIFY2(ToQ(e.what()).contains(QStringLiteral(
-                         " cannot be read: reading it took longer than 0.001 seconds")),
-                     e.what());
+            QVERIFY2(ToQ(e.what()).contains(error), e.what());
+        }
+        QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // The records reach the import while the reader is still reading their table (it waits on
+    // the full pipe), rather than once every table has been read whole; a reader killed then
+    // stops the import with an error naming that table, and nothing is left at the target.
+    void recordsArriveWhileReading_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("read to the end") << false;
+        QTest::newRow("reader killed") << true;
+    }
+    void recordsArriveWhileReading()
+    {
+        QFETCH(bool, kill);
+        constexpr long Links = 10000;
+        const QString site =
+            largeLinkSite(m_dir.filePath(QStringLiteral("links%1").arg(int(kill))), Links);
+        QVERIFY(!site.isEmpty());
+        const QString out = m_dir.filePath(QStringLiteral("links-out%1").arg(int(kill)));
+        QDir().mkpath(out);
+        std::vector<std::pair<pid_t, char>> atFirst;
+        long seen = 0;
+        const auto progress = [&](const QString& table, long record) {
+            if (table != QLatin1String("FILESAUT.DB"))
+                return;
+            seen = record;
+            if (record != 1)
+                return;
+            atFirst = readerProcesses();
+            if (kill && atFirst.size() == 1)
+                ::kill(atFirst[0].first, SIGKILL);
+        };
+        try {
+            const TParadoxImportReport report = ImportParadoxSite(
+                site, out + QStringLiteral("/vtn.db"), TParadoxLimits(), progress);
+            QVERIFY2(!kill, "imported");
+            QVERIFY(report.Complete());
+            QCOMPARE(report.Tables.back().Written, Links + 3);
+            QCOMPARE(seen, Links + 3);
+            QCOMPARE(filesIn(out), QStringList{"vtn.db"});
+        } catch (const EVTNError& e) {
+            QVERIFY2(kill, e.what());
+            QCOMPARE(ToQ(e.what()),
+                     QStringLiteral("FILESAUT.DB cannot be read: the Paradox reader was killed "
+                                    "while reading it"));
+            QVERIFY(seen < Links);
+            QCOMPARE(filesIn(out), QStringList());
+        }
+        // At the table's first record the reader was alive, not yet done with the table.
+        QCOMPARE(atFirst.size(), std::size_t(1));
+        QVERIFY(atFirst[0].second != 'Z');
+        QTRY_VERIFY(readerProcesses().empty());
+    }
+
+    // The reader program lives beside the importing one; without it the import stops before
+    // anything is made, naming the program.
+    void readerProgramMissing()
+    {
+        const QString reader = PathToQ(ApplicationDir()) + QStringLiteral("wyrparadoxread");
+        const QString aside = reader + QStringLiteral(".aside");
+        QVERIFY(QFile::rename(reader, aside));
+        const auto back = qScopeGuard([&] { QFile::rename(aside, reader); });
+        const QString out = m_dir.filePath(QStringLiteral("noreader"));
+        QDir().mkpath(out);
+        try {
+            ImportParadoxSite(m_site, out + QStringLiteral("/vtn.db"));
+            QFAIL("imported");
+        } catch (const EVTNError& e) {
+            QCOMPARE(ToQ(e.what()),
+                     QStringLiteral("VTNCOMP.DB cannot be read: the Paradox reader ") + reader +
+                         QStringLiteral(" is missing (it belongs beside this "
+                                        "program)"));
         }
         QCOMPARE(filesIn(out), QStringList());
     }
