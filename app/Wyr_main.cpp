@@ -23,12 +23,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -40,21 +38,6 @@
 
 namespace {
 constexpr int LastPage = 6;
-// From the first paint to the building of the pages not shown yet.
-constexpr int IdleBuildDelayMs = 50;
-
-// The one local ".wyr" or ".inf" file a drag carries, or an empty text.
-QString droppedDescription(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().at(0).isLocalFile())
-        return QString();
-    const QString file = data->urls().at(0).toLocalFile();
-    return file.endsWith(QStringLiteral(".wyr"), Qt::CaseInsensitive) ||
-                   file.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)
-               ? file
-               : QString();
-}
-
 } // namespace
 
 TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
@@ -81,7 +64,6 @@ TFormVTNMain::~TFormVTNMain()
     m_recoveryTimer.stop();
     removeRecoveryCopy();
     removeAdoptedRecoveries();
-    qApp->removeEventFilter(this);
     // The rows' entries refer to controls that die with the window: drop the record first.
     Info.reset();
 }
@@ -244,6 +226,7 @@ std::string TFormVTNMain::descriptionText()
 void TFormVTNMain::rememberDescription()
 {
     m_remembered = descriptionText();
+    showUnsaved(false);
     // Nothing is unsaved now: the crash copy has had its day.
     removeRecoveryCopy();
 }
@@ -312,6 +295,8 @@ bool TFormVTNMain::writeUploaderFile()
         MessageLine->ShowStatus(QStringLiteral("Uploader data stored; what ") + PathToQ(file) +
                                 QStringLiteral(" held before is kept in ") +
                                 PathToQ(m_uploaderFile->KeptCopy()));
+    else
+        MessageLine->ShowStatus(QStringLiteral("Uploader data stored in ") + PathToQ(file));
     return true;
 }
 
@@ -407,11 +392,35 @@ void TFormVTNMain::refuseNext(const TRefusal& refusal)
         QString name = control->accessibleName();
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
-        MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
+        const QString shown = QStringLiteral("Please fill in: ") + name;
+        MessageLine->ShowStatus(shown);
+        clearWhenFilled(control, refusal.Field, shown);
     }
     Prompts().Beep();
     Prompts().ShowMessage(this, ToQ(refusal.Text));
     throw EVTNAbort();
+}
+
+void TFormVTNMain::clearWhenFilled(QWidget* control, TDescriptionField field, const QString& shown)
+{
+    disconnect(m_fillInWatch);
+    const auto check = [this, field, shown]() {
+        if (MessageLine->Status() == shown) {
+            // The rules say whether the field still wants filling.
+            for (int page : {FileInfo1Page, FileInfo3Page})
+                for (const TRefusal& r : PageRefusals(page, pageValues()))
+                    if (r.Field == field && r.Code == TRefusalCode::Empty)
+                        return;
+            MessageLine->ShowStatus(QString());
+        }
+        disconnect(m_fillInWatch);
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        m_fillInWatch = connect(edit, &QLineEdit::textChanged, this, check);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        m_fillInWatch = connect(memo, &QPlainTextEdit::textChanged, this, check);
+    else if (auto* combo = qobject_cast<TWyrComboBox*>(control))
+        m_fillInWatch = connect(combo, &TWyrComboBox::Picked, this, check);
 }
 
 void TFormVTNMain::CheckFilled(QWidget* control)
@@ -469,71 +478,6 @@ void TFormVTNMain::FormKeyDown(int key)
 {
     if (key == Qt::Key_F1)
         ShowHelp(this, 1000 + 10 * PageIndex());
-}
-
-bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // Every event of the application passes here: the pages' controls are looked at only when
-    // built, so that no event builds a page.
-    if (watched == this && event->type() == QEvent::Paint && !m_painted) {
-        // The pages not built yet follow once the window has settled on the screen, one per
-        // idle turn of the event loop.
-        m_painted = true;
-        QTimer::singleShot(IdleBuildDelayMs, &m_idleBuild, qOverload<>(&QTimer::start));
-    }
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-        event->type() == QEvent::Drop) {
-        // A description dropped anywhere on the window opens, also over a field that would
-        // otherwise take the file's name as text.
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file =
-            w && w->window() == this ? droppedDescription(drop->mimeData()) : QString();
-        if (!file.isEmpty()) {
-            drop->acceptProposedAction();
-            if (event->type() == QEvent::Drop) {
-                // Not inside the drop: the open may ask a question.
-                QTimer::singleShot(0, this, [this, file]() {
-                    Guarded(this, [this, &file]() { OpenDescriptionFile(file); });
-                });
-            }
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The window sees F1 before any of its controls, whatever the shift keys.
-        if (w && w->window() == this && key->key() == Qt::Key_F1) {
-            FormKeyDown(key->key());
-            return true;
-        }
-    }
-    if (watched == FName.IfBuilt() && event->type() == QEvent::FocusOut) {
-        // Only a move of the focus to another control of the window is an exit: a popup menu
-        // or another window taking the focus for a while is not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            Guarded(this, [this]() { FNameExit(); });
-    }
-    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::KeyPress) {
-        // The keyboard's way to the manager that the right mouse button opens.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool menuKey = key->key() == Qt::Key_Menu ||
-                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-        if (menuKey && BtnUseCoAuthor->isEnabled()) {
-            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
-            return true;
-        }
-    }
-    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && BtnUseCoAuthor->isEnabled()) {
-            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Reference lists ----

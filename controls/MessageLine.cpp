@@ -1,8 +1,9 @@
 #include "MessageLine.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QTextOption>
+#include <QStringList>
 
 TMessageLine::TMessageLine(QWidget* window) : QLabel(window)
 {
@@ -59,13 +60,55 @@ void TMessageLine::HideNote(QWidget* field)
     showText(m_status, false);
 }
 
+namespace {
+bool fits(const QFontMetrics& metrics, const QRect& room, const QString& text)
+{
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+} // namespace
+
+QString TMessageLine::ShownText() const
+{
+    const QString whole = text();
+    const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+    const QFontMetrics metrics = fontMetrics();
+    if (room.width() <= 0 || fits(metrics, room, whole))
+        return whole;
+    // The longest word gives way, shortened in its middle as far as the line needs.
+    const QStringList words = whole.split(QLatin1Char(' '));
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words.at(i).size() > words.at(longest).size())
+            longest = i;
+    const auto withWordIn = [&](int width) {
+        QStringList shortened = words;
+        shortened[longest] = metrics.elidedText(words.at(longest), Qt::ElideMiddle, width);
+        return shortened.join(QLatin1Char(' '));
+    };
+    int low = 0;
+    int high = room.width();
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(metrics, room, withWordIn(mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QString shown = withWordIn(low);
+    if (fits(metrics, room, shown))
+        return shown;
+    // Prose longer than the whole line: its middle gives way.
+    return metrics.elidedText(whole, Qt::ElideMiddle, room.width());
+}
+
 void TMessageLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter.drawText(QRectF(contentsRect().adjusted(margin(), 0, -margin(), 0)), text(), option);
+    painter.drawText(contentsRect().adjusted(margin(), 0, -margin(), 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ShownText());
 }
 
 void ShowStatusMessage(const QWidget* widget, const QString& text)

@@ -20,11 +20,7 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cleanProgramFolder();
-        writeBeside("wyrbuild.dat", referenceData());
-    }
+    void init() { freshProgramFolder(); }
     void cleanup() { cleanProgramFolder(); }
 
     void runsAtTheResolutionAsked();

@@ -187,7 +187,8 @@ void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
         w.Notebook->setCurrentIndex(p);
         for (QWidget* b :
              {static_cast<QWidget*>(w.ReplaceFileBtn), static_cast<QWidget*>(w.AuthorGroupBtn),
-              static_cast<QWidget*>(w.BtnUseVTNAuthors), static_cast<QWidget*>(w.BtnReadVTN),
+              static_cast<QWidget*>(w.BtnUseVTNAuthors),
+              static_cast<QWidget*>(control<QPushButton>(w, "BtnReadVTN")),
               static_cast<QWidget*>(w.CategoryBtn)})
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     }

@@ -1,0 +1,72 @@
+#pragma once
+// Pages of the main window as classes of their own. Each makes and owns its controls (private:
+// tests reach them through their object names), asks for the window's commands through its
+// signals, and moves its part of the description between the record and its controls.
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TVTNInfoClass;
+
+// "Welcome": the greeting, and the commands that fill the pages from a file or the site.
+class TWelcomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The site's import is offered in database mode only.
+    TWelcomePage(bool databaseMode, QWidget* parent);
+
+signals:
+    void AboutAsked();
+    void ReadWyrFileAsked();
+    void ReadInfFileAsked();
+    void ReadSiteAsked();
+
+private:
+    QPushButton* m_about;
+    QPushButton* m_readWyrFile;
+    QPushButton* m_readInfFile;
+    QPushButton* m_readSite;
+};
+
+// "VTN support": whether the author sends his sources, thanked by a picture when he does.
+class TSupportPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSupportPage(QWidget* parent);
+
+    void Load(const TVTNInfoClass& info);
+    void Store(TVTNInfoClass& info) const;
+
+private:
+    void showThanks();
+
+    QCheckBox* m_support;
+    QLabel* m_thanks;
+};
+
+// "Create!": the commands that write the description and its preview, clear it, and post it to
+// the site.
+class TCreatePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The post is offered in database mode only.
+    TCreatePage(bool databaseMode, QWidget* parent);
+
+signals:
+    void PreviewAsked();
+    void BrowserAsked();
+    void SaveAsked();
+    void ClearAsked();
+    void PostAsked();
+
+private:
+    QPushButton* m_createHtml;
+    QPushButton* m_launchBrowser;
+    QPushButton* m_save;
+    QPushButton* m_clear;
+    QPushButton* m_post;
+};
