@@ -28,7 +28,7 @@ inline QFont windowFont()
 }
 
 inline QLabel* label(QWidget* parent, const QString& text,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto* l = new QLabel(text, parent);
     l->setAlignment(align);
@@ -67,8 +67,8 @@ inline QPushButton* button(QWidget* parent, const char* name, const QString& cap
 
 // A column of buttons of one width, centred across the page: at least the width they had at
 // 96 dots per inch, more when a caption needs it.
-inline void centredButtons(QVBoxLayout* into, std::initializer_list<QPushButton*> buttons, int width,
-                    int height, int gap)
+inline void centredButtons(QVBoxLayout* into, std::initializer_list<QPushButton*> buttons,
+                           int width, int height, int gap)
 {
     for (QPushButton* b : buttons) {
         b->setMinimumSize(width, height);

@@ -1,11 +1,15 @@
 #include "Pages.h"
 
+#include "Codec.h"
 #include "InfoClass.h"
 #include "PageParts.h"
 #include "Pictures.h"
+#include "WyrClassExt.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QToolButton>
 
 using namespace PageParts;
 
@@ -45,14 +49,107 @@ TWelcomePage::TWelcomePage(bool databaseMode, QWidget* parent) : QWidget(parent)
     connect(m_readSite, &QPushButton::clicked, this, &TWelcomePage::ReadSiteAsked);
 }
 
+TCompatibilityPage::TCompatibilityPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CompatibilityPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_captions = new QWidget(this);
+    m_captions->setObjectName(QStringLiteral("Panel4"));
+    auto* captions = new QHBoxLayout(m_captions);
+    captions->setContentsMargins(4, 4, 4, 4);
+    captions->addWidget(
+        label(m_captions,
+              QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
+              Qt::AlignCenter),
+        1);
+    captions->addWidget(
+        label(m_captions, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
+              Qt::AlignCenter),
+        1);
+    column->addWidget(m_captions);
+    m_rows = new QWidget(this);
+    m_rows->setObjectName(QStringLiteral("PanelC"));
+    column->addWidget(m_rows, 1);
+}
+
+void TCompatibilityPage::MakeRows(TVTNCompilerListEx& list, bool databaseMode, int firstTag)
+{
+    const int n = list.Count();
+    const QIcon pickFile = databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();
+    for (int i = 0; i < n; ++i) {
+        TVTNCompilerEx& c = list.ItemsEx(i);
+        auto* check = new TWYRCheckBox(m_rows);
+        check->setObjectName(QStringLiteral("CompilerCheck_") + ToQ(c.ID));
+        check->setAccessibleName(ToQ(c.Name));
+        check->Compiler = &c;
+        c.CheckBox = check;
+        check->setText(ToQ(c.Name));
+        check->setProperty("tag", 0);
+        check->setVisible(true);
+        auto* e = new TWYREdit(m_rows);
+        e->setObjectName(QStringLiteral("CompilerEdit_") + ToQ(c.ID));
+        e->setAccessibleName(ToQ(c.Name) + QStringLiteral(" other version"));
+        e->Compiler = &c;
+        c.Edit = e;
+        e->clear();
+        e->setVisible(true);
+        if (databaseMode) {
+            auto* b = new QToolButton(m_rows);
+            b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
+            b->setAccessibleName(ToQ(c.Name) + QStringLiteral(" pick other file"));
+            b->setIcon(pickFile);
+            b->setToolTip(QStringLiteral("Pick a file of the VTN database"));
+            b->setVisible(true);
+            c.Button = b;
+            connect(b, &QToolButton::clicked, this, [this, b]() { emit PickAsked(b); });
+        }
+    }
+    if (n == 0)
+        return;
+    // The rows' tags continue from the replace-file button's.
+    const TCompilerRowGeometry g = ComputeCompilerRowGeometry(
+        m_rows->width(), m_rows->height(), n, list.ItemsEx(0).Edit->sizeHint().height(),
+        databaseMode, QSize(25, 25), firstTag);
+    for (int i = 0; i < n; ++i) {
+        TVTNCompilerEx& c = list.ItemsEx(i);
+        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
+        c.Edit->setProperty("tag", row.EditTag);
+        if (c.Button)
+            c.Button->setProperty("tag", row.ButtonTag);
+    }
+    layRows(list);
+}
+
+void TCompatibilityPage::layRows(TVTNCompilerListEx& list)
+{
+    // The rows share the panel's height evenly; the other-version boxes take the width.
+    // Rows made again replace the ones laid out before.
+    delete m_rows->layout();
+    auto* grid = new QGridLayout(m_rows);
+    grid->setContentsMargins(9, 4, 9, 4);
+    grid->setHorizontalSpacing(9);
+    grid->setColumnStretch(1, 1);
+    for (int i = 0; i < list.Count(); ++i) {
+        const TVTNCompilerEx& c = list.ItemsEx(i);
+        grid->addWidget(c.CheckBox, i, 0);
+        // A hidden other-version box leaves its row as it was.
+        keepPlaceWhenHidden(c.Edit);
+        grid->addWidget(c.Edit, i, 1);
+        if (c.Button)
+            grid->addWidget(c.Button, i, 2);
+        grid->setRowStretch(i, 1);
+    }
+}
+
 TSupportPage::TSupportPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SupportPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 4, 10, 10);
     column->addWidget(heading(this, QStringLiteral("VTN support")));
-    m_support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), this),
-                      "Support", QStringLiteral("Yes, I'll send you sources"));
+    m_support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), this), "Support",
+                      QStringLiteral("Yes, I'll send you sources"));
     m_thanks = new QLabel(this);
     m_thanks->setObjectName(QStringLiteral("SupportImage"));
     m_thanks->setAccessibleName(QStringLiteral("Thank you"));

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class TVTNCompilerListEx;
 class TVTNInfoClass;
 
 // "Welcome": the greeting, and the commands that fill the pages from a file or the site.
@@ -28,6 +29,29 @@ private:
     QPushButton* m_readWyrFile;
     QPushButton* m_readInfFile;
     QPushButton* m_readSite;
+};
+
+// "Included/Other files": under two captions, one row per compiler of the description: a check
+// box, an edit box for the other version's file, and in database mode a button that picks it.
+class TCompatibilityPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCompatibilityPage(QWidget* parent);
+
+    // Makes a row for each compiler of the list and binds it to its entry, which holds the
+    // compiler's state in the row from then on. The rows' tags continue from firstTag.
+    void MakeRows(TVTNCompilerListEx& list, bool databaseMode, int firstTag);
+
+signals:
+    // A row's pick button was pressed.
+    void PickAsked(QWidget* button);
+
+private:
+    void layRows(TVTNCompilerListEx& list);
+
+    QWidget* m_captions;
+    QWidget* m_rows;
 };
 
 // "VTN support": whether the author sends his sources, thanked by a picture when he does.

@@ -10,6 +10,7 @@
 #include "InputGuard.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "Pages.h"
 #include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
@@ -497,52 +498,7 @@ void TFormVTNMain::CreateCompilerControls()
 
 void TFormVTNMain::createCompilerRows()
 {
-    const int n = Info->Compilers->Count();
-    TVTNCompilerListEx& list = Info->CompilersEx();
-    const QIcon pickFile = m_databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();
-    for (int i = 0; i < n; ++i) {
-        TVTNCompilerEx& c = list.ItemsEx(i);
-        auto* check = new TWYRCheckBox(PanelC);
-        check->setObjectName(QStringLiteral("CompilerCheck_") + ToQ(c.ID));
-        check->setAccessibleName(ToQ(c.Name));
-        check->Compiler = &c;
-        c.CheckBox = check;
-        check->setText(ToQ(c.Name));
-        check->setProperty("tag", 0);
-        check->setVisible(true);
-        auto* e = new TWYREdit(PanelC);
-        e->setObjectName(QStringLiteral("CompilerEdit_") + ToQ(c.ID));
-        e->setAccessibleName(ToQ(c.Name) + QStringLiteral(" other version"));
-        e->Compiler = &c;
-        c.Edit = e;
-        e->clear();
-        e->setVisible(true);
-        if (m_databaseMode) {
-            auto* b = new QToolButton(PanelC);
-            b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
-            b->setAccessibleName(ToQ(c.Name) + QStringLiteral(" pick other file"));
-            b->setIcon(pickFile);
-            b->setToolTip(QStringLiteral("Pick a file of the VTN database"));
-            b->setVisible(true);
-            c.Button = b;
-            connect(b, &QToolButton::clicked, this,
-                    [this, b]() { Guarded(this, [this, b]() { ReplaceFileBtnClick(b); }); });
-        }
-    }
-    if (n == 0)
-        return;
-    // The rows' tags continue from the replace-file button's.
-    const TCompilerRowGeometry g = ComputeCompilerRowGeometry(
-        PanelC->width(), PanelC->height(), n, list.ItemsEx(0).Edit->sizeHint().height(),
-        m_databaseMode, QSize(25, 25), ReplaceFileBtnTag);
-    for (int i = 0; i < n; ++i) {
-        TVTNCompilerEx& c = list.ItemsEx(i);
-        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
-        c.Edit->setProperty("tag", row.EditTag);
-        if (c.Button)
-            c.Button->setProperty("tag", row.ButtonTag);
-    }
-    layCompilerRows();
+    m_compatibilityPage->MakeRows(Info->CompilersEx(), m_databaseMode, ReplaceFileBtnTag);
 }
 
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)

@@ -23,6 +23,7 @@ class QToolButton;
 class QSessionManager;
 class TListNavigator;
 class TSupportPage;
+class TCompatibilityPage;
 class TMessageLine;
 class TIniFile;
 class TVTNInfoClassEx;
@@ -45,6 +46,7 @@ class TFormVTNMain : public QWidget
     std::array<TWizardPage*, PageCount> m_pages{};
     // The pages that are classes of their own (Pages.h); the others are still built by the
     // window.
+    TPageControl<TCompatibilityPage> m_compatibilityPage{m_pages[3]};
     TPageControl<TSupportPage> m_supportPage{m_pages[5]};
 
 public:
@@ -85,9 +87,6 @@ public:
     TPageControl<TWyrMemo> Description{m_pages[2]};
     TPageControl<TWyrComboBox> GroupCB{m_pages[2]};
     TPageControl<TWyrComboBox> FileStatusCB{m_pages[2]};
-    // Page 3
-    TPageControl<QWidget> Panel4{m_pages[3]};
-    TPageControl<QWidget> PanelC{m_pages[3]};
     // Page 4
     TPageControl<TWyrComboBox> CategoryCB{m_pages[4]};
     TPageControl<QLabel> CategoryL{m_pages[4]};
@@ -206,11 +205,9 @@ private:
     // Builds the next page not built yet, one per turn of the event loop, so that the user's
     // input is never held up for long.
     void buildNextPage();
-    // One check box and edit box per compiler of Info on PanelC, with a pick button in
-    // database mode.
+    // One check box and edit box per compiler of Info on the compatibility page, with a pick
+    // button in database mode.
     void createCompilerRows();
-    // Lays the compiler rows out on PanelC.
-    void layCompilerRows();
     void formCreate();
     void writeCoAuthorsFile();
     // Stores the uploader's record in "uploader.dat" (asking first when that file could not be

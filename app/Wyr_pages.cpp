@@ -405,53 +405,15 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
         GroupCB->SetEntries(*m_groupNames);
 }
 
-void TFormVTNMain::buildCompatibilityPage(QWidget& onPage)
+void TFormVTNMain::buildCompatibilityPage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    Panel4 = new QWidget(page);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* captions = new QHBoxLayout(Panel4);
-    captions->setContentsMargins(4, 4, 4, 4);
-    captions->addWidget(
-        label(Panel4,
-              QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
-              Qt::AlignCenter),
-        1);
-    captions->addWidget(
-        label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
-              Qt::AlignCenter),
-        1);
-    column->addWidget(Panel4);
-    PanelC = new QWidget(page);
-    PanelC->setObjectName(QStringLiteral("PanelC"));
-    column->addWidget(PanelC, 1);
+    m_compatibilityPage = onSheet(sheet, new TCompatibilityPage(&sheet));
+    connect(m_compatibilityPage, &TCompatibilityPage::PickAsked, this, [this](QWidget* button) {
+        Guarded(this, [this, button]() { ReplaceFileBtnClick(button); });
+    });
     // The compilers come in at the window's creation; a failed creation step leaves none.
     if (Info)
         createCompilerRows();
-}
-
-void TFormVTNMain::layCompilerRows()
-{
-    // The rows share the panel's height evenly; the other-version boxes take the width.
-    // Rows made again replace the ones laid out before.
-    delete PanelC->layout();
-    auto* grid = new QGridLayout(PanelC);
-    grid->setContentsMargins(9, 4, 9, 4);
-    grid->setHorizontalSpacing(9);
-    grid->setColumnStretch(1, 1);
-    TVTNCompilerListEx& list = Info->CompilersEx();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TVTNCompilerEx& c = list.ItemsEx(i);
-        grid->addWidget(c.CheckBox, i, 0);
-        // A hidden other-version box leaves its row as it was.
-        keepPlaceWhenHidden(c.Edit);
-        grid->addWidget(c.Edit, i, 1);
-        if (c.Button)
-            grid->addWidget(c.Button, i, 2);
-        grid->setRowStretch(i, 1);
-    }
 }
 
 void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 TMessageLine::TMessageLine(QWidget* window) : QLabel(window)
 {
     setObjectName(QStringLiteral("MessageLine"));
@@ -61,23 +64,45 @@ void TMessageLine::HideNote(QWidget* field)
 }
 
 namespace {
-bool fits(const QFontMetrics& metrics, const QRect& room, const QString& text)
+// The words laid into lines no wider than the room, broken at blanks only; none when a word is
+// wider than the room or the lines are more than it holds.
+std::optional<QStringList> layLines(const QFontMetrics& metrics, const QStringList& words,
+                                    int width, int maxLines)
 {
-    const QRect needed =
-        metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, text);
-    return needed.width() <= room.width() && needed.height() <= room.height();
+    QStringList lines;
+    QString line;
+    for (const QString& word : words) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (line.isEmpty() || metrics.horizontalAdvance(word) > width)
+            return std::nullopt;
+        lines.append(line);
+        line = word;
+    }
+    lines.append(line);
+    if (lines.size() > maxLines)
+        return std::nullopt;
+    return lines;
 }
 } // namespace
 
 QString TMessageLine::ShownText() const
 {
-    const QString whole = text();
     const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
     const QFontMetrics metrics = fontMetrics();
-    if (room.width() <= 0 || fits(metrics, room, whole))
+    QString whole = text();
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    whole.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (room.width() <= 0 || whole.isEmpty())
         return whole;
-    // The longest word gives way, shortened in its middle as far as the line needs.
+    const int maxLines = std::max(1, room.height() / metrics.lineSpacing());
     const QStringList words = whole.split(QLatin1Char(' '));
+    if (const auto lines = layLines(metrics, words, room.width(), maxLines))
+        return lines->join(QLatin1Char('\n'));
+    // The longest word (a path, mostly) gives way in its middle, as little as the room needs.
     qsizetype longest = 0;
     for (qsizetype i = 1; i < words.size(); ++i)
         if (words.at(i).size() > words.at(longest).size())
@@ -85,22 +110,32 @@ QString TMessageLine::ShownText() const
     const auto withWordIn = [&](int width) {
         QStringList shortened = words;
         shortened[longest] = metrics.elidedText(words.at(longest), Qt::ElideMiddle, width);
-        return shortened.join(QLatin1Char(' '));
+        return layLines(metrics, shortened, room.width(), maxLines);
     };
     int low = 0;
     int high = room.width();
     while (low < high) {
         const int mid = (low + high + 1) / 2;
-        if (fits(metrics, room, withWordIn(mid)))
+        if (withWordIn(mid))
             low = mid;
         else
             high = mid - 1;
     }
-    const QString shown = withWordIn(low);
-    if (fits(metrics, room, shown))
-        return shown;
+    if (const auto lines = withWordIn(low))
+        return lines->join(QLatin1Char('\n'));
     // Prose longer than the whole line: its middle gives way.
     return metrics.elidedText(whole, Qt::ElideMiddle, room.width());
+}
+
+QSize TMessageLine::minimumSizeHint() const
+{
+    // Any width does: the text is fitted to it. The window gives the height.
+    return QSize(fontMetrics().averageCharWidth() * 10, fontMetrics().lineSpacing() + 2 * margin());
+}
+
+QSize TMessageLine::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 void TMessageLine::paintEvent(QPaintEvent*)
@@ -108,7 +143,7 @@ void TMessageLine::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(contentsRect().adjusted(margin(), 0, -margin(), 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, ShownText());
+                     Qt::AlignLeft | Qt::AlignVCenter, ShownText());
 }
 
 void ShowStatusMessage(const QWidget* widget, const QString& text)

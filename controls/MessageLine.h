@@ -26,6 +26,10 @@ public:
     // for the room (a path, mostly) shortened in its middle, so that both its ends stay readable.
     // The whole text is the tooltip.
     QString ShownText() const;
+    // The text fits any width, and its lines never grow the line taller than the window made it.
+    bool hasHeightForWidth() const override { return false; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -101,14 +101,14 @@ void TestWindow::titleNamesTheFile()
     f.Prompts->FileAnswers.push_back(beside("") + file);
     press(w, "IniSaveBtn");
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QCOMPARE(shownTitle(w), named + QStringLiteral(" ") + QChar(0x2014) + QStringLiteral(" ") +
-                                Caption);
+    QCOMPARE(shownTitle(w),
+             named + QStringLiteral(" ") + QChar(0x2014) + QStringLiteral(" ") + Caption);
     QCOMPARE(w.windowFilePath(), beside("") + file);
 
     // A change marks it; taking the change back takes the mark away.
     control<QLineEdit>(w, "FileVersion")->setText(QStringLiteral("2.0"));
-    QTRY_COMPARE(shownTitle(w), named + QStringLiteral("* ") + QChar(0x2014) +
-                                    QStringLiteral(" ") + Caption);
+    QTRY_COMPARE(shownTitle(w),
+                 named + QStringLiteral("* ") + QChar(0x2014) + QStringLiteral(" ") + Caption);
     control<QLineEdit>(w, "FileVersion")->clear();
     QTRY_VERIFY(!w.isWindowModified());
 
@@ -169,10 +169,10 @@ void TestWindow::longPathShortenedInTheMiddle_data()
     QTest::addColumn<QString>("tail");
     QTest::addColumn<int>("repeats");
     QTest::addColumn<bool>("shortened");
-    QTest::newRow("short path") << QStringLiteral("Saved /home/me/") << QStringLiteral("a.wyr")
-                                << 1 << false;
-    QTest::newRow("long path") << QStringLiteral("Saved /home/me/")
-                               << QStringLiteral("mycomp.wyr") << 40 << true;
+    QTest::newRow("short path") << QStringLiteral("Saved /home/me/") << QStringLiteral("a.wyr") << 1
+                                << false;
+    QTest::newRow("long path") << QStringLiteral("Saved /home/me/") << QStringLiteral("mycomp.wyr")
+                               << 40 << true;
     QTest::newRow("long path with letters")
         << QStringLiteral("Opened /home/jörg/") << QStringLiteral("größe.wyr") << 40 << true;
 }
@@ -191,7 +191,8 @@ void TestWindow::longPathShortenedInTheMiddle()
     QVERIFY(line);
     const QString text = head + QStringLiteral("folder_of_uploads/").repeated(repeats) + tail;
     line->ShowStatus(text);
-    const QString shown = line->ShownText();
+    // Broken into lines at blanks only; read here as one.
+    const QString shown = line->ShownText().replace(QLatin1Char('\n'), QLatin1Char(' '));
     QCOMPARE(shown.contains(QChar(0x2026)), shortened);
     QCOMPARE(shown == text, !shortened);
     // Both ends readable: what was done, and which file.
@@ -200,10 +201,13 @@ void TestWindow::longPathShortenedInTheMiddle()
     QCOMPARE(line->toolTip(), text);
     // Within the line: no part of it is cut off.
     const QRect room = line->contentsRect().adjusted(line->margin(), 0, -line->margin(), 0);
-    const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
-                                                          Qt::TextWordWrap, shown);
+    const QRect needed =
+        line->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20), 0, line->ShownText());
     QVERIFY(needed.width() <= room.width());
     QVERIFY(needed.height() <= room.height());
+    // No word broken: a path stays on one line.
+    for (const QString& part : line->ShownText().split(QLatin1Char('\n')))
+        QVERIFY2(!part.endsWith(QLatin1Char('/')), qPrintable(part));
     // A wider window shows more of it.
     if (shortened) {
         w.resize(w.width() + 300, w.height());
