@@ -10,6 +10,7 @@
 // only for the page it shows.
 class TWizardPage : public QWidget
 {
+    Q_OBJECT
 public:
     // build makes the page's controls on the sheet it is given (inside the page, scrolled when
     // the page is too small for them) and sets their start state.

@@ -6,6 +6,7 @@
 #include "Codec.h"
 #include "FileLocations.h"
 #include "ListNav.h"
+#include "MessageLine.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -130,6 +131,9 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
         if (Info->Authors->Count() == 1 ||
             (Info->Authors->Count() > 1 && Info->Authors->Items(current).Name == Uploader->Name))
             throw EVTNError("Sorry - you cannot delete yourself from the authors list");
+        m_deletingAuthor = current >= 0 && current < Info->Authors->Count()
+                               ? Info->Authors->Items(current).Name
+                               : std::string();
         break;
     case TListNavigateBtn::CANCEL:
         if (UploaderUnsaved && ListNavigator1->State() == TListNavState::Adding)
@@ -142,6 +146,7 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
         const int at = Info->Authors->IndexOf(name);
         if (at != -1 && at != current)
             throw EVTNError("Author: " + CodePageToUtf8(name) + " already defined in your list");
+        m_addingAuthor = ListNavigator1->State() == TListNavState::Adding;
         break;
     }
     default:
@@ -161,6 +166,8 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
         break;
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
+        MessageLine->ShowStatus(QStringLiteral("Author ") + ToQ(m_deletingAuthor) +
+                                QStringLiteral(" deleted from the description."));
         break;
     case TListNavigateBtn::CANCEL:
         // A cancelled edit of the uploader's own entry ends its pending save; only a missing
@@ -199,6 +206,10 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             } else {
                 CoAuthors->Items(CoAuthors->Add()).Assign(Info->Authors->Items(current));
             }
+            MessageLine->ShowStatus(
+                QStringLiteral("Author ") + ToQ(Info->Authors->Items(current).Name) +
+                (m_addingAuthor ? QStringLiteral(" added to the description.")
+                                : QStringLiteral(" changed in the description.")));
         }
         break;
     default:

@@ -74,11 +74,6 @@ void TFormVTNMain::AuthorInfoChanged()
     updatePickButtons();
 }
 
-void TFormVTNMain::SupportClick()
-{
-    SupportImage->setVisible(Support->isChecked());
-}
-
 void TFormVTNMain::ClearBtnClick()
 {
     if (holdForUploader(QStringLiteral("Clear all fields")))
@@ -102,7 +97,7 @@ void TFormVTNMain::ClearBtnClick()
     ListNavigator1->SetCurrent(0);
     updatePickButtons();
     ShowPage(0);
-    m_currentFile.clear();
+    setCurrentFile(QString());
     rememberDescription();
     MessageLine->ShowStatus(QStringLiteral("All fields cleared."));
 }

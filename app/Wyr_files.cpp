@@ -6,8 +6,10 @@
 #include "DescriptionGuards.h"
 #include "DescriptionRules.h"
 #include "FileLocations.h"
+#include "LastFolder.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "Pages.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "PreviewDate.h"
@@ -22,8 +24,10 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 
 void TFormVTNMain::FormToInfo()
@@ -39,7 +43,7 @@ void TFormVTNMain::FormToInfo()
     Info->Freeware = FileStatusCB->Text() == "Freeware";
     Info->Note = AdditionalNote->Text();
     Info->Category = CategoryCB->Text();
-    Info->Support = Support->isChecked();
+    m_supportPage->Store(*Info);
 }
 
 void TFormVTNMain::InfoToForm()
@@ -64,8 +68,7 @@ void TFormVTNMain::InfoToForm()
     MemoChange();
     // A category the list in force does not offer stays, marked (see keepReadCategory).
     keepReadCategory(Info->Category);
-    Support->setChecked(Info->Support);
-    SupportClick();
+    m_supportPage->Load(*Info);
 }
 
 void TFormVTNMain::SyncAfterLoad()
@@ -95,11 +98,30 @@ void TFormVTNMain::SyncAfterLoad()
     updatePickButtons();
 }
 
+void TFormVTNMain::setCurrentFile(const QString& fileName)
+{
+    m_currentFile = fileName;
+    // A new description keeps the bare caption. Qt's mark "[*]" in a file's own name is doubled
+    // so that it stays text.
+    QString title = QStringLiteral("VTN *.wyr builder");
+    if (!fileName.isEmpty())
+        title = QFileInfo(fileName).fileName().replace(QStringLiteral("[*]"),
+                                                       QStringLiteral("[*][*]")) +
+                QStringLiteral("[*] ") + QChar(0x2014) + QLatin1Char(' ') + title;
+    setWindowFilePath(fileName);
+    setWindowTitle(title);
+}
+
+void TFormVTNMain::showUnsaved(bool unsaved)
+{
+    setWindowModified(unsaved);
+}
+
 void TFormVTNMain::readDescription(const std::function<void()>& read)
 {
     ListNavigator1->Reset();
     Info->Clear();
-    m_currentFile.clear();
+    setCurrentFile(QString());
     try {
         read();
     } catch (...) {
@@ -169,7 +191,7 @@ void TFormVTNMain::readFile(const QString& fileName, bool olderInf)
     else
         readDescription([&]() { Info->LoadFromFile(name); });
     if (!olderInf)
-        m_currentFile = fileName;
+        setCurrentFile(fileName);
     MessageLine->ShowStatus((olderInf ? QStringLiteral("Imported ") : QStringLiteral("Opened ")) +
                             fileName);
     tellValuesOverTheBound(fileName);
@@ -185,9 +207,11 @@ void TFormVTNMain::BtnReadWyrFileClick()
         return;
     if (!mayReplaceDescription())
         return;
-    const QString fileName = Prompts().OpenFileName(
-        this, {QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
-               QStringLiteral("wyr")});
+    TFileDialogSpec spec{QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
+                         QStringLiteral("wyr")};
+    spec.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().OpenFileName(this, spec);
+    KeepDescriptionFolder(fileName);
     if (!fileName.isEmpty())
         readFile(fileName, false);
 }
@@ -198,9 +222,11 @@ void TFormVTNMain::BtnReadInfFileClick()
         return;
     if (!mayReplaceDescription())
         return;
-    const QString fileName = Prompts().OpenFileName(
-        this, {QStringLiteral("*.inf"), QStringLiteral("Orrel Builder file (*.inf)|*.inf"),
-               QStringLiteral("wyr")});
+    TFileDialogSpec spec{QStringLiteral("*.inf"),
+                         QStringLiteral("Orrel Builder file (*.inf)|*.inf"), QStringLiteral("wyr")};
+    spec.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().OpenFileName(this, spec);
+    KeepDescriptionFolder(fileName);
     if (!fileName.isEmpty())
         readFile(fileName, true);
 }
@@ -258,9 +284,12 @@ bool TFormVTNMain::SaveDescription()
 
 QString TFormVTNMain::ChooseSaveName()
 {
-    return Prompts().SaveFileName(
-        this,
-        {ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"), QStringLiteral("wyr")});
+    TFileDialogSpec spec{ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"),
+                         QStringLiteral("wyr")};
+    spec.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().SaveFileName(this, spec);
+    KeepDescriptionFolder(fileName);
+    return fileName;
 }
 
 void TFormVTNMain::SaveDescriptionTo(const QString& fileName)
@@ -281,7 +310,7 @@ void TFormVTNMain::SaveDescriptionTo(const QString& fileName)
         throw;
     }
     Info->Authors->ExcludeName = excluded;
-    m_currentFile = fileName;
+    setCurrentFile(fileName);
     rememberDescription();
     MessageLine->ShowStatus(QStringLiteral("Saved ") + fileName);
 }
@@ -311,6 +340,13 @@ void TFormVTNMain::LaunchBrowserClick()
                                                    "press \"Create HTML\" first."));
         return;
     }
-    OpenWithShell(page);
-    MessageLine->ShowStatus(QStringLiteral("Preview handed to the browser: ") + PathToQ(page));
+    const QString shown = QStringLiteral("Preview handed to the browser: ") + PathToQ(page);
+    MessageLine->ShowStatus(shown);
+    // The desktop answers later; a failure takes back what the line says, unless it has moved on.
+    const QPointer<TMessageLine> line = MessageLine;
+    Prompts().OpenWithShell(PathToQ(page), [line, shown, page](bool opened) {
+        if (!opened && line && line->Status() == shown)
+            line->ShowStatus(QStringLiteral("The desktop could not open the preview ") +
+                             PathToQ(page) + QStringLiteral(": open it by hand."));
+    });
 }

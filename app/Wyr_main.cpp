@@ -10,6 +10,7 @@
 #include "InputGuard.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "Pages.h"
 #include "Paths.h"
 #include "Pictures.h"
 #include "Prompts.h"
@@ -23,12 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -40,21 +39,6 @@
 
 namespace {
 constexpr int LastPage = 6;
-// From the first paint to the building of the pages not shown yet.
-constexpr int IdleBuildDelayMs = 50;
-
-// The one local ".wyr" or ".inf" file a drag carries, or an empty text.
-QString droppedDescription(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().at(0).isLocalFile())
-        return QString();
-    const QString file = data->urls().at(0).toLocalFile();
-    return file.endsWith(QStringLiteral(".wyr"), Qt::CaseInsensitive) ||
-                   file.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)
-               ? file
-               : QString();
-}
-
 } // namespace
 
 TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
@@ -81,7 +65,6 @@ TFormVTNMain::~TFormVTNMain()
     m_recoveryTimer.stop();
     removeRecoveryCopy();
     removeAdoptedRecoveries();
-    qApp->removeEventFilter(this);
     // The rows' entries refer to controls that die with the window: drop the record first.
     Info.reset();
 }
@@ -244,6 +227,7 @@ std::string TFormVTNMain::descriptionText()
 void TFormVTNMain::rememberDescription()
 {
     m_remembered = descriptionText();
+    showUnsaved(false);
     // Nothing is unsaved now: the crash copy has had its day.
     removeRecoveryCopy();
 }
@@ -312,6 +296,8 @@ bool TFormVTNMain::writeUploaderFile()
         MessageLine->ShowStatus(QStringLiteral("Uploader data stored; what ") + PathToQ(file) +
                                 QStringLiteral(" held before is kept in ") +
                                 PathToQ(m_uploaderFile->KeptCopy()));
+    else
+        MessageLine->ShowStatus(QStringLiteral("Uploader data stored in ") + PathToQ(file));
     return true;
 }
 
@@ -407,11 +393,35 @@ void TFormVTNMain::refuseNext(const TRefusal& refusal)
         QString name = control->accessibleName();
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
-        MessageLine->ShowStatus(QStringLiteral("Please fill in: ") + name);
+        const QString shown = QStringLiteral("Please fill in: ") + name;
+        MessageLine->ShowStatus(shown);
+        clearWhenFilled(control, refusal.Field, shown);
     }
     Prompts().Beep();
     Prompts().ShowMessage(this, MessageToQ(refusal.Text));
     throw EVTNAbort();
+}
+
+void TFormVTNMain::clearWhenFilled(QWidget* control, TDescriptionField field, const QString& shown)
+{
+    disconnect(m_fillInWatch);
+    const auto check = [this, field, shown]() {
+        if (MessageLine->Status() == shown) {
+            // The rules say whether the field still wants filling.
+            for (int page : {FileInfo1Page, FileInfo3Page})
+                for (const TRefusal& r : PageRefusals(page, pageValues()))
+                    if (r.Field == field && r.Code == TRefusalCode::Empty)
+                        return;
+            MessageLine->ShowStatus(QString());
+        }
+        disconnect(m_fillInWatch);
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        m_fillInWatch = connect(edit, &QLineEdit::textChanged, this, check);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        m_fillInWatch = connect(memo, &QPlainTextEdit::textChanged, this, check);
+    else if (auto* combo = qobject_cast<TWyrComboBox*>(control))
+        m_fillInWatch = connect(combo, &TWyrComboBox::Picked, this, check);
 }
 
 void TFormVTNMain::CheckFilled(QWidget* control)
@@ -471,71 +481,6 @@ void TFormVTNMain::FormKeyDown(int key)
         ShowHelp(this, 1000 + 10 * PageIndex());
 }
 
-bool TFormVTNMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // Every event of the application passes here: the pages' controls are looked at only when
-    // built, so that no event builds a page.
-    if (watched == this && event->type() == QEvent::Paint && !m_painted) {
-        // The pages not built yet follow once the window has settled on the screen, one per
-        // idle turn of the event loop.
-        m_painted = true;
-        QTimer::singleShot(IdleBuildDelayMs, &m_idleBuild, qOverload<>(&QTimer::start));
-    }
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-        event->type() == QEvent::Drop) {
-        // A description dropped anywhere on the window opens, also over a field that would
-        // otherwise take the file's name as text.
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file =
-            w && w->window() == this ? droppedDescription(drop->mimeData()) : QString();
-        if (!file.isEmpty()) {
-            drop->acceptProposedAction();
-            if (event->type() == QEvent::Drop) {
-                // Not inside the drop: the open may ask a question.
-                QTimer::singleShot(0, this, [this, file]() {
-                    Guarded(this, [this, &file]() { OpenDescriptionFile(file); });
-                });
-            }
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The window sees F1 before any of its controls, whatever the shift keys.
-        if (w && w->window() == this && key->key() == Qt::Key_F1) {
-            FormKeyDown(key->key());
-            return true;
-        }
-    }
-    if (watched == FName.IfBuilt() && event->type() == QEvent::FocusOut) {
-        // Only a move of the focus to another control of the window is an exit: a popup menu
-        // or another window taking the focus for a while is not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            Guarded(this, [this]() { FNameExit(); });
-    }
-    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::KeyPress) {
-        // The keyboard's way to the manager that the right mouse button opens.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool menuKey = key->key() == Qt::Key_Menu ||
-                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-        if (menuKey && BtnUseCoAuthor->isEnabled()) {
-            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
-            return true;
-        }
-    }
-    if (watched == BtnUseCoAuthor.IfBuilt() && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && BtnUseCoAuthor->isEnabled()) {
-            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- Reference lists ----
 
 void TFormVTNMain::CreateCompilerControls()
@@ -553,52 +498,7 @@ void TFormVTNMain::CreateCompilerControls()
 
 void TFormVTNMain::createCompilerRows()
 {
-    const int n = Info->Compilers->Count();
-    TVTNCompilerListEx& list = Info->CompilersEx();
-    const QIcon pickFile = m_databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();
-    for (int i = 0; i < n; ++i) {
-        TVTNCompilerEx& c = list.ItemsEx(i);
-        auto* check = new TWYRCheckBox(PanelC);
-        check->setObjectName(QStringLiteral("CompilerCheck_") + ToQ(c.ID));
-        check->setAccessibleName(ToQ(c.Name));
-        check->Compiler = &c;
-        c.CheckBox = check;
-        check->setText(ToQ(c.Name));
-        check->setProperty("tag", 0);
-        check->setVisible(true);
-        auto* e = new TWYREdit(PanelC);
-        e->setObjectName(QStringLiteral("CompilerEdit_") + ToQ(c.ID));
-        e->setAccessibleName(ToQ(c.Name) + QStringLiteral(" other version"));
-        e->Compiler = &c;
-        c.Edit = e;
-        e->clear();
-        e->setVisible(true);
-        if (m_databaseMode) {
-            auto* b = new QToolButton(PanelC);
-            b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
-            b->setAccessibleName(ToQ(c.Name) + QStringLiteral(" pick other file"));
-            b->setIcon(pickFile);
-            b->setToolTip(QStringLiteral("Pick a file of the VTN database"));
-            b->setVisible(true);
-            c.Button = b;
-            connect(b, &QToolButton::clicked, this,
-                    [this, b]() { Guarded(this, [this, b]() { ReplaceFileBtnClick(b); }); });
-        }
-    }
-    if (n == 0)
-        return;
-    // The rows' tags continue from the replace-file button's.
-    const TCompilerRowGeometry g = ComputeCompilerRowGeometry(
-        PanelC->width(), PanelC->height(), n, list.ItemsEx(0).Edit->sizeHint().height(),
-        m_databaseMode, QSize(25, 25), ReplaceFileBtnTag);
-    for (int i = 0; i < n; ++i) {
-        TVTNCompilerEx& c = list.ItemsEx(i);
-        const TCompilerRowRects& row = g.Rows[static_cast<std::size_t>(i)];
-        c.Edit->setProperty("tag", row.EditTag);
-        if (c.Button)
-            c.Button->setProperty("tag", row.ButtonTag);
-    }
-    layCompilerRows();
+    m_compatibilityPage->MakeRows(Info->CompilersEx(), m_databaseMode, ReplaceFileBtnTag);
 }
 
 void TFormVTNMain::LoadComboFromIniFile(TWyrComboBox* combo, const std::string& section)

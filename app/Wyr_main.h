@@ -22,6 +22,8 @@ class QTabBar;
 class QToolButton;
 class QSessionManager;
 class TListNavigator;
+class TSupportPage;
+class TCompatibilityPage;
 class TMessageLine;
 class TIniFile;
 class TVTNInfoClassEx;
@@ -42,6 +44,10 @@ class TFormVTNMain : public QWidget
     // ReplaceFileBtn's tag; ReplaceFile has the one before, the compiler rows those after.
     static constexpr int ReplaceFileBtnTag = 111;
     std::array<TWizardPage*, PageCount> m_pages{};
+    // The pages that are classes of their own (Pages.h); the others are still built by the
+    // window.
+    TPageControl<TCompatibilityPage> m_compatibilityPage{m_pages[3]};
+    TPageControl<TSupportPage> m_supportPage{m_pages[5]};
 
 public:
     explicit TFormVTNMain(QWidget* parent = nullptr);
@@ -60,11 +66,6 @@ public:
     QPushButton* NextBtn = nullptr;
     // The line at the foot of the window: what was just done, why an input was not taken.
     TMessageLine* MessageLine = nullptr;
-    // Page 0
-    QPushButton* AboutBtn = nullptr;
-    QPushButton* BtnReadWyrFile = nullptr;
-    QPushButton* BtnReadInfFile = nullptr;
-    QPushButton* BtnReadVTN = nullptr;
     // Page 1
     TPageControl<QStackedWidget> NotebookAuthor{m_pages[1]};
     TPageControl<QTabBar> TabSet1{m_pages[1]};
@@ -86,9 +87,6 @@ public:
     TPageControl<TWyrMemo> Description{m_pages[2]};
     TPageControl<TWyrComboBox> GroupCB{m_pages[2]};
     TPageControl<TWyrComboBox> FileStatusCB{m_pages[2]};
-    // Page 3
-    TPageControl<QWidget> Panel4{m_pages[3]};
-    TPageControl<QWidget> PanelC{m_pages[3]};
     // Page 4
     TPageControl<TWyrComboBox> CategoryCB{m_pages[4]};
     TPageControl<QLabel> CategoryL{m_pages[4]};
@@ -99,15 +97,6 @@ public:
     TPageControl<QCheckBox> FullSource{m_pages[4]};
     TPageControl<TWyrMemo> AdditionalNote{m_pages[4]};
     TPageControl<TWyrComboBox> DescrFile{m_pages[4]};
-    // Page 5
-    TPageControl<QCheckBox> Support{m_pages[5]};
-    TPageControl<QLabel> SupportImage{m_pages[5]};
-    // Page 6
-    TPageControl<QPushButton> CreateHTML{m_pages[6]};
-    TPageControl<QPushButton> LaunchBrowser{m_pages[6]};
-    TPageControl<QPushButton> IniSaveBtn{m_pages[6]};
-    TPageControl<QPushButton> ClearBtn{m_pages[6]};
-    TPageControl<QPushButton> PostToSiteBtn{m_pages[6]}; // database mode only
 
     // Navigation
     void NextBtnClick();
@@ -133,7 +122,6 @@ public:
     void FNameExit();
     void GroupCBChange();
     void AuthorInfoChanged();
-    void SupportClick();
     void ClearBtnClick();
     void AboutBtnClick();
 
@@ -194,11 +182,15 @@ public:
     bool PageBuilt(int index) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
+    // The filters of the window's jobs that look at events: the idle build after the first
+    // paint, a description dropped on any control, F1; and those of one control each.
+    void installWindowHooks();
+    void hookFileNameExit(QLineEdit* fileName);
+    void hookCoAuthorManager(QToolButton* button);
     // Gives the window the state it was left in, or its first size, centred on the screen.
     void placeWindow();
     // Each makes its page's controls, wires their handlers and gives them their start state
@@ -213,11 +205,9 @@ private:
     // Builds the next page not built yet, one per turn of the event loop, so that the user's
     // input is never held up for long.
     void buildNextPage();
-    // One check box and edit box per compiler of Info on PanelC, with a pick button in
-    // database mode.
+    // One check box and edit box per compiler of Info on the compatibility page, with a pick
+    // button in database mode.
     void createCompilerRows();
-    // Lays the compiler rows out on PanelC.
-    void layCompilerRows();
     void formCreate();
     void writeCoAuthorsFile();
     // Stores the uploader's record in "uploader.dat" (asking first when that file could not be
@@ -247,6 +237,10 @@ private:
     void removeAdoptedRecoveries();
     std::string recoveryText();
     QString m_currentFile; // the description's file when opened or saved; empty otherwise
+    // Names the description's file in the title, before the window's caption.
+    void setCurrentFile(const QString& fileName);
+    // Marks the title while the pages hold changes that are not saved.
+    void showUnsaved(bool unsaved);
     QTimer m_recoveryTimer;
     std::string m_recoveryFile;
     int m_recoveryLock = -1;
@@ -260,6 +254,12 @@ private:
     QWidget* fieldControl(TDescriptionField field) const;
     // Shows why Next does not go on, as the page's check does, and ends the command silently.
     [[noreturn]] void refuseNext(const TRefusal& refusal);
+    // "Please fill in" holds until the field is filled: then the message line is cleared.
+    void clearWhenFilled(QWidget* control, TDescriptionField field, const QString& shown);
+    QMetaObject::Connection m_fillInWatch;
+    // The author a delete takes away, named once it is done.
+    std::string m_deletingAuthor;
+    bool m_addingAuthor = false;
     // A category that the description gives and the list in force does not offer stays in the
     // category box, marked, for the group it was read with (see KeptCategoryText).
     void keepReadCategory(const std::string& category);

@@ -2,6 +2,9 @@
 // wired to them.
 #include "Wyr_main.h"
 
+#include "PageParts.h"
+#include "Pages.h"
+
 #include "FieldGuard.h"
 #include "ListNav.h"
 #include "MessageLine.h"
@@ -28,6 +31,8 @@
 
 #include <algorithm>
 
+using namespace PageParts;
+
 namespace {
 // The window's size at 96 dots per inch, as it first opens; it grows with the font's resolution.
 constexpr int ClientWidth = 499;
@@ -38,79 +43,13 @@ constexpr int WindowHeight = ClientHeight + MessageLineHeight;
 // What a frame and a title bar may take around the window on a small screen.
 const QSize FrameAllowance(16, 48);
 
-// A height given in pixels at 96 dots per inch, as a point size: so the text grows with the
-// font's resolution.
-qreal points(int pixels)
+// A page of its own class fills the sheet it is made on.
+template <class P> P* onSheet(QWidget& sheet, P* page)
 {
-    return pixels * 72.0 / 96.0;
-}
-
-QFont windowFont()
-{
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSizeF(points(15));
-    f.setBold(true);
-    return f;
-}
-
-QLabel* label(QWidget* parent, const QString& text,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(align);
-    return l;
-}
-
-// The heading of a page, centred across its top.
-QLabel* heading(QWidget* page, const QString& text)
-{
-    auto* l = label(page, text, Qt::AlignHCenter | Qt::AlignTop);
-    QFont f = l->font();
-    f.setPointSizeF(points(18));
-    l->setFont(f);
-    return l;
-}
-
-template <class W> W* named(W* w, const char* name, const QString& accessible)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleName(accessible);
-    return w;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QString& accessible, int maxLength)
-{
-    auto* e = named(new QLineEdit(parent), name, accessible);
-    e->setMaxLength(maxLength);
-    GuardField(e);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QPushButton(caption, parent), name, QString(caption).remove(QLatin1Char('&')));
-}
-
-// A column of buttons of one width, centred across the page: at least the width they had at
-// 96 dots per inch, more when a caption needs it.
-void centredButtons(QVBoxLayout* into, std::initializer_list<QPushButton*> buttons, int width,
-                    int height, int gap)
-{
-    for (QPushButton* b : buttons) {
-        b->setMinimumSize(width, height);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        into->addWidget(b, 0, Qt::AlignHCenter);
-        into->addSpacing(gap);
-    }
-}
-
-// A control that keeps its place in the layout while hidden, so that the others do not move
-// when it comes and goes.
-void keepPlaceWhenHidden(QWidget* w)
-{
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
+    auto* fill = new QVBoxLayout(&sheet);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page);
+    return page;
 }
 
 // A field with its small button beside it; a hidden button leaves the field the whole width.
@@ -131,7 +70,7 @@ std::function<void()> guarded(TFormVTNMain* window, void (TFormVTNMain::*handler
 
 void TFormVTNMain::buildWindow()
 {
-    setWindowTitle(QStringLiteral("VTN *.wyr builder"));
+    setCurrentFile(QString());
     setWindowIcon(WyrPicture(TWyrPicture::WindowIcon));
     setFont(windowFont());
 
@@ -208,7 +147,7 @@ void TFormVTNMain::buildWindow()
     connect(BackBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BackBtnClick));
     connect(Notebook, &QStackedWidget::currentChanged, this,
             [this](int) { NotebookPageChanged(); });
-    qApp->installEventFilter(this);
+    installWindowHooks();
     m_idleBuild.setInterval(0);
     connect(&m_idleBuild, &QTimer::timeout, this, &TFormVTNMain::buildNextPage);
 }
@@ -235,42 +174,16 @@ void TFormVTNMain::placeWindow()
     }
 }
 
-void TFormVTNMain::buildWelcomePage(QWidget& onPage)
+void TFormVTNMain::buildWelcomePage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(8, 8, 8, 8);
-    AboutBtn = button(page, "AboutBtn", QStringLiteral("&About"));
-    AboutBtn->setMinimumSize(80, 26);
-    column->addWidget(AboutBtn, 0, Qt::AlignLeft);
-    auto* h = label(page, QStringLiteral("Welcome\nto\nThe Vantorin\nupload information builder !"),
-                    Qt::AlignHCenter | Qt::AlignVCenter);
-    QFont f = h->font();
-    f.setPointSizeF(points(24));
-    h->setFont(f);
-    h->setObjectName(QStringLiteral("WelcomeHeading"));
-    column->addWidget(h, 3);
-    column->addWidget(label(page,
-                            QStringLiteral("This program creates *.wyr file with VTN uploading\n"
-                                           "information which is demanded for every \nVTN upload."),
-                            Qt::AlignHCenter | Qt::AlignVCenter),
-                      2);
-    column->addSpacing(12);
-    BtnReadWyrFile =
-        button(page, "BtnReadWyrFile", QStringLiteral("&Read stored *.wyr file from disk"));
-    BtnReadWyrFile->setToolTip(QStringLiteral("Open a description (Ctrl+O, from any page)"));
-    BtnReadInfFile =
-        button(page, "BtnReadInfFile", QStringLiteral("Read stored *.&inf file from disk"));
-    BtnReadVTN = button(page, "BtnReadVTN", QStringLiteral("I&mport from VTN database"));
-    centredButtons(column, {BtnReadWyrFile, BtnReadInfFile, BtnReadVTN}, 300, 32, 10);
-    BtnReadVTN->setVisible(m_databaseMode);
-
-    connect(AboutBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
-    connect(BtnReadWyrFile, &QPushButton::clicked, this,
+    auto* page = onSheet(sheet, new TWelcomePage(m_databaseMode, &sheet));
+    connect(page, &TWelcomePage::AboutAsked, this, guarded(this, &TFormVTNMain::AboutBtnClick));
+    connect(page, &TWelcomePage::ReadWyrFileAsked, this,
             guarded(this, &TFormVTNMain::BtnReadWyrFileClick));
-    connect(BtnReadInfFile, &QPushButton::clicked, this,
+    connect(page, &TWelcomePage::ReadInfFileAsked, this,
             guarded(this, &TFormVTNMain::BtnReadInfFileClick));
-    connect(BtnReadVTN, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::BtnReadVTNClick));
+    connect(page, &TWelcomePage::ReadSiteAsked, this,
+            guarded(this, &TFormVTNMain::BtnReadVTNClick));
 }
 
 void TFormVTNMain::buildUploaderPage(QWidget& onPage)
@@ -404,7 +317,7 @@ void TFormVTNMain::buildUploaderPage(QWidget& onPage)
             guarded(this, &TFormVTNMain::AuthorGroupBtnClick));
     connect(BtnUseCoAuthor, &QToolButton::clicked, this,
             guarded(this, &TFormVTNMain::BtnUseCoAuthorClick));
-    BtnUseCoAuthor->installEventFilter(this);
+    hookCoAuthorManager(BtnUseCoAuthor);
     connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
             guarded(this, &TFormVTNMain::BtnUseVTNAuthorsClick));
     ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
@@ -483,7 +396,8 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
     grid->addWidget(FileStatusCB, 5, 1, Qt::AlignLeft);
     column->addLayout(grid, 1);
 
-    // FNameExit runs from the event filter, on the focus leaving FName (not on Return).
+    // FNameExit runs on the focus leaving FName (not on Return).
+    hookFileNameExit(FName);
     connect(GroupCB, &TWyrComboBox::Picked, this, guarded(this, &TFormVTNMain::GroupCBChange));
     connect(ReplaceFileBtn, &QToolButton::clicked, this,
             [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
@@ -491,53 +405,15 @@ void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
         GroupCB->SetEntries(*m_groupNames);
 }
 
-void TFormVTNMain::buildCompatibilityPage(QWidget& onPage)
+void TFormVTNMain::buildCompatibilityPage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    Panel4 = new QWidget(page);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* captions = new QHBoxLayout(Panel4);
-    captions->setContentsMargins(4, 4, 4, 4);
-    captions->addWidget(
-        label(Panel4,
-              QStringLiteral("Compatibility\r\nWhat is included in the archive\r\n( this file )"),
-              Qt::AlignCenter),
-        1);
-    captions->addWidget(
-        label(Panel4, QStringLiteral("Same component\r\ndifferent compiler\r\n( other file )"),
-              Qt::AlignCenter),
-        1);
-    column->addWidget(Panel4);
-    PanelC = new QWidget(page);
-    PanelC->setObjectName(QStringLiteral("PanelC"));
-    column->addWidget(PanelC, 1);
+    m_compatibilityPage = onSheet(sheet, new TCompatibilityPage(&sheet));
+    connect(m_compatibilityPage, &TCompatibilityPage::PickAsked, this, [this](QWidget* button) {
+        Guarded(this, [this, button]() { ReplaceFileBtnClick(button); });
+    });
     // The compilers come in at the window's creation; a failed creation step leaves none.
     if (Info)
         createCompilerRows();
-}
-
-void TFormVTNMain::layCompilerRows()
-{
-    // The rows share the panel's height evenly; the other-version boxes take the width.
-    // Rows made again replace the ones laid out before.
-    delete PanelC->layout();
-    auto* grid = new QGridLayout(PanelC);
-    grid->setContentsMargins(9, 4, 9, 4);
-    grid->setHorizontalSpacing(9);
-    grid->setColumnStretch(1, 1);
-    TVTNCompilerListEx& list = Info->CompilersEx();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TVTNCompilerEx& c = list.ItemsEx(i);
-        grid->addWidget(c.CheckBox, i, 0);
-        // A hidden other-version box leaves its row as it was.
-        keepPlaceWhenHidden(c.Edit);
-        grid->addWidget(c.Edit, i, 1);
-        if (c.Button)
-            grid->addWidget(c.Button, i, 2);
-        grid->setRowStretch(i, 1);
-    }
 }
 
 void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
@@ -611,78 +487,20 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     }
 }
 
-void TFormVTNMain::buildSupportPage(QWidget& onPage)
+void TFormVTNMain::buildSupportPage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(10, 4, 10, 10);
-    column->addWidget(heading(page, QStringLiteral("VTN support")));
-    Support = named(new QCheckBox(QStringLiteral("&Yes, I'll send you sources"), page), "Support",
-                    QStringLiteral("Yes, I'll send you sources"));
-    SupportImage = new QLabel(page);
-    SupportImage->setObjectName(QStringLiteral("SupportImage"));
-    SupportImage->setAccessibleName(QStringLiteral("Thank you"));
-    SupportImage->setPixmap(WyrPicture(TWyrPicture::Thanks).pixmap(96, 96));
-    SupportImage->setFixedSize(96, 96);
-    keepPlaceWhenHidden(SupportImage);
-    SupportImage->setVisible(false);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(30, 0, 20, 0);
-    row->addWidget(Support);
-    row->addStretch(1);
-    row->addWidget(SupportImage);
-    column->addLayout(row);
-    auto* plea = label(page,
-                       QStringLiteral("I manage VTN myself, and belive me it is\n"
-                                      "time consuming task, thus I simply need \n"
-                                      "some kind of motivation for running this site.\n"
-                                      "\n"
-                                      "Sending sources of your uploads \n"
-                                      "helps keeping my interest in it. "),
-                       Qt::AlignCenter);
-    plea->setObjectName(QStringLiteral("SupportPlea"));
-    QPalette p = plea->palette();
-    p.setColor(QPalette::WindowText, Qt::red);
-    plea->setPalette(p);
-    column->addWidget(plea, 1);
-
-    connect(Support, &QCheckBox::toggled, this, guarded(this, &TFormVTNMain::SupportClick));
+    m_supportPage = onSheet(sheet, new TSupportPage(&sheet));
 }
 
-void TFormVTNMain::buildCreatePage(QWidget& onPage)
+void TFormVTNMain::buildCreatePage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(10, 4, 10, 10);
-    column->addWidget(heading(page, QStringLiteral("Create VTN upload information file")));
-    column->addSpacing(20);
-    CreateHTML = button(page, "CreateHTML", QStringLiteral("Create &HTML"));
-    CreateHTML->setIcon(WyrPicture(TWyrPicture::Html));
-    LaunchBrowser = button(page, "LaunchBrowser", QStringLiteral("&Launch WWW browser"));
-    LaunchBrowser->setIcon(WyrPicture(TWyrPicture::Browser));
-    IniSaveBtn = button(page, "IniSaveBtn", QStringLiteral("&Save *.wyr file to disc"));
-    IniSaveBtn->setIcon(WyrPicture(TWyrPicture::Save));
-    IniSaveBtn->setToolTip(QStringLiteral("Save the description (Ctrl+S, from any page; on the "
-                                          "authors page Ctrl+S first applies the author being "
-                                          "edited)"));
-    ClearBtn = button(page, "ClearBtn", QStringLiteral("&Clear all fields"));
-    ClearBtn->setIcon(WyrPicture(TWyrPicture::Clear));
-    PostToSiteBtn = button(page, "PostToSiteBtn", QStringLiteral("&Post to site database"));
-    PostToSiteBtn->setIcon(WyrPicture(TWyrPicture::Database));
-    PostToSiteBtn->setToolTip(QStringLiteral("Show what the site database would take of this "
-                                             "description, and post it when you answer Yes"));
-    centredButtons(column, {CreateHTML, LaunchBrowser, IniSaveBtn, ClearBtn, PostToSiteBtn}, 250,
-                   36, 16);
-    PostToSiteBtn->setVisible(m_databaseMode);
-    column->addStretch(1);
-
-    connect(CreateHTML, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
-    connect(LaunchBrowser, &QPushButton::clicked, this,
+    auto* page = onSheet(sheet, new TCreatePage(m_databaseMode, &sheet));
+    connect(page, &TCreatePage::PreviewAsked, this, guarded(this, &TFormVTNMain::CreateHTMLClick));
+    connect(page, &TCreatePage::BrowserAsked, this,
             guarded(this, &TFormVTNMain::LaunchBrowserClick));
-    connect(IniSaveBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::IniSaveBtnClick));
-    connect(ClearBtn, &QPushButton::clicked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
-    connect(PostToSiteBtn, &QPushButton::clicked, this,
-            guarded(this, &TFormVTNMain::PostToSiteBtnClick));
+    connect(page, &TCreatePage::SaveAsked, this, guarded(this, &TFormVTNMain::IniSaveBtnClick));
+    connect(page, &TCreatePage::ClearAsked, this, guarded(this, &TFormVTNMain::ClearBtnClick));
+    connect(page, &TCreatePage::PostAsked, this, guarded(this, &TFormVTNMain::PostToSiteBtnClick));
 }
 
 bool TFormVTNMain::PageBuilt(int index) const

@@ -115,7 +115,9 @@ void TFormVTNMain::keepRecoveryCopy()
     // Nothing is compared until the start has settled on the description it shows.
     if (!m_remembered || m_closed)
         return;
-    if (!DescriptionChanged()) {
+    const bool changed = DescriptionChanged();
+    showUnsaved(changed);
+    if (!changed) {
         removeRecoveryCopy();
         return;
     }
@@ -221,7 +223,7 @@ void TFormVTNMain::offerRecovery()
             continue;
         }
         restoreDescription(file, meta);
-        m_currentFile = PathToQ(saved);
+        setCurrentFile(PathToQ(saved));
         m_restoredFrom = file;
         MessageLine->ShowStatus(QStringLiteral("Restored the description you were working on (") +
                                 which + QStringLiteral(", at ") + at + QStringLiteral(")."));

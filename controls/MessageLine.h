@@ -22,8 +22,16 @@ public:
     // The line of the window that holds the widget, if that window has one.
     static TMessageLine* Of(const QWidget* widget);
 
+    // The text as the line shows it at its present size: wrapped at blanks, and a word too long
+    // for the room (a path, mostly) shortened in its middle, so that both its ends stay readable.
+    // The whole text is the tooltip.
+    QString ShownText() const;
+    // The text fits any width, and its lines never grow the line taller than the window made it.
+    bool hasHeightForWidth() const override { return false; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
-    // Wraps a long path anywhere, not only at blanks.
     void paintEvent(QPaintEvent* event) override;
 
 private:

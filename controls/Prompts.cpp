@@ -135,6 +135,8 @@ QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& sp
     dlg.setFileMode(spec.MayNotExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
     dlg.setDefaultSuffix(spec.DefaultExt);
+    if (!spec.Folder.isEmpty())
+        dlg.setDirectory(spec.Folder);
     dlg.selectFile(ProposedName(spec));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
@@ -148,6 +150,8 @@ QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& sp
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(spec.DefaultExt);
+    if (!spec.Folder.isEmpty())
+        dlg.setDirectory(spec.Folder);
     dlg.selectFile(ProposedName(spec));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
@@ -160,9 +164,9 @@ int TDesktopPrompts::ExecModal(QDialog& dialog)
     return dialog.exec();
 }
 
-void TDesktopPrompts::OpenWithShell(const QString& target)
+void TDesktopPrompts::OpenWithShell(const QString& target, std::function<void(bool opened)> opened)
 {
-    OpenWithDesktop(target);
+    OpenWithDesktop(target, std::move(opened));
 }
 
 void TDesktopPrompts::Beep()

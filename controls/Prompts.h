@@ -21,6 +21,8 @@ struct TFileDialogSpec
     // The open dialog also takes the name of a file that does not exist yet; the caller offers
     // to create it.
     bool MayNotExist = false;
+    // The folder the dialog starts in; empty: the dialog's own choice.
+    QString Folder{};
 };
 
 // The open dialog's filters in Qt's form: the system's own, then "All files (*)".
@@ -51,8 +53,10 @@ public:
     virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
     // Shows a modal dialog and gives its result (QDialog::Accepted or Rejected).
     virtual int ExecModal(QDialog& dialog) = 0;
-    // Hands a file or an address to the desktop's default program; returns at once.
-    virtual void OpenWithShell(const QString& target) = 0;
+    // Hands a file or an address to the desktop's default program; returns at once. opened,
+    // when given, hears later whether the desktop took it.
+    virtual void OpenWithShell(const QString& target,
+                               std::function<void(bool opened)> opened = {}) = 0;
     virtual void Beep() = 0;
 };
 
@@ -72,7 +76,8 @@ public:
     QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
     int ExecModal(QDialog& dialog) override;
-    void OpenWithShell(const QString& target) override;
+    void OpenWithShell(const QString& target,
+                       std::function<void(bool opened)> opened = {}) override;
     void Beep() override;
 };
 

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -169,6 +170,37 @@ inline void cleanProgramFolder()
     for (const char* f :
          {"wyrbuild.dat", "uploader.dat", "uploaders.dat", "check.htm", "settings.ini"})
         removeBeside(f);
+}
+
+// Each test's start: the program folder without the files an earlier test left there, those
+// named included, and with the reference data.
+inline void freshProgramFolder(std::initializer_list<const char*> alsoRemoved = {})
+{
+    cleanProgramFolder();
+    for (const char* f : alsoRemoved)
+        removeBeside(f);
+    writeBeside("wyrbuild.dat", referenceData());
+}
+
+// Waits until the window has built every page after its first paint, and so taken what it shows
+// as the description a change is measured against.
+inline void waitUntilSettled(TFormVTNMain& w)
+{
+    const auto built = [&w]() {
+        const QList<TWizardPage*> pages = w.findChildren<TWizardPage*>();
+        return !pages.isEmpty() &&
+               std::all_of(pages.begin(), pages.end(), [](TWizardPage* p) { return p->Built(); });
+    };
+    QTRY_VERIFY(built());
+}
+
+// A control of the window by its object name, as a test reaches it; the pages are built first,
+// as a visit to them would.
+template <class W> W* control(TFormVTNMain& w, const char* name)
+{
+    for (TWizardPage* p : w.findChildren<TWizardPage*>())
+        p->Build();
+    return w.findChild<W*>(QLatin1String(name));
 }
 
 inline int page(const TFormVTNMain& w)

@@ -30,11 +30,7 @@ class TestAuthors : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cleanProgramFolder();
-        writeBeside("wyrbuild.dat", referenceData());
-    }
+    void init() { freshProgramFolder(); }
     void cleanup() { cleanProgramFolder(); }
 
     void firstRunAppliesTheUploader();

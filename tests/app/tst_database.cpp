@@ -185,8 +185,10 @@ private slots:
         QCOMPARE(prompts->Errors, QStringList());
         for (QWidget* b :
              {static_cast<QWidget*>(w->ReplaceFileBtn), static_cast<QWidget*>(w->AuthorGroupBtn),
-              static_cast<QWidget*>(w->BtnUseVTNAuthors), static_cast<QWidget*>(w->BtnReadVTN),
-              static_cast<QWidget*>(w->CategoryBtn), static_cast<QWidget*>(w->PostToSiteBtn)})
+              static_cast<QWidget*>(w->BtnUseVTNAuthors),
+              static_cast<QWidget*>(control<QPushButton>(*w, "BtnReadVTN")),
+              static_cast<QWidget*>(w->CategoryBtn),
+              static_cast<QWidget*>(control<QPushButton>(*w, "PostToSiteBtn"))})
             QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
         QCOMPARE(entries(w->GroupCB),
                  QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
@@ -236,8 +238,8 @@ private slots:
         QVERIFY(!w->DatabaseMode());
         QVERIFY(w->ReplaceFileBtn->isHidden());
         QVERIFY(w->CategoryBtn->isHidden());
-        QVERIFY(w->BtnReadVTN->isHidden());
-        QVERIFY(w->PostToSiteBtn->isHidden());
+        QVERIFY(control<QPushButton>(*w, "BtnReadVTN")->isHidden());
+        QVERIFY(control<QPushButton>(*w, "PostToSiteBtn")->isHidden());
         w->ShowPage(3);
         TVTNCompilerListEx& list = w->Info->CompilersEx();
         QCOMPARE(list.Count(), 3);
@@ -364,8 +366,8 @@ private slots:
                 return int(QDialog::Rejected);
             });
         w->ShowPage(6);
-        QVERIFY(!w->PostToSiteBtn->isHidden());
-        w->PostToSiteBtn->click();
+        QVERIFY(!control<QPushButton>(*w, "PostToSiteBtn")->isHidden());
+        control<QPushButton>(*w, "PostToSiteBtn")->click();
         QCOMPARE(prompts->Errors, QStringList());
         QVERIFY(prompts->DialogHandlers.empty());
         QVERIFY2(asked == !answer.isEmpty(), qPrintable(firstReport));
@@ -1325,7 +1327,7 @@ private slots:
     {
         start();
         prompts->DialogHandlers.push_back(pickFile(selectFile(1074)));
-        w->BtnReadVTN->click();
+        control<QPushButton>(*w, "BtnReadVTN")->click();
         QCOMPARE(prompts->Errors, QStringList());
         {
             TSelectVTNAuthor pick(*DM, w.get());

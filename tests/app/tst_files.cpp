@@ -45,13 +45,7 @@ class TestFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cleanProgramFolder();
-        removeBeside("in.wyr");
-        removeBeside("out.wyr");
-        writeBeside("wyrbuild.dat", referenceData());
-    }
+    void init() { freshProgramFolder({"in.wyr", "out.wyr"}); }
     void cleanup()
     {
         cleanProgramFolder();
@@ -142,8 +136,9 @@ void TestFiles::typicalRun()
     pick(w.DescrFile, "Text file ( extension txt )");
     w.NextBtnClick();
     QCOMPARE(page(w), 5);
-    w.Support->click();
-    QVERIFY(w.SupportImage->isVisibleTo(w.Support->parentWidget()));
+    control<QCheckBox>(w, "Support")->click();
+    QVERIFY(control<QLabel>(w, "SupportImage")
+                ->isVisibleTo(control<QCheckBox>(w, "Support")->parentWidget()));
     w.NextBtnClick();
     QCOMPARE(page(w), 6);
     QVERIFY(f.Prompts->Errors.isEmpty());
@@ -297,8 +292,8 @@ void TestFiles::openBeforeAnyPageWasShown()
         QVERIFY(w.FullSource->isChecked());
         QCOMPARE(w.AdditionalNote->toPlainText(), QStringLiteral("Read me"));
         QCOMPARE(w.DescrFile->currentText(), QStringLiteral("Text file ( extension txt )"));
-        QVERIFY(w.Support->isChecked());
-        QVERIFY(!w.SupportImage->isHidden());
+        QVERIFY(control<QCheckBox>(w, "Support")->isChecked());
+        QVERIFY(!control<QLabel>(w, "SupportImage")->isHidden());
     };
     pagesHoldTheDescription();
     QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Ann Lee"}));
@@ -811,11 +806,11 @@ void TestFiles::supportPicture()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    QVERIFY(w.SupportImage->isHidden());
-    w.Support->click();
-    QVERIFY(!w.SupportImage->isHidden());
-    w.Support->click();
-    QVERIFY(w.SupportImage->isHidden());
+    QVERIFY(control<QLabel>(w, "SupportImage")->isHidden());
+    control<QCheckBox>(w, "Support")->click();
+    QVERIFY(!control<QLabel>(w, "SupportImage")->isHidden());
+    control<QCheckBox>(w, "Support")->click();
+    QVERIFY(control<QLabel>(w, "SupportImage")->isHidden());
 }
 
 void TestFiles::clearAllFields_data()

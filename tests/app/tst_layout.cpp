@@ -20,11 +20,7 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cleanProgramFolder();
-        writeBeside("wyrbuild.dat", referenceData());
-    }
+    void init() { freshProgramFolder(); }
     void cleanup() { cleanProgramFolder(); }
 
     void runsAtTheResolutionAsked();
@@ -156,8 +152,8 @@ void TestLayout::pageShowsEveryControlWhole()
         }
     }
     if (index == 3) {
-        checkControls(w.Panel4);
-        checkControls(w.PanelC);
+        checkControls(control<QWidget>(w, "Panel4"));
+        checkControls(control<QWidget>(w, "PanelC"));
     }
 }
 
@@ -193,7 +189,7 @@ void TestLayout::maximisedPagesUseTheRoom()
         QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
     }
     shownSheet(w, 3);
-    const QRect panel = inWindow(w, w.PanelC);
+    const QRect panel = inWindow(w, control<QWidget>(w, "PanelC"));
     QVERIFY(inWindow(w, otherVersion()).right() > panel.left() + panel.width() * 3 / 4);
     QVERIFY(inWindow(w, w.NextBtn).right() > w.width() - 30);
     f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);

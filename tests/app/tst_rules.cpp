@@ -144,14 +144,7 @@ class TestRules : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        cleanProgramFolder();
-        removeBeside("in.wyr");
-        removeBeside("out.wyr");
-        removeBeside("tool.htm");
-        writeBeside("wyrbuild.dat", referenceData());
-    }
+    void init() { freshProgramFolder({"in.wyr", "out.wyr", "tool.htm"}); }
     void cleanup() { init(); }
 
     void sameRefusals_data();

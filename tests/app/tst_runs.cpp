@@ -55,14 +55,13 @@ class TestRuns : public QObject
 private slots:
     void init()
     {
-        cleanProgramFolder();
+        freshProgramFolder();
         QDir(recoveryFolder()).removeRecursively();
         for (const QString& f : QDir(beside(""))
                                     .entryList({QStringLiteral("uploaders.dat.old-*"),
                                                 QStringLiteral("uploader.dat.old-*")},
                                                QDir::Files))
             QFile::remove(beside(f.toLatin1().constData()));
-        writeBeside("wyrbuild.dat", referenceData());
     }
     void cleanup() { init(); }
 

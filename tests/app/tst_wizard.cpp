@@ -187,11 +187,12 @@ void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
         w.Notebook->setCurrentIndex(p);
         for (QWidget* b :
              {static_cast<QWidget*>(w.ReplaceFileBtn), static_cast<QWidget*>(w.AuthorGroupBtn),
-              static_cast<QWidget*>(w.BtnUseVTNAuthors), static_cast<QWidget*>(w.BtnReadVTN),
+              static_cast<QWidget*>(w.BtnUseVTNAuthors),
+              static_cast<QWidget*>(control<QPushButton>(w, "BtnReadVTN")),
               static_cast<QWidget*>(w.CategoryBtn)})
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     }
-    QCOMPARE(w.PanelC->findChildren<QToolButton*>().size(), 0);
+    QCOMPARE(control<QWidget>(w, "PanelC")->findChildren<QToolButton*>().size(), 0);
     w.close();
 }
 
@@ -495,8 +496,9 @@ void TestWizard::compatibilityRows()
     QCOMPARE(list.Count(), 3);
     // One row per compiler, in the list's order from the top, each inside the panel: the check
     // box, then its other-version box to the right of it on the same line.
-    QTRY_VERIFY(w.PanelC->layout() && !w.PanelC->layout()->geometry().isEmpty());
-    const QRect panel = w.PanelC->rect();
+    QTRY_VERIFY(control<QWidget>(w, "PanelC")->layout() &&
+                !control<QWidget>(w, "PanelC")->layout()->geometry().isEmpty());
+    const QRect panel = control<QWidget>(w, "PanelC")->rect();
     int lastBottom = -1;
     for (int i = 0; i < list.Count(); ++i) {
         TVTNCompilerEx& c = list.ItemsEx(i);
@@ -559,7 +561,7 @@ void TestWizard::windowGivesRoomToTheBoxes()
             QCoreApplication::processEvents();
         }
         w.TabSet1->setCurrentIndex(1); // the author's description
-        boxes << w.Description << w.AdditionalNote << w.AuthorInfo << w.PanelC;
+        boxes << w.Description << w.AdditionalNote << w.AuthorInfo << control<QWidget>(w, "PanelC");
         fields << w.FName << w.GroupCB << w.Info->CompilersEx().ItemsEx(0).Edit;
         const auto sizes = [&](const QList<QWidget*>& of) {
             QList<QSize> out;

@@ -51,7 +51,17 @@ public:
         DialogHandlers.pop_front();
         return handler(dialog);
     }
-    void OpenWithShell(const QString& target) override { ShellTargets.append(target); }
+    void OpenWithShell(const QString& target, std::function<void(bool opened)> opened = {}) override
+    {
+        ShellTargets.append(target);
+        // What the desktop did with it, when scripted; otherwise it is never heard of again.
+        if (!ShellOutcomes.empty()) {
+            const bool outcome = ShellOutcomes.front();
+            ShellOutcomes.pop_front();
+            if (opened)
+                opened(outcome);
+        }
+    }
     void Beep() override { ++Beeps; }
 
     // Answers, consumed in order.
@@ -60,6 +70,7 @@ public:
     std::deque<TAnswer> AskAnswers;  // Yes, No, Cancel questions
     std::deque<QString> FileAnswers; // an empty string stands for Cancel
     std::deque<std::function<int(QDialog&)>> DialogHandlers;
+    std::deque<bool> ShellOutcomes; // whether the desktop opened what it was handed
 
     // What was shown.
     QStringList Errors; // with the full stop the error box appends
