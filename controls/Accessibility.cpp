@@ -3,13 +3,13 @@
 
 #include <QAccessibleWidget>
 
-#include <algorithm>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 // The first class of Qt's own in the widget's class chain, the one the platform reads it by.

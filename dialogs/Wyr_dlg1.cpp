@@ -304,8 +304,10 @@ void TSelectVTNFileDlg::CancelSQLBtnClick()
 void TSelectVTNFileDlg::showRunning(bool running)
 {
     m_running = running;
-    RunSQLBtn->setVisible(!running);
-    CancelSQLBtn->setVisible(running);
+    // The one leaving goes first: for a moment with both in the row the window would widen,
+    // and it does not narrow again by itself.
+    (running ? RunSQLBtn : CancelSQLBtn)->hide();
+    (running ? CancelSQLBtn : RunSQLBtn)->show();
     QueryStateLabel->setText(running ? QStringLiteral("Running the query...") : QString());
     for (QWidget* w : {static_cast<QWidget*>(LoadSQLBtn), static_cast<QWidget*>(SaveSQLBtn),
                        static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBGrid1)})

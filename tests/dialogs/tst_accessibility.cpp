@@ -63,7 +63,7 @@ void TestAccessibility::noDatabaseDialogSpeaksItsTexts()
     const QString spoken = iface->text(QAccessible::Name);
     QCOMPARE(spoken, shown);
     QVERIFY(!spoken.contains(w->objectName()));
-    QCOMPARE(iface->role(), objectName.isEmpty() ? QAccessible::Dialog
+    QCOMPARE(iface->role(), objectName.isEmpty()       ? QAccessible::Dialog
                             : qobject_cast<QLabel*>(w) ? QAccessible::StaticText
                                                        : QAccessible::Button);
 }

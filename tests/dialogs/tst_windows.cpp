@@ -171,7 +171,10 @@ class TestDialogWindows : public QObject
     {
         return static_cast<D&>(open(QLatin1String(D::staticMetaObject.className()), extraSql));
     }
-    QRect inDialog(const QWidget* w) const { return QRect(w->mapTo(dialog.get(), QPoint()), w->size()); }
+    QRect inDialog(const QWidget* w) const
+    {
+        return QRect(w->mapTo(dialog.get(), QPoint()), w->size());
+    }
     static void checkControls(QWidget* container);
     // The focus from the widget on, Tab (or Shift+Tab) after Tab, until it comes back to it.
     static QList<QWidget*> focusRound(QWidget* from, bool back);
@@ -248,6 +251,8 @@ void TestDialogWindows::dialogShowsEveryControlWhole_data()
         QTest::addRow("%s", qPrintable(name)) << name << QString();
     QTest::addRow("TCategoryAddDlg, long compiler names")
         << QStringLiteral("TCategoryAddDlg") << QString::fromLatin1(LongCompilerNames);
+    QTest::addRow("TSelectVTNFileDlg, with a result")
+        << QStringLiteral("TSelectVTNFileDlg") << QString();
 }
 
 // At its start size each dialog is whole on the screen, and so is its smallest size; inside,
@@ -257,6 +262,16 @@ void TestDialogWindows::dialogShowsEveryControlWhole()
     QFETCH(QString, name);
     QFETCH(QString, extraSql);
     QDialog& d = open(name, extraSql);
+    // A query's result brings columns and rows into the grid: the dialog stays as it was.
+    if (auto* files = qobject_cast<TSelectVTNFileDlg*>(&d);
+        files && QByteArray(QTest::currentDataTag()).endsWith("with a result")) {
+        files->SQLEdit->setPlainText(QStringLiteral("SELECT * FROM FILES"));
+        const QSize before = d.size();
+        files->RunSQLBtnClick();
+        QCOMPARE(d.size(), before);
+        QVERIFY(files->DBGrid1->RowCount() > 0);
+        QCoreApplication::processEvents();
+    }
     const QRect screen = d.screen()->availableGeometry();
     QVERIFY2(screen.contains(d.frameGeometry()),
              qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
@@ -327,14 +342,14 @@ void TestDialogWindows::tabLeavesTheGrid_data()
     QTest::newRow("select file") << QStringLiteral("TSelectVTNFileDlg")
                                  << QStringList{"SQLEdit", "LoadSQLBtn", "SaveSQLBtn", "RunSQLBtn"}
                                  << true;
-    QTest::newRow("author category") << QStringLiteral("TAuthorCategoryAdd") << QStringList()
-                                     << true;
+    QTest::newRow("author category")
+        << QStringLiteral("TAuthorCategoryAdd") << QStringList() << true;
     QTest::newRow("site author") << QStringLiteral("TSelectVTNAuthor")
                                  << QStringList{"LocateAuthor"} << false;
     QTest::newRow("file category") << QStringLiteral("TCategoryAddDlg")
                                    << QStringList{"DBCheckBox_d10", "DBCheckBox_k10"} << true;
-    QTest::newRow("other category") << QStringLiteral("TCategoryOtherAddDlg") << QStringList()
-                                    << true;
+    QTest::newRow("other category")
+        << QStringLiteral("TCategoryOtherAddDlg") << QStringList() << true;
 }
 
 // From the grid Tab walks the dialog in reading order, through the navigator's buttons, the
@@ -368,8 +383,8 @@ void TestDialogWindows::tabLeavesTheGrid()
                  names.contains(QStringLiteral("CloseOKBtn")) || !d.findChild<QPushButton*>(),
              qPrintable(names.join(QLatin1Char(','))));
     for (const QString& f : fields)
-        QVERIFY2(names.contains(f), qPrintable(f + QStringLiteral(" not in ") +
-                                               names.join(QLatin1Char(','))));
+        QVERIFY2(names.contains(f),
+                 qPrintable(f + QStringLiteral(" not in ") + names.join(QLatin1Char(','))));
     for (int i = 1; i < round.size(); ++i)
         QVERIFY2(readsBefore(inDialog(round[i - 1]), inDialog(round[i])),
                  qPrintable(names[i - 1] + QStringLiteral(" before ") + names[i]));
@@ -427,10 +442,9 @@ void TestDialogWindows::selectFileAltLetters()
         QVERIFY2(!letters.contains(c), qPrintable(QStringLiteral("twice: ") + c));
         letters += c;
     }
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(d.LoadSQLBtn),
-                               static_cast<QAbstractButton*>(d.SaveSQLBtn),
-                               static_cast<QAbstractButton*>(d.RunSQLBtn),
-                               static_cast<QAbstractButton*>(d.CloseOKBtn)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(d.LoadSQLBtn), static_cast<QAbstractButton*>(d.SaveSQLBtn),
+          static_cast<QAbstractButton*>(d.RunSQLBtn), static_cast<QAbstractButton*>(d.CloseOKBtn)})
         QVERIFY2(!altLetter(b->text()).isNull(), qPrintable(b->objectName()));
 
     TScriptedPrompts& prompts = site->Prompts;
