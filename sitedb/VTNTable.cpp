@@ -38,7 +38,7 @@ TVTNTable::~TVTNTable() = default;
 
 void TVTNTable::fail(const QString& message) const
 {
-    ::fail(ToQ(m_fileName) + QStringLiteral(": ") + message);
+    fail(ToQ(m_fileName) + QStringLiteral(": ") + message);
 }
 
 void TVTNTable::Open()
