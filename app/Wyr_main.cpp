@@ -1,6 +1,7 @@
 // The main window's life (creation in its fixed order, closing) and the moves between its pages.
 #include "Wyr_main.h"
 
+#include "Accessibility.h"
 #include "AppFiles.h"
 #include "Codec.h"
 #include "DescriptionRules.h"
@@ -46,6 +47,7 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TFormVTNMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     InstallInputGuard();
+    InstallAccessibleRoles();
     setAcceptDrops(true);
     m_databaseMode = SiteDatabaseMode();
     buildWindow();

@@ -453,6 +453,8 @@ void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
     AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AdditionalNote->setMinimumHeight(60);
     AdditionalNote->setToolTip(QStringLiteral("0"));
+    // Told by its label; the hint's character count would stand in for it otherwise.
+    AdditionalNote->setAccessibleDescription(QStringLiteral("Additional info"));
     auto* descrFileL = label(page, QStringLiteral("&External description file:"));
     DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
                       QStringLiteral("External description file:"));

@@ -5,6 +5,7 @@
 #include "ShellOpen.h"
 #include "VTNErrors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -79,6 +80,25 @@ bool TDesktopPrompts::Confirm(QWidget* parent, const QString& question)
 }
 
 namespace {
+// The answers' texts with an Alt letter each, whatever texts the platform gives its buttons.
+QString answerText(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Save:
+        return QStringLiteral("&Save");
+    case QMessageBox::Discard:
+        return QStringLiteral("&Discard");
+    case QMessageBox::Yes:
+        return QStringLiteral("&Yes");
+    case QMessageBox::No:
+        return QStringLiteral("&No");
+    case QMessageBox::Cancel:
+        return QStringLiteral("&Cancel");
+    default:
+        return QString();
+    }
+}
+
 // A box of three answers whose third, Cancel, is also Esc's (and the close box's) answer.
 QMessageBox::StandardButton askThree(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& question, QMessageBox::StandardButton first,
@@ -87,6 +107,9 @@ QMessageBox::StandardButton askThree(QWidget* parent, QMessageBox::Icon icon, co
 {
     ActionWaitsForUser();
     QMessageBox box(icon, title, question, first | second | QMessageBox::Cancel, parent);
+    for (QMessageBox::StandardButton b : {first, second, QMessageBox::Cancel})
+        if (QAbstractButton* button = box.button(b))
+            button->setText(answerText(b));
     box.setDefaultButton(byDefault);
     box.setEscapeButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -12,7 +12,9 @@
 #include "VTNQuery.h"
 #include "VTNTable.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlField>
@@ -58,6 +60,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setAlternatingRowColors(false);
     setItemDelegate(new TGuardedDelegate(this));
+    setTabKeyNavigation(false);
 }
 
 TDBGrid::~TDBGrid()
@@ -334,6 +337,36 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     if (opened)
         emit RowChanged();
     return opened;
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        const QModelIndex next = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
+        if (next.isValid() && next != currentIndex())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem ||
+                     hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tab && !(QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        // Tab in a cell: what was typed stays in the row, which is written by Post, OK or
+        // leaving it; the focus goes on to the next control.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        emit RowChanged();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 void TDBGrid::commitEditor()

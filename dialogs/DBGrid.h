@@ -66,6 +66,11 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Tab and Shift+Tab leave the grid for the dialog's next or previous control, also from a
+    // cell being typed into (the typing stays, not yet written); Ctrl+Tab and Ctrl+Shift+Tab,
+    // like the arrow keys, move from cell to cell inside it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void applyColumns();

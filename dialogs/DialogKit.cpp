@@ -1,7 +1,10 @@
 #include "DialogKit.h"
 
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 class TSortedItem : public QListWidgetItem
@@ -19,8 +22,48 @@ public:
 void SetDialogFont(QWidget* widget, int pixelHeight)
 {
     QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelHeight);
+    font.setPixelSize(qRound(pixelHeight * std::max(widget->logicalDpiY(), 96) / 96.0));
     widget->setFont(font);
+}
+
+namespace {
+// Room left on the screen for the frame and the title bar the window manager adds.
+const QSize FrameRoom(16, 48);
+} // namespace
+
+void SetStartSize(QWidget* window, QSize at96Dpi)
+{
+    const qreal dpi = window->logicalDpiY() / 96.0;
+    QSize size(qRound(at96Dpi.width() * std::max<qreal>(dpi, 1.0)),
+               qRound(at96Dpi.height() * std::max<qreal>(dpi, 1.0)));
+    size = size.expandedTo(window->minimumSizeHint());
+    if (const QScreen* screen = window->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - FrameRoom);
+    window->resize(size);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - window->rect().center());
+    }
+}
+
+void SetTabChain(const QList<QWidget*>& widgets)
+{
+    QList<QWidget*> chain;
+    for (QWidget* w : widgets) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            chain.append(w);
+            continue;
+        }
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                chain.append(child);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 TSortedListBox::TSortedListBox(QWidget* parent) : QListWidget(parent)

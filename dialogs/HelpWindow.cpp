@@ -1,6 +1,7 @@
 // The help window of the wizard.
 #include "HelpWindow.h"
 
+#include "Accessibility.h"
 #include "DialogKit.h"
 #include "WindowPlaces.h"
 
@@ -88,6 +89,8 @@ void placeWindow(QWidget* window, QWidget* parent)
 
 QWidget* makeWindow(QWidget* parent)
 {
+    // A window with a document in it, for assistive technology too.
+    InstallAccessibleRoles();
     auto* window = new QWidget(parent, Qt::Window);
     window->setObjectName(QStringLiteral("HelpWindow"));
     window->setWindowTitle(QStringLiteral("VTN wyr file builder Help"));

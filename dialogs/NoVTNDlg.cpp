@@ -41,10 +41,10 @@ QPixmap downloadPicture()
     return pixmap;
 }
 
+// The object name only: assistive technology reads the caption and the buttons' texts.
 void name(QWidget* widget, const QString& objectName)
 {
     widget->setObjectName(objectName);
-    widget->setAccessibleName(objectName);
 }
 } // namespace
 

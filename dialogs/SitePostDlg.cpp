@@ -1,6 +1,8 @@
 // The report window of a post into the site database.
 #include "SitePostDlg.h"
 
+#include "DialogKit.h"
+
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -51,7 +53,7 @@ TSitePostReportDlg::TSitePostReportDlg(const QString& report, const QString& que
     buttons->addWidget(NoBtn);
     layout->addLayout(buttons);
 
-    resize(640, 420);
+    SetStartSize(this, QSize(640, 420));
     NoBtn->setFocus();
 }
 

@@ -17,16 +17,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 const QString QueryFilter = QStringLiteral("Query File (*.sql)|*.sql");
@@ -37,55 +37,69 @@ TSelectVTNFileDlg::TSelectVTNFileDlg(TDM& dm, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TSelectVTNFileDlg"));
     setWindowTitle(QStringLiteral("Select File"));
     SetDialogFont(this, 14);
-    setFixedSize(475, 405);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(475 / 2, 405 / 2));
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("Files"));
     DBGrid1->SetReadOnly(true);
-    DBGrid1->setGeometry(8, 8, 459, 200);
 
     SQLLabel = new QLabel(QStringLiteral("&Enter SQL"), this);
-    SQLLabel->setGeometry(8, 214, 200, 18);
     SQLEdit = new QPlainTextEdit(this);
     SQLEdit->setObjectName(QStringLiteral("SQLEdit"));
     SQLEdit->setAccessibleName(QStringLiteral("Enter SQL"));
-    SQLEdit->setGeometry(8, 234, 459, 112);
     SQLLabel->setBuddy(SQLEdit);
     // Tab moves on; Ctrl+Tab puts a tab into the query (see eventFilter).
     SQLEdit->setTabChangesFocus(true);
     SQLEdit->installEventFilter(this);
     SQLEdit->setToolTip(QStringLiteral("Ctrl+Return runs the query; Ctrl+Tab inserts a tab"));
 
-    auto makeButton = [this](const char* name, const QString& caption, int x, int w) {
+    auto makeButton = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
         b->setAutoDefault(false);
-        b->setGeometry(x, 358, w, 30);
         return b;
     };
-    LoadSQLBtn = makeButton("LoadSQLBtn", QStringLiteral("Load"), 8, 60);
-    SaveSQLBtn = makeButton("SaveSQLBtn", QStringLiteral("Save"), 72, 60);
-    RunSQLBtn = makeButton("RunSQLBtn", QStringLiteral("Run SQL"), 136, 72);
-    CancelSQLBtn = makeButton("CancelSQLBtn", QStringLiteral("Cancel"), 136, 72);
+    LoadSQLBtn = makeButton("LoadSQLBtn", QStringLiteral("&Load"));
+    SaveSQLBtn = makeButton("SaveSQLBtn", QStringLiteral("&Save"));
+    RunSQLBtn = makeButton("RunSQLBtn", QStringLiteral("&Run SQL"));
+    CancelSQLBtn = makeButton("CancelSQLBtn", QStringLiteral("&Cancel"));
     CancelSQLBtn->setToolTip(QStringLiteral("Stops the running query (Esc)"));
     CancelSQLBtn->hide();
     QueryStateLabel = new QLabel(this);
     QueryStateLabel->setObjectName(QStringLiteral("QueryStateLabel"));
     QueryStateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QueryStateLabel->setGeometry(208, 214, 259, 18);
     DBNavigator1 = new TDBNavigator(
         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
         this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Files navigator"));
-    DBNavigator1->setGeometry(218, 358, 140, 30);
-    CloseOKBtn = makeButton("CloseOKBtn", QStringLiteral("OK"), 387, 80);
+    CloseOKBtn = makeButton("CloseOKBtn", QStringLiteral("&OK"));
     CloseOKBtn->setDefault(true);
     CloseOKBtn->setEnabled(false);
+
+    // The result above the query, as the window was drawn; both take the room it grows by.
+    auto* sqlRow = new QHBoxLayout;
+    sqlRow->addWidget(SQLLabel);
+    sqlRow->addWidget(QueryStateLabel, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* b : {static_cast<QWidget*>(LoadSQLBtn), static_cast<QWidget*>(SaveSQLBtn),
+                       static_cast<QWidget*>(RunSQLBtn), static_cast<QWidget*>(CancelSQLBtn)})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(DBNavigator1);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseOKBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 2);
+    layout->addLayout(sqlRow);
+    layout->addWidget(SQLEdit, 1);
+    layout->addLayout(buttons);
+    // Reading order: the result, the query, the buttons below from left to right.
+    SetTabChain({DBGrid1, SQLEdit, LoadSQLBtn, SaveSQLBtn, RunSQLBtn, CancelSQLBtn, DBNavigator1,
+                 CloseOKBtn});
+    SetStartSize(this, QSize(475, 405));
+    CentreOnScreen(this);
 
     OpenDialog1 = {QStringLiteral("*.sql"), QueryFilter, QStringLiteral("sql")};
     SaveDialog1 = OpenDialog1;
@@ -290,8 +304,10 @@ void TSelectVTNFileDlg::CancelSQLBtnClick()
 void TSelectVTNFileDlg::showRunning(bool running)
 {
     m_running = running;
-    RunSQLBtn->setVisible(!running);
-    CancelSQLBtn->setVisible(running);
+    // The one leaving goes first: for a moment with both in the row the window would widen,
+    // and it does not narrow again by itself.
+    (running ? RunSQLBtn : CancelSQLBtn)->hide();
+    (running ? CancelSQLBtn : RunSQLBtn)->show();
     QueryStateLabel->setText(running ? QStringLiteral("Running the query...") : QString());
     for (QWidget* w : {static_cast<QWidget*>(LoadSQLBtn), static_cast<QWidget*>(SaveSQLBtn),
                        static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBGrid1)})

@@ -6,19 +6,19 @@
 #include "DialogKit.h"
 #include "Prompts.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : TDBEditDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TAuthorCategoryAdd"));
     setWindowTitle(QStringLiteral("Add Author Category"));
     SetDialogFont(this, 14);
-    setFixedSize(495, 375);
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("Author categories"));
-    DBGrid1->setGeometry(8, 8, 479, 310);
     DBNavigator1 = new TDBNavigator(
         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast,
          TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
@@ -26,13 +26,21 @@ TAuthorCategoryAdd::TAuthorCategoryAdd(TDM& dm, QWidget* parent) : TDBEditDialog
         this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Author categories navigator"));
-    DBNavigator1->setGeometry(8, 330, 300, 32);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     OKBtn->setAutoDefault(false);
-    OKBtn->setGeometry(407, 330, 80, 32);
     connect(OKBtn, &QPushButton::clicked, this, &TAuthorCategoryAdd::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DBNavigator1);
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    SetTabChain({DBGrid1, DBNavigator1, OKBtn});
+    SetStartSize(this, QSize(495, 375));
 
     m_dm.TblSitesCat.SetIndexName("byDescription");
     DBGrid1->SetDataSource(&m_dm.DSSitesCat);

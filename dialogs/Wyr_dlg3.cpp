@@ -8,39 +8,46 @@
 #include "FieldGuard.h"
 #include "Prompts.h"
 
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QVBoxLayout>
 
 TSelectVTNAuthor::TSelectVTNAuthor(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TSelectVTNAuthor"));
     setWindowTitle(QStringLiteral("Select Author(s)"));
     SetDialogFont(this, 14);
-    setFixedSize(348, 375);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(348 / 2, 375 / 2));
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("Authors"));
     DBGrid1->SetReadOnly(true);
-    DBGrid1->setGeometry(8, 8, 332, 290);
-    LocateLabel = new QLabel(QStringLiteral("Locate"), this);
-    LocateLabel->setGeometry(8, 306, 60, 24);
+    LocateLabel = new QLabel(QStringLiteral("&Locate"), this);
     LocateAuthor = new QLineEdit(this);
     LocateAuthor->setObjectName(QStringLiteral("LocateAuthor"));
     LocateAuthor->setAccessibleName(QStringLiteral("Locate"));
-    LocateAuthor->setGeometry(70, 306, 270, 24);
     GuardField(LocateAuthor, TWrittenAs::Nothing);
     LocateLabel->setBuddy(LocateAuthor);
-    BtnExit = new QPushButton(QStringLiteral("OK"), this);
+    BtnExit = new QPushButton(QStringLiteral("&OK"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setAccessibleName(QStringLiteral("OK"));
     BtnExit->setDefault(true);
-    BtnExit->setGeometry(260, 338, 80, 30);
+
+    auto* locate = new QHBoxLayout;
+    locate->addWidget(LocateLabel);
+    locate->addWidget(LocateAuthor, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(locate);
+    layout->addLayout(buttons);
+    SetTabChain({DBGrid1, LocateAuthor, BtnExit});
+    SetStartSize(this, QSize(348, 375));
+    CentreOnScreen(this);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::accept);
     connect(LocateAuthor, &QLineEdit::textChanged, this,
             [this]() { Guarded(this, [this]() { LocateAuthorChange(); }); });

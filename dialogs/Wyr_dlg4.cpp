@@ -7,8 +7,11 @@
 #include "DialogKit.h"
 #include "Prompts.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr std::int64_t ComponentGroupID = 1;
@@ -19,34 +22,43 @@ TCategoryAddDlg::TCategoryAddDlg(TDM& dm, QWidget* parent) : TDBEditDialog(paren
     setObjectName(QStringLiteral("TCategoryAddDlg"));
     setWindowTitle(QStringLiteral("Add Author Category"));
     SetDialogFont(this, 14);
-    setFixedSize(495, 375);
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("File Category Name"));
-    DBGrid1->setGeometry(8, 8, 250, 310);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     PanelC = new QWidget(this);
     PanelC->setObjectName(QStringLiteral("PanelC"));
     PanelC->setAccessibleName(QStringLiteral("Compilers"));
-    PanelC->setGeometry(266, 8, 221, 310);
+    PanelC->setFocusPolicy(Qt::NoFocus);
     DBNavigator1 = new TDBNavigator(
         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
         this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Categories navigator"));
-    DBNavigator1->setGeometry(8, 330, 128, 32);
     DBNavigator2 = new TDBNavigator(
         {TNavigateBtn::nbInsert, TNavigateBtn::nbPost, TNavigateBtn::nbCancel}, this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setAccessibleName(QStringLiteral("Categories editing"));
-    DBNavigator2->setGeometry(144, 330, 96, 32);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     OKBtn->setAutoDefault(false);
-    OKBtn->setGeometry(407, 330, 80, 32);
     connect(OKBtn, &QPushButton::clicked, this, &TCategoryAddDlg::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DBNavigator1);
+    buttons->addWidget(DBNavigator2);
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(DBGrid1, 0, 0);
+    layout->addWidget(PanelC, 0, 1);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    // The grid as wide as the panel, as drawn; both take the room the dialog grows by.
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(0, 1);
 
     TVTNTable& cat = m_dm.TblFilesCat;
     DBGrid1->SetDataSource(&m_dm.DSFilesCat);
@@ -56,6 +68,12 @@ TCategoryAddDlg::TCategoryAddDlg(TDM& dm, QWidget* parent) : TDBEditDialog(paren
     cat.BeforePost = [](TVTNTable& t) { t.SetInteger("FileGrpID", ComponentGroupID); };
     cat.SetFileGroupFilter(ComponentGroupID);
     CreateCompilerCheckBoxes();
+    QList<QWidget*> chain{DBGrid1};
+    for (TDBCheckBox* box : CompilerBoxes)
+        chain.append(box);
+    chain << DBNavigator1 << DBNavigator2 << OKBtn;
+    SetTabChain(chain);
+    SetStartSize(this, QSize(495, 375));
 }
 
 TCategoryAddDlg::~TCategoryAddDlg()
@@ -73,10 +91,12 @@ void TCategoryAddDlg::CreateCompilerCheckBoxes()
 {
     TVTNTable& compilers = m_dm.TblVTNComp;
     compilers.SetIndexName("byOrder");
-    const std::int64_t n = compilers.RecordCount();
-    const int width = PanelC->width();
-    const int h = static_cast<int>(PanelC->height() / (n + 1));
-    int i = 0;
+    // The boxes share the panel's height evenly, half a row free above the first and below the
+    // last, however high the panel grows; never closer than each box needs.
+    auto* rows = new QVBoxLayout(PanelC);
+    rows->setContentsMargins(10, 0, 10, 0);
+    rows->addStretch(1);
+    bool first = true;
     for (compilers.First(); !compilers.Eof(); compilers.Next()) {
         const std::string id = compilers.AsString("CompilerID");
         if (m_dm.TblFilesCat.FindField(id) < 0)
@@ -84,11 +104,13 @@ void TCategoryAddDlg::CreateCompilerCheckBoxes()
         auto* box =
             new TDBCheckBox(ToQ(compilers.AsString("Compilername")), DBGrid1, ToQ(id), PanelC);
         box->setObjectName(QStringLiteral("DBCheckBox_") + ToQ(id));
-        box->setGeometry(10, h * i + h / 2, width - 20, h);
-        box->setVisible(true);
+        if (!first)
+            rows->addStretch(2);
+        first = false;
+        rows->addWidget(box);
         CompilerBoxes.push_back(box);
-        ++i;
     }
+    rows->addStretch(1);
 }
 
 bool TCategoryAddDlg::Locate(const std::string& category)

@@ -7,10 +7,10 @@
 #include "DialogKit.h"
 #include "Prompts.h"
 
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
+#include <QVBoxLayout>
 
 TCategoryOtherAddDlg::TCategoryOtherAddDlg(TDM& dm, const std::string& groupName,
                                            std::int64_t groupID, QWidget* parent)
@@ -19,32 +19,37 @@ TCategoryOtherAddDlg::TCategoryOtherAddDlg(TDM& dm, const std::string& groupName
     setObjectName(QStringLiteral("TCategoryOtherAddDlg"));
     setWindowTitle(QStringLiteral("Add ") + ToQ(groupName) + QStringLiteral(" Category"));
     SetDialogFont(this, 14);
-    setFixedSize(308, 375);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(308 / 2, 375 / 2));
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("File Category Name"));
-    DBGrid1->setGeometry(8, 8, 292, 310);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBNavigator1 = new TDBNavigator(
         {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast},
         this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setAccessibleName(QStringLiteral("Categories navigator"));
-    DBNavigator1->setGeometry(8, 330, 112, 32);
     DBNavigator2 = new TDBNavigator(
         {TNavigateBtn::nbInsert, TNavigateBtn::nbPost, TNavigateBtn::nbCancel}, this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setAccessibleName(QStringLiteral("Categories editing"));
-    DBNavigator2->setGeometry(126, 330, 84, 32);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setAccessibleName(QStringLiteral("OK"));
     OKBtn->setAutoDefault(false);
-    OKBtn->setGeometry(228, 330, 72, 32);
     connect(OKBtn, &QPushButton::clicked, this, &TCategoryOtherAddDlg::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DBNavigator1);
+    buttons->addWidget(DBNavigator2);
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    SetTabChain({DBGrid1, DBNavigator1, DBNavigator2, OKBtn});
+    SetStartSize(this, QSize(308, 375));
+    CentreOnScreen(this);
 
     TVTNTable& cat = m_dm.TblFilesCat;
     cat.SetFileGroupFilter(groupID);

@@ -13,7 +13,6 @@ TSelectCoAuthor::TSelectCoAuthor(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TSelectCoAuthor"));
     setWindowTitle(QStringLiteral("Select Author(s)"));
     SetDialogFont(this, 15);
-    resize(300, 320);
 
     AuthorList = new TSortedListBox(this);
     AuthorList->setObjectName(QStringLiteral("AuthorList"));
@@ -38,6 +37,7 @@ TSelectCoAuthor::TSelectCoAuthor(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(AuthorList, 1);
     layout->addLayout(buttons);
+    SetStartSize(this, QSize(300, 320));
 }
 
 void TSelectCoAuthor::AddName(const std::string& name)

@@ -28,6 +28,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    // Two long captions side by side: on a narrow screen each takes two lines.
+    label->setWordWrap(true);
     return label;
 }
 } // namespace
@@ -37,7 +39,6 @@ TCoAuthorManager::TCoAuthorManager(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TCoAuthorManager"));
     setWindowTitle(QStringLiteral("Manage Co-Authors"));
     SetDialogFont(this, 15);
-    resize(600, 340);
 
     LabelWYR = makeLabel(this, QStringLiteral("LabelWYR"),
                          QStringLiteral("Authors included in the current WYR description"));
@@ -76,6 +77,7 @@ TCoAuthorManager::TCoAuthorManager(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    SetStartSize(this, QSize(600, 340));
 }
 
 void TCoAuthorManager::FillLists()

@@ -11,6 +11,7 @@ int RunSelectCoAuthorTests(int argc, char** argv);
 int RunCoAuthorManagerTests(int argc, char** argv);
 int RunHelpTests(int argc, char** argv);
 int RunPromptsTests(int argc, char** argv);
+int RunAccessibilityTests(int argc, char** argv);
 
 // Any warning fails the test, except the offscreen plugin's note about size hints.
 inline void FailOnUnexpectedWarnings()

@@ -10,5 +10,6 @@ int main(int argc, char** argv)
     failed += RunCoAuthorManagerTests(argc, argv);
     failed += RunHelpTests(argc, argv);
     failed += RunPromptsTests(argc, argv);
+    failed += RunAccessibilityTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }
