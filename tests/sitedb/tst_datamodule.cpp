@@ -9,6 +9,7 @@
 #include "SiteFixture.h"
 #include "VTNErrors.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -293,10 +294,15 @@ private slots:
         QVERIFY(dialog.OKBtn->isDefault());
         QVERIFY(!dialog.DownloadBtn->icon().isNull());
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        // A screen reader speaks what is shown, never the object names.
         for (QWidget* w :
              {static_cast<QWidget*>(dialog.MessageL), static_cast<QWidget*>(dialog.DownloadBtn),
-              static_cast<QWidget*>(dialog.CancelBtn), static_cast<QWidget*>(dialog.OKBtn)})
-            QCOMPARE(w->accessibleName(), w->objectName());
+              static_cast<QWidget*>(dialog.CancelBtn), static_cast<QWidget*>(dialog.OKBtn)}) {
+            const QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(spoken);
+            const QString name = spoken->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && name != w->objectName(), qPrintable(name));
+        }
 
         dialog.show();
         QTest::mouseClick(dialog.DownloadBtn, Qt::LeftButton);
