@@ -13,34 +13,12 @@
 #include <sys/socket.h>
 
 #include "Libpq.h"
+#include "ServerText.h"
 
 using namespace sitesql;
 using namespace queryrun;
 
 namespace {
-// Values as the server's text form gives them, typed by the column's type as Qt's driver does
-// for the types the site uses; any other type stays text.
-QVariant serverValue(const PGresult* r, int column)
-{
-    if (PQgetisnull(r, 0, column))
-        return QVariant();
-    const char* text = PQgetvalue(r, 0, column);
-    switch (PQftype(r, column)) {
-    case 16: // bool
-        return QVariant(text[0] == 't');
-    case 20: // int8
-    case 21: // int2
-    case 23: // int4
-    case 26: // oid
-        return QVariant(QByteArray(text).toLongLong());
-    case 700: // float4
-    case 701: // float8
-        return QVariant(QByteArray(text).toDouble());
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(r, 0, column)));
-    }
-}
-
 QString serverText(const PGresult* r, PGconn* conn)
 {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -326,7 +304,7 @@ void TQueryConnection::TImpl::runServer(const QString& sql, const TQueryLimits& 
             QVector<QVariant> row;
             row.reserve(PQnfields(r));
             for (int i = 0; i < PQnfields(r); ++i)
-                row.push_back(serverValue(r, i));
+                row.push_back(ServerValue(r, 0, i));
             keep(result, std::move(row), bytes, limits, full);
             if (full && !stopped) {
                 stopped = true;

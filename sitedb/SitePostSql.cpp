@@ -2,6 +2,7 @@
 
 #include "Libpq.h"
 #include "Paths.h"
+#include "ServerText.h"
 #include "SiteMessages.h"
 #include "VTNErrors.h"
 
@@ -137,24 +138,12 @@ public:
     }
     QVariant value(int column) const override
     {
-        if (!Result || Row < 0 || PQgetisnull(Result, Row, column))
+        if (!Result || Row < 0)
             return QVariant();
-        const char* text = PQgetvalue(Result, Row, column);
-        switch (PQftype(Result, column)) {
-        case 16: // bool
-            return QVariant(text[0] == 't');
-        case 20: // int8
-        case 21: // int2
-        case 23: // int4
-        case 26: // oid
-            return QVariant(QByteArray(text).toLongLong());
-        case 700:  // float4
-        case 701:  // float8
-        case 1700: // numeric
-            return QVariant(QByteArray(text).toDouble());
-        default:
-            return QVariant(QString::fromUtf8(text, PQgetlength(Result, Row, column)));
-        }
+        // Qt's driver reads a numeric as floating point; the posting's values are compared with it.
+        if (PQftype(Result, column) == 1700 && !PQgetisnull(Result, Row, column))
+            return QVariant(QByteArray(PQgetvalue(Result, Row, column)).toDouble());
+        return ServerValue(Result, Row, column);
     }
     int columns() const override { return Result ? PQnfields(Result) : 0; }
     QString columnName(int column) const override
@@ -163,31 +152,6 @@ public:
     }
     void finish() override { clear(); }
 };
-
-// "?" marks as the server numbers its parameters, outside quoted text.
-QByteArray numberedMarks(const QString& sql)
-{
-    const QByteArray in = sql.toUtf8();
-    QByteArray out;
-    out.reserve(in.size() + 16);
-    char quote = 0;
-    int n = 0;
-    for (const char c : in) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            out += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-        } else if (c == '?') {
-            out += '$' + QByteArray::number(++n);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::atomic<int> serverNames{0};
 
@@ -322,7 +286,7 @@ TPostRows& TPostSql::run(const QString& sql, const QVariantList& binds, const QS
         } else {
             made->Name = "wyr_post_" + QByteArray::number(++serverNames);
             PGresult* result = PQprepare(m->Server, made->Name.constData(),
-                                         numberedMarks(sql).constData(), 0, nullptr);
+                                         NumberedParameters(sql).constData(), 0, nullptr);
             const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
             const QString error = ok ? QString() : TImpl::serverError(result, m->Server);
             PQclear(result);

@@ -5,6 +5,7 @@
 #include "StatementWatch.h"
 
 #include "Libpq.h"
+#include "ServerText.h"
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -326,31 +327,6 @@ void TVTNDatabase::DropStatements()
     ++m_generation;
 }
 
-namespace {
-// The server numbers its parameters: each "?" outside quotes becomes $1, $2 and so on.
-QByteArray numberedParameters(const QString& sql)
-{
-    const QByteArray text = sql.toUtf8();
-    QByteArray out;
-    out.reserve(text.size() + 16);
-    char quote = 0;
-    int n = 0;
-    for (const char c : text) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '?') {
-            out += '$' + QByteArray::number(++n);
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-} // namespace
-
 // Qt names the handle's type after the client library's struct or its typedef.
 void TVTNDatabase::findHandles()
 {
@@ -379,7 +355,7 @@ QByteArray TVTNDatabase::ServerStatement(const QString& sql, QString& failure)
     // A server prepares on its side: a round trip like any statement.
     const TWatchedStatement watched = WatchStatement();
     PGresult* prepared =
-        PQprepare(m_server, name.constData(), numberedParameters(sql).constData(), 0, nullptr);
+        PQprepare(m_server, name.constData(), NumberedParameters(sql).constData(), 0, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
     PQclear(prepared);
     if (!ok) {
