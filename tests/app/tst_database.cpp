@@ -402,6 +402,22 @@ private slots:
             linkUploader ? 3 : 2);
     }
 
+    // What is typed over an imported upload is asked about before the window closes.
+    void importedUploadChangedAsksBeforeClosing()
+    {
+        start(QString::fromLatin1(UploadSql));
+        prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
+        Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
+        QCOMPARE(prompts->Errors, QStringList());
+        w->FileVersion->setFocus();
+        w->FileVersion->selectAll();
+        QTest::keyClicks(w->FileVersion, QStringLiteral("1"));
+        prompts->SaveAnswers.push_back(TSaveAnswer::Cancel);
+        QVERIFY(!w->close());
+        QVERIFY(prompts->SaveAnswers.empty());
+        QCOMPARE(w->FileVersion->text(), QStringLiteral("1"));
+    }
+
     void importWithoutAuthorsOrPlatform()
     {
         // No link rows, no platform, a lower-case first letter of ExtDescFile.
