@@ -5,6 +5,7 @@
 #include "DescriptionRules.h"
 #include "MessageLine.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ private slots:
     void previewHandOverAsTheDesktopAnswered_data();
     void previewHandOverAsTheDesktopAnswered();
     void authorCommandsSaySo();
+    void spokenByRoleAndLabel();
 };
 
 void TestWindow::titleNamesTheFile_data()
@@ -290,6 +292,28 @@ void TestWindow::authorCommandsSaySo()
     QCOMPARE(line->Status(), QStringLiteral("Author Lee Soft deleted from the description."));
     QCOMPARE(authorNames(w), std::vector<std::string>{"John Smith"});
     QVERIFY(f.Prompts->Messages.isEmpty());
+}
+
+// Assistive technology hears the wizard as a window, and the note's box by what its label says
+// rather than by the character count its hint shows.
+void TestWindow::spokenByRoleAndLabel()
+{
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    waitUntilSettled(w);
+    if (QTest::currentTestFailed())
+        return;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    auto* note = control<QWidget>(w, "AdditionalNote");
+    QVERIFY(note);
+    note->setToolTip(QStringLiteral("12"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(note);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("Additional info"));
 }
 
 QTEST_MAIN(TestWindow)
