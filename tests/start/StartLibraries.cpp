@@ -73,9 +73,18 @@ protected:
             "HOME=" + m_folder.string()};
         if (run.Wizard)
             env.push_back(std::string("LD_PRELOAD=") + FIRST_PAINT_SHIM);
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("PATH=", 0) == 0)
-                env.push_back(*e);
+        // A sanitized build keeps its options; its runtime, which the shim is preloaded before,
+        // is told not to refuse that order.
+        std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e);
+            if (entry.rfind("PATH=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+                entry.rfind("UBSAN_OPTIONS=", 0) == 0)
+                env.push_back(entry);
+            else if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+                asan = entry + ":verify_asan_link_order=0";
+        }
+        env.push_back(asan);
         std::vector<char*> argv, envp;
         for (std::string& a : args)
             argv.push_back(a.data());
