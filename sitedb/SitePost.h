@@ -69,7 +69,9 @@ struct TSitePostReport
 
 // Posts descriptions on one open connection to the site (either engine). Reads the site's layout
 // (the FILES columns, declared column sizes, the unique index on FileName) on first use and keeps
-// it for its life: make one per batch, or one per post from the wizard.
+// it for its life: make one per batch, or one per post from the wizard. It keeps its statements
+// prepared on the connection, so it ends before the connection closes (an SQLite connection that
+// still has statements of its own cannot close and stays open).
 //
 // The connection must have no transaction open (TVTNDatabase::EndRead first); each Post runs in
 // a transaction of its own, ended before it returns. Posts of two connections at once are taken

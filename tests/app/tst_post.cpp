@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 
 namespace {
 
@@ -85,7 +86,8 @@ class TestPostRoundTrip : public QObject
         tool.Open(site);
         TVTNInfoClass record;
         LoadSiteReference(tool, record);
-        TSitePost toolPost(tool.Database());
+        // A poster keeps its statements on the connection: it ends before the connection closes.
+        auto toolPost = std::make_unique<TSitePost>(tool.Database());
         const QString wyr = beside("roundtrip.wyr");
 
         int posted = 0;
@@ -98,7 +100,7 @@ class TestPostRoundTrip : public QObject
             w->Info->Authors->ExcludeName.clear();
             w->Info->SaveToFile(PathFromQ(wyr));
             const TSitePostReport fromFile =
-                PostDescriptionFile(toolPost, record, PathFromQ(wyr), false);
+                PostDescriptionFile(*toolPost, record, PathFromQ(wyr), false);
             QVERIFY2(fromFile.Accepted() && !writes(fromFile) && fromFile.FileID == id,
                      qPrintable(QString::number(id) + QLatin1Char(' ') + fromFile.Text()));
 
@@ -116,6 +118,7 @@ class TestPostRoundTrip : public QObject
             ++posted;
         }
         QVERIFY(posted >= 80);
+        toolPost.reset();
         tool.Close();
         QCOMPARE(dump(site), before);
         QFile::remove(wyr);
