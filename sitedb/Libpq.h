@@ -42,16 +42,15 @@
     X(PQtransactionStatus)                                                                         \
     X(PQunescapeBytea)
 
-namespace __attribute__((visibility("hidden"))) wyrpq
-{
-    // Loads the library once; an error (EVTNError) names the package when it cannot. Called where a
-    // server connection is made or taken over; every other function needs one of its handles.
-    void RequireLibpq();
+namespace [[gnu::visibility("hidden")]] wyrpq {
+// Loads the library once; an error (EVTNError) names the package when it cannot. Called where a
+// server connection is made or taken over; every other function needs one of its handles.
+void RequireLibpq();
 
 #define WYR_LIBPQ_DECLARE(name) decltype(::name) name;
-    WYR_LIBPQ_FUNCTIONS(WYR_LIBPQ_DECLARE)
+WYR_LIBPQ_FUNCTIONS(WYR_LIBPQ_DECLARE)
 #undef WYR_LIBPQ_DECLARE
-} // namespace wyrpq
+} // namespace gnu::visibility("hidden")]]wyrpq
 
 #define PQcancel wyrpq::PQcancel
 #define PQclear wyrpq::PQclear
