@@ -42,7 +42,9 @@
     X(PQtransactionStatus)                                                                         \
     X(PQunescapeBytea)
 
-namespace [[gnu::visibility("hidden")]] wyrpq {
+// Hidden, so that a forwarder never takes the place of libpq's own function in another library.
+#pragma GCC visibility push(hidden)
+namespace wyrpq {
 // Loads the library once; an error (EVTNError) names the package when it cannot. Called where a
 // server connection is made or taken over; every other function needs one of its handles.
 void RequireLibpq();
@@ -50,7 +52,8 @@ void RequireLibpq();
 #define WYR_LIBPQ_DECLARE(name) decltype(::name) name;
 WYR_LIBPQ_FUNCTIONS(WYR_LIBPQ_DECLARE)
 #undef WYR_LIBPQ_DECLARE
-} // namespace gnu::visibility("hidden")]]wyrpq
+} // namespace wyrpq
+#pragma GCC visibility pop
 
 #define PQcancel wyrpq::PQcancel
 #define PQclear wyrpq::PQclear
