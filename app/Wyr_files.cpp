@@ -207,10 +207,11 @@ void TFormVTNMain::BtnReadWyrFileClick()
         return;
     if (!mayReplaceDescription())
         return;
-    TFileDialogSpec spec{QStringLiteral("*.wyr"), QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
-                         QStringLiteral("wyr")};
-    spec.Folder = LastDescriptionFolder();
-    const QString fileName = Prompts().OpenFileName(this, spec);
+    TFileDialogRequest request{QStringLiteral("*.wyr"),
+                               QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
+                               QStringLiteral("wyr")};
+    request.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().OpenFileName(this, request);
     KeepDescriptionFolder(fileName);
     if (!fileName.isEmpty())
         readFile(fileName, false);
@@ -222,10 +223,11 @@ void TFormVTNMain::BtnReadInfFileClick()
         return;
     if (!mayReplaceDescription())
         return;
-    TFileDialogSpec spec{QStringLiteral("*.inf"),
-                         QStringLiteral("Orrel Builder file (*.inf)|*.inf"), QStringLiteral("wyr")};
-    spec.Folder = LastDescriptionFolder();
-    const QString fileName = Prompts().OpenFileName(this, spec);
+    TFileDialogRequest request{QStringLiteral("*.inf"),
+                               QStringLiteral("Orrel Builder file (*.inf)|*.inf"),
+                               QStringLiteral("wyr")};
+    request.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().OpenFileName(this, request);
     KeepDescriptionFolder(fileName);
     if (!fileName.isEmpty())
         readFile(fileName, true);
@@ -284,10 +286,10 @@ bool TFormVTNMain::SaveDescription()
 
 QString TFormVTNMain::ChooseSaveName()
 {
-    TFileDialogSpec spec{ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"),
-                         QStringLiteral("wyr")};
-    spec.Folder = LastDescriptionFolder();
-    const QString fileName = Prompts().SaveFileName(this, spec);
+    TFileDialogRequest request{ProposedSaveName(), QStringLiteral("Information (*.wyr)|*.wyr"),
+                               QStringLiteral("wyr")};
+    request.Folder = LastDescriptionFolder();
+    const QString fileName = Prompts().SaveFileName(this, request);
     KeepDescriptionFolder(fileName);
     return fileName;
 }

@@ -58,14 +58,14 @@ TStart readCommandLine(int argc, char* argv[])
     }
     try {
         // Qt's own options of the window system pass to QApplication, which takes them.
-        const TCommandSpec spec{.Options = {{.Name = "-platform", .TakesValue = true},
-                                            {.Name = "-display", .TakesValue = true},
-                                            {.Name = "-style", .TakesValue = true},
-                                            {.Name = "-geometry", .TakesValue = true},
-                                            {.Name = "-reverse"},
-                                            {.Name = "--new-window"}},
-                                .MaxOperands = 1};
-        const TParsedArguments parsed = ParseArguments(args, spec);
+        const TCommandSyntax syntax{.Options = {{.Name = "-platform", .TakesValue = true},
+                                                {.Name = "-display", .TakesValue = true},
+                                                {.Name = "-style", .TakesValue = true},
+                                                {.Name = "-geometry", .TakesValue = true},
+                                                {.Name = "-reverse"},
+                                                {.Name = "--new-window"}},
+                                    .MaxOperands = 1};
+        const TParsedArguments parsed = ParseArguments(args, syntax);
         if (!parsed.Operands.empty())
             start.FileName = PathToQ(parsed.Operands[0]);
         start.NewWindow = parsed.Has("--new-window");

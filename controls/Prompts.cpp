@@ -33,9 +33,9 @@ QString QtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString ProposedName(const TFileDialogSpec& spec)
+QString ProposedName(const TFileDialogRequest& request)
 {
-    return spec.FileName.contains(QLatin1Char('*')) ? QString() : spec.FileName;
+    return request.FileName.contains(QLatin1Char('*')) ? QString() : request.FileName;
 }
 } // namespace
 
@@ -150,32 +150,32 @@ QString OpenDialogFilter(const QString& filter)
     return own.isEmpty() ? all : own + QStringLiteral(";;") + all;
 }
 
-QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
+QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogRequest& request)
 {
     ActionWaitsForUser();
-    QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(spec.Filter));
+    QFileDialog dlg(parent, QString(), QString(), OpenDialogFilter(request.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(spec.MayNotExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(request.MayNotExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
-    dlg.setDefaultSuffix(spec.DefaultExt);
-    if (!spec.Folder.isEmpty())
-        dlg.setDirectory(spec.Folder);
-    dlg.selectFile(ProposedName(spec));
+    dlg.setDefaultSuffix(request.DefaultExt);
+    if (!request.Folder.isEmpty())
+        dlg.setDirectory(request.Folder);
+    dlg.selectFile(ProposedName(request));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
 }
 
-QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogSpec& spec)
+QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogRequest& request)
 {
     ActionWaitsForUser();
-    QFileDialog dlg(parent, QString(), QString(), QtFilter(spec.Filter));
+    QFileDialog dlg(parent, QString(), QString(), QtFilter(request.Filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(spec.DefaultExt);
-    if (!spec.Folder.isEmpty())
-        dlg.setDirectory(spec.Folder);
-    dlg.selectFile(ProposedName(spec));
+    dlg.setDefaultSuffix(request.DefaultExt);
+    if (!request.Folder.isEmpty())
+        dlg.setDirectory(request.Folder);
+    dlg.selectFile(ProposedName(request));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

@@ -13,7 +13,7 @@ class QWidget;
 // The application title that captions the message boxes.
 QString ApplicationTitle();
 
-struct TFileDialogSpec
+struct TFileDialogRequest
 {
     QString FileName;   // proposed name, such as "*.wyr" or "mycomp.wyr"
     QString Filter;     // in the "Text (*.ext)|*.ext" form of the system
@@ -49,8 +49,8 @@ public:
     // of Esc and the close box, so that no key drops anything unasked.
     virtual TAnswer AskYesNoCancel(QWidget* parent, const QString& question) = 0;
     // Full name of the chosen file, or an empty string when the user cancelled.
-    virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
-    virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
+    virtual QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
+    virtual QString SaveFileName(QWidget* parent, const TFileDialogRequest& request) = 0;
     // Shows a modal dialog and gives its result (QDialog::Accepted or Rejected).
     virtual int ExecModal(QDialog& dialog) = 0;
     // Hands a file or an address to the desktop's default program; returns at once. opened,
@@ -73,8 +73,8 @@ public:
     bool Confirm(QWidget* parent, const QString& question) override;
     TSaveAnswer AskSave(QWidget* parent, const QString& question) override;
     TAnswer AskYesNoCancel(QWidget* parent, const QString& question) override;
-    QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
-    QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
+    QString OpenFileName(QWidget* parent, const TFileDialogRequest& request) override;
+    QString SaveFileName(QWidget* parent, const TFileDialogRequest& request) override;
     int ExecModal(QDialog& dialog) override;
     void OpenWithShell(const QString& target,
                        std::function<void(bool opened)> opened = {}) override;

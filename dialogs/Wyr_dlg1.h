@@ -47,8 +47,8 @@ public:
     QLabel* QueryStateLabel = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
     QPushButton* CloseOKBtn = nullptr;
-    TFileDialogSpec OpenDialog1;
-    TFileDialogSpec SaveDialog1;
+    TFileDialogRequest OpenDialog1;
+    TFileDialogRequest SaveDialog1;
 
     void done(int result) override;
     void reject() override;

@@ -10,7 +10,7 @@ std::optional<std::string> TParsedArguments::Value(const std::string& option) co
     return it->second;
 }
 
-TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCommandSpec& spec)
+TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCommandSyntax& syntax)
 {
     TParsedArguments parsed;
     auto fail = [](const std::string& problem) { throw TUsageError{problem}; };
@@ -26,20 +26,20 @@ TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCom
             parsed.Operands.push_back(a);
             continue;
         }
-        if (spec.OptionsFirst && !parsed.Operands.empty())
+        if (syntax.OptionsFirst && !parsed.Operands.empty())
             fail(a +
                  " after the first argument (options come first; a file whose name begins "
                  "with \"-\" is written \"./" +
                  a + "\")");
         const std::size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
         const std::string name = a.substr(0, equals);
-        const auto spec_it =
-            std::find_if(spec.Options.begin(), spec.Options.end(), [&name](const TOptionSpec& o) {
+        const auto option_it = std::find_if(
+            syntax.Options.begin(), syntax.Options.end(), [&name](const TOptionSyntax& o) {
                 return o.Name == name || (!o.ShortName.empty() && o.ShortName == name);
             });
-        if (spec_it == spec.Options.end())
+        if (option_it == syntax.Options.end())
             fail("unknown option " + a);
-        const TOptionSpec& option = *spec_it;
+        const TOptionSyntax& option = *option_it;
         if (parsed.Has(option.Name))
             fail(option.Name + " given twice");
         std::string value;
@@ -66,9 +66,9 @@ TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCom
         parsed.m_values[option.Name] = value;
     }
     const std::size_t count = parsed.Operands.size();
-    if (count < spec.MinOperands)
+    if (count < syntax.MinOperands)
         fail(count == 0 ? "arguments missing" : "too few arguments");
-    if (count > spec.MaxOperands)
+    if (count > syntax.MaxOperands)
         fail("too many arguments");
     return parsed;
 }

@@ -12,7 +12,7 @@
 // The exit status of every wrong usage (BSD's EX_USAGE).
 constexpr int ExitUsage = 64;
 
-struct TOptionSpec
+struct TOptionSyntax
 {
     std::string Name{}; // "--site"
     bool TakesValue = false;
@@ -22,9 +22,9 @@ struct TOptionSpec
     bool (*OptionalValue)(const std::string& next) = nullptr;
 };
 
-struct TCommandSpec
+struct TCommandSyntax
 {
-    std::vector<TOptionSpec> Options{};
+    std::vector<TOptionSyntax> Options{};
     std::size_t MinOperands = 0;
     std::size_t MaxOperands = 0; // Unbounded for no limit
     // Options only before the first operand; a later word beginning with "-" is refused.
@@ -41,7 +41,7 @@ public:
     std::optional<std::string> Value(const std::string& option) const;
 
 private:
-    friend TParsedArguments ParseArguments(const std::vector<std::string>&, const TCommandSpec&);
+    friend TParsedArguments ParseArguments(const std::vector<std::string>&, const TCommandSyntax&);
     std::map<std::string, std::string> m_values;
 };
 
@@ -53,4 +53,4 @@ struct TUsageError
 
 // Throws TUsageError: an unknown option, one given twice, a value missing, empty or given to an
 // option that takes none, too few or too many operands.
-TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCommandSpec& spec);
+TParsedArguments ParseArguments(const std::vector<std::string>& args, const TCommandSyntax& syntax);

@@ -85,13 +85,13 @@ int main(int argc, char* argv[])
         std::fputs(Usage, stdout);
         return 0;
     }
-    const TCommandSpec spec{.Options = {{.Name = "--replace"}, {.Name = "--from-paradox"}},
-                            .MinOperands = 2,
-                            .MaxOperands = TCommandSpec::Unbounded,
-                            .OptionsFirst = true};
+    const TCommandSyntax syntax{.Options = {{.Name = "--replace"}, {.Name = "--from-paradox"}},
+                                .MinOperands = 2,
+                                .MaxOperands = TCommandSyntax::Unbounded,
+                                .OptionsFirst = true};
     TParsedArguments parsed;
     try {
-        parsed = ParseArguments(args, spec);
+        parsed = ParseArguments(args, syntax);
     } catch (const TUsageError& e) {
         return usageError(e.Problem);
     }

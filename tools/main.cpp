@@ -382,12 +382,12 @@ bool namesASite(const std::string& next)
 struct TToolCommand
 {
     const char* Name;
-    TCommandSpec Spec;
+    TCommandSyntax Syntax;
     int (*Run)(const TParsedArguments&);
 };
 
 using TArgs = const TParsedArguments&;
-constexpr std::size_t Any = TCommandSpec::Unbounded;
+constexpr std::size_t Any = TCommandSyntax::Unbounded;
 
 const std::vector<TToolCommand>& commands()
 {
@@ -457,7 +457,7 @@ int run(const std::vector<std::string>& args)
             continue;
         TParsedArguments parsed;
         try {
-            parsed = ParseArguments({args.begin() + 1, args.end()}, c.Spec);
+            parsed = ParseArguments({args.begin() + 1, args.end()}, c.Syntax);
         } catch (const TUsageError& e) {
             return usage(command + ": " + e.Problem);
         }

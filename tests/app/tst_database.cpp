@@ -747,15 +747,15 @@ private slots:
         dlg.LoadSQLBtn->click();
         QCOMPARE(dlg.SQLEdit->toPlainText(),
                  QStringLiteral("SELECT *\nFROM \"Files.db\"\nWHERE FileID = 1001"));
-        QCOMPARE(prompts->OpenSpecs.size(), 1);
-        QCOMPARE(prompts->OpenSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
-        QCOMPARE(prompts->OpenSpecs[0].DefaultExt, QStringLiteral("sql"));
-        QCOMPARE(prompts->OpenSpecs[0].FileName, QStringLiteral("*.sql"));
+        QCOMPARE(prompts->OpenRequests.size(), 1);
+        QCOMPARE(prompts->OpenRequests[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
+        QCOMPARE(prompts->OpenRequests[0].DefaultExt, QStringLiteral("sql"));
+        QCOMPARE(prompts->OpenRequests[0].FileName, QStringLiteral("*.sql"));
         prompts->FileAnswers.push_back(beside("query.sql"));
         dlg.SaveSQLBtn->click();
         QCOMPARE(readBeside("query.sql"),
                  QByteArray("SELECT *\r\nFROM \"Files.db\"\r\nWHERE FileID = 1001\r\n"));
-        QCOMPARE(prompts->SaveSpecs[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
+        QCOMPARE(prompts->SaveRequests[0].Filter, QStringLiteral("Query File (*.sql)|*.sql"));
     }
 
     // A query naming letters the code page lacks is saved as marked UTF-8 and comes back whole;

@@ -145,8 +145,8 @@ void TestFiles::typicalRun()
 
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("mycomp.wyr"));
     w.IniSaveBtnClick();
-    QCOMPARE(f.Prompts->SaveSpecs.size(), 1);
-    QCOMPARE(f.Prompts->SaveSpecs.first().FileName, QStringLiteral("mycomp.wyr"));
+    QCOMPARE(f.Prompts->SaveRequests.size(), 1);
+    QCOMPARE(f.Prompts->SaveRequests.first().FileName, QStringLiteral("mycomp.wyr"));
     const QByteArray expected = crlf({"[VTN upload]",
                                       "File Name=mycomp.zip",
                                       "Replace File=",
@@ -225,7 +225,8 @@ void TestFiles::openReconcilesAuthors()
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
     w.BtnReadWyrFileClick();
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QCOMPARE(f.Prompts->OpenSpecs.first().Filter, QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"));
+    QCOMPARE(f.Prompts->OpenRequests.first().Filter,
+             QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"));
     QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Ann Lee", "Bob Stone"}));
     // The stored co-author's data wins; an unknown author joins the co-authors.
     QCOMPARE(w.Info->Authors->Items(1).EMail, std::string("ann@stored.example"));
@@ -496,8 +497,8 @@ void TestFiles::saveProposal()
     f.Window->FName->setText(name);
     f.Prompts->FileAnswers.push_back(QString());
     f.Window->IniSaveBtnClick();
-    QCOMPARE(f.Prompts->SaveSpecs.first().FileName, proposal);
-    QCOMPARE(f.Prompts->SaveSpecs.first().Filter, QStringLiteral("Information (*.wyr)|*.wyr"));
+    QCOMPARE(f.Prompts->SaveRequests.first().FileName, proposal);
+    QCOMPARE(f.Prompts->SaveRequests.first().Filter, QStringLiteral("Information (*.wyr)|*.wyr"));
 }
 
 void TestFiles::saveReplacesOlderFileWhole()
@@ -668,7 +669,7 @@ void TestFiles::importInfFile()
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("old.inf"));
     w.BtnReadInfFileClick();
     QVERIFY(f.Prompts->Errors.isEmpty());
-    QCOMPARE(f.Prompts->OpenSpecs.first().Filter,
+    QCOMPARE(f.Prompts->OpenRequests.first().Filter,
              QStringLiteral("Orrel Builder file (*.inf)|*.inf"));
     QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
     QCOMPARE(w.FName->text(), QStringLiteral("http://old.example/files/old.zip"));

@@ -358,9 +358,9 @@ void TestKeyboard::commandKeys()
 
     // A button's Alt letter clicks it a moment later.
     const auto did = [&]() -> QString {
-        if (!f.Prompts->OpenSpecs.isEmpty())
-            return QStringLiteral("open ") + f.Prompts->OpenSpecs.at(0).FileName;
-        if (!f.Prompts->SaveSpecs.isEmpty())
+        if (!f.Prompts->OpenRequests.isEmpty())
+            return QStringLiteral("open ") + f.Prompts->OpenRequests.at(0).FileName;
+        if (!f.Prompts->SaveRequests.isEmpty())
             return QStringLiteral("save");
         if (!f.Prompts->DialogTitles.isEmpty())
             return QStringLiteral("dialog ") + f.Prompts->DialogTitles.at(0);

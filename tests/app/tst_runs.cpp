@@ -207,20 +207,20 @@ void TestRuns::commandsWaitForTheUploader()
     QCOMPARE(page(w), 1);
     f.Prompts->FileAnswers.push_back(beside("in.wyr"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(f.Prompts->OpenSpecs.size(), 0);
+    QCOMPARE(f.Prompts->OpenRequests.size(), 0);
     QCOMPARE(page(w), 1);
     QVERIFY(!w.NextBtn->isEnabled());
     QVERIFY2(w.MessageLine->text().startsWith(QStringLiteral("Store your uploader data first")),
              qPrintable(w.MessageLine->text()));
     w.IniSaveBtnClick();
     w.CreateHTMLClick();
-    QCOMPARE(f.Prompts->SaveSpecs.size(), 0);
+    QCOMPARE(f.Prompts->SaveRequests.size(), 0);
     QVERIFY(!QFile::exists(beside("check.htm")));
     // Once the uploader is stored, Ctrl+O opens.
     w.AuthorName->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(f.Prompts->OpenSpecs.size(), 1);
+    QCOMPARE(f.Prompts->OpenRequests.size(), 1);
     QCOMPARE(w.FName->text(), QStringLiteral("in.zip"));
     QCOMPARE(f.Prompts->Errors, QStringList());
     removeBeside("in.wyr");

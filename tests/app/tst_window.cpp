@@ -144,12 +144,12 @@ void TestWindow::dialogsStartInTheLastFolder()
         f.Prompts->FileAnswers.push_back(dir + QStringLiteral("/mycomp.wyr"));
         press(w, "IniSaveBtn");
         QVERIFY(f.Prompts->Errors.isEmpty());
-        QCOMPARE(f.Prompts->SaveSpecs.constLast().Folder, QString());
+        QCOMPARE(f.Prompts->SaveRequests.constLast().Folder, QString());
         QVERIFY(QFile::exists(dir + QStringLiteral("/mycomp.wyr")));
         // The open dialog of the same run starts where the save went.
         f.Prompts->FileAnswers.push_back(QString());
         press(w, "BtnReadWyrFile");
-        QCOMPARE(f.Prompts->OpenSpecs.constLast().Folder, dir);
+        QCOMPARE(f.Prompts->OpenRequests.constLast().Folder, dir);
     }
     if (removed)
         QVERIFY(QDir(dir).removeRecursively());
@@ -158,10 +158,10 @@ void TestWindow::dialogsStartInTheLastFolder()
     TFormVTNMain& w = f.StartWithUploader();
     f.Prompts->FileAnswers.push_back(QString());
     press(w, "BtnReadInfFile");
-    QCOMPARE(f.Prompts->OpenSpecs.constLast().Folder, removed ? QString() : dir);
+    QCOMPARE(f.Prompts->OpenRequests.constLast().Folder, removed ? QString() : dir);
     f.Prompts->FileAnswers.push_back(QString());
     press(w, "IniSaveBtn");
-    QCOMPARE(f.Prompts->SaveSpecs.constLast().Folder, removed ? QString() : dir);
+    QCOMPARE(f.Prompts->SaveRequests.constLast().Folder, removed ? QString() : dir);
     QVERIFY(f.Prompts->Errors.isEmpty());
 }
 

@@ -32,13 +32,13 @@ public:
     {
         return Answer(AskAnswers, question, QStringLiteral("question: "), TAnswer::Cancel);
     }
-    QString OpenFileName(QWidget*, const TFileDialogSpec& spec) override
+    QString OpenFileName(QWidget*, const TFileDialogRequest& request) override
     {
-        return NextFile(spec, OpenSpecs);
+        return NextFile(request, OpenRequests);
     }
-    QString SaveFileName(QWidget*, const TFileDialogSpec& spec) override
+    QString SaveFileName(QWidget*, const TFileDialogRequest& request) override
     {
-        return NextFile(spec, SaveSpecs);
+        return NextFile(request, SaveRequests);
     }
     int ExecModal(QDialog& dialog) override
     {
@@ -78,8 +78,8 @@ public:
     QStringList Questions;
     QStringList DialogTitles;
     QStringList ShellTargets;
-    QList<TFileDialogSpec> OpenSpecs;
-    QList<TFileDialogSpec> SaveSpecs;
+    QList<TFileDialogRequest> OpenRequests;
+    QList<TFileDialogRequest> SaveRequests;
     QStringList Unexpected; // prompts that had no scripted answer
     int Beeps = 0;
 
@@ -97,11 +97,11 @@ private:
         answers.pop_front();
         return a;
     }
-    QString NextFile(const TFileDialogSpec& spec, QList<TFileDialogSpec>& specs)
+    QString NextFile(const TFileDialogRequest& request, QList<TFileDialogRequest>& requests)
     {
-        specs.append(spec);
+        requests.append(request);
         if (FileAnswers.empty()) {
-            Unexpected.append(QStringLiteral("file dialog: ") + spec.Filter);
+            Unexpected.append(QStringLiteral("file dialog: ") + request.Filter);
             return QString();
         }
         QString a = FileAnswers.front();

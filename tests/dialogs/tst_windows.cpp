@@ -450,9 +450,9 @@ void TestDialogWindows::selectFileAltLetters()
     TScriptedPrompts& prompts = site->Prompts;
     prompts.FileAnswers = {QString(), QString()};
     pressAlt(&d, altLetter(d.LoadSQLBtn->text()));
-    QTRY_COMPARE(prompts.OpenSpecs.size(), 1);
+    QTRY_COMPARE(prompts.OpenRequests.size(), 1);
     pressAlt(&d, altLetter(d.SaveSQLBtn->text()));
-    QTRY_COMPARE(prompts.SaveSpecs.size(), 1);
+    QTRY_COMPARE(prompts.SaveRequests.size(), 1);
     d.SQLEdit->setPlainText(QStringLiteral("SELECT FileID, FileName, VTNDir FROM FILES"));
     pressAlt(&d, altLetter(d.RunSQLBtn->text()));
     QTRY_VERIFY(d.CloseOKBtn->isEnabled());

@@ -19,7 +19,7 @@ namespace {
 const std::string Base = "http://dl.example/ftp/";
 const std::string Today = "07/03/2026";
 
-struct TCompilerSpec
+struct TCompilerRow
 {
     std::string ID;
     std::string Name;
@@ -55,7 +55,7 @@ std::string readFile(const fs::path& path)
 }
 
 // A record with the given compilers, loaded the way the reference data file gives them.
-std::unique_ptr<TVTNInfoClass> makeInfo(const std::vector<TCompilerSpec>& compilers)
+std::unique_ptr<TVTNInfoClass> makeInfo(const std::vector<TCompilerRow>& compilers)
 {
     auto info = std::make_unique<TVTNInfoClass>();
     TIniFile reference((fs::temp_directory_path() / "wyr-preview-never-written.dat").string(),
