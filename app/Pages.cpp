@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "Codec.h"
+#include "DescriptionRules.h"
 #include "InfoClass.h"
 #include "PageParts.h"
 #include "Pictures.h"
@@ -75,6 +76,7 @@ TCompatibilityPage::TCompatibilityPage(QWidget* parent) : QWidget(parent)
 
 void TCompatibilityPage::MakeRows(TVTNCompilerListEx& list, bool databaseMode, int firstTag)
 {
+    m_list = &list;
     const int n = list.Count();
     const QIcon pickFile = databaseMode ? WyrPicture(TWyrPicture::PickFile) : QIcon();
     for (int i = 0; i < n; ++i) {
@@ -94,6 +96,8 @@ void TCompatibilityPage::MakeRows(TVTNCompilerListEx& list, bool databaseMode, i
         c.Edit = e;
         e->clear();
         e->setVisible(true);
+        connect(check, &QCheckBox::toggled, this, &TCompatibilityPage::Edited);
+        connect(e, &QLineEdit::textChanged, this, &TCompatibilityPage::Edited);
         if (databaseMode) {
             auto* b = new QToolButton(m_rows);
             b->setObjectName(QStringLiteral("CompilerPick_") + ToQ(c.ID));
@@ -119,6 +123,14 @@ void TCompatibilityPage::MakeRows(TVTNCompilerListEx& list, bool databaseMode, i
             c.Button->setProperty("tag", row.ButtonTag);
     }
     layRows(list);
+}
+
+std::vector<TRefusal> TCompatibilityPage::Refusals() const
+{
+    TPageValues values;
+    for (int i = 0; m_list && i < m_list->Count() && !values.AnyCompatible; ++i)
+        values.AnyCompatible = m_list->Items(i).IsCompatible();
+    return PageRefusals(CompatibilityPage, values);
 }
 
 void TCompatibilityPage::layRows(TVTNCompilerListEx& list)
@@ -178,6 +190,7 @@ TSupportPage::TSupportPage(QWidget* parent) : QWidget(parent)
     column->addWidget(plea, 1);
 
     connect(m_support, &QCheckBox::toggled, this, &TSupportPage::showThanks);
+    connect(m_support, &QCheckBox::toggled, this, &TSupportPage::Edited);
 }
 
 void TSupportPage::Load(const TVTNInfoClass& info)

@@ -4,11 +4,14 @@
 // signals, and moves its part of the description between the record and its controls.
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class TVTNCompilerListEx;
 class TVTNInfoClass;
+struct TRefusal;
 
 // "Welcome": the greeting, and the commands that fill the pages from a file or the site.
 class TWelcomePage : public QWidget
@@ -43,13 +46,20 @@ public:
     // compiler's state in the row from then on. The rows' tags continue from firstTag.
     void MakeRows(TVTNCompilerListEx& list, bool databaseMode, int firstTag);
 
+    // What Next refuses on this page: no compiler of the rows ticked.
+    std::vector<TRefusal> Refusals() const;
+
 signals:
     // A row's pick button was pressed.
     void PickAsked(QWidget* button);
+    // A row's box was ticked or its other version changed.
+    void Edited();
 
 private:
     void layRows(TVTNCompilerListEx& list);
 
+    // The compilers the rows were made for.
+    const TVTNCompilerListEx* m_list = nullptr;
     QWidget* m_captions;
     QWidget* m_rows;
 };
@@ -63,6 +73,9 @@ public:
 
     void Load(const TVTNInfoClass& info);
     void Store(TVTNInfoClass& info) const;
+
+signals:
+    void Edited();
 
 private:
     void showThanks();

@@ -7,6 +7,7 @@
 #include "FileLocations.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "PageUploader.h"
 #include "Prompts.h"
 #include "VTNErrors.h"
 #include "Widgets.h"
@@ -22,9 +23,14 @@
 
 #include <utility>
 
+TListNavigator& TFormVTNMain::navigator() const
+{
+    return m_uploaderPage->Navigator();
+}
+
 bool TFormVTNMain::navigatorBrowsing() const
 {
-    return ListNavigator1->State() == TListNavState::Browsing;
+    return navigator().State() == TListNavState::Browsing;
 }
 
 void TFormVTNMain::updatePickButtons()
@@ -35,49 +41,36 @@ void TFormVTNMain::updatePickButtons()
     // While an author is being edited or added the picks stay still, so that a CANCEL removes
     // exactly the author its ADD brought in.
     const bool browsing = navigatorBrowsing();
-    BtnUseCoAuthor->setEnabled(m_coAuthorsAvailable && browsing);
-    BtnUseVTNAuthors->setEnabled(browsing);
+    m_uploaderPage->SetPicksEnabled(m_coAuthorsAvailable && browsing, browsing);
 }
 
 void TFormVTNMain::ShowCurrentAuthor()
 {
-    const int current = ListNavigator1->Current();
+    const int current = navigator().Current();
     if (current < 0 || current >= Info->Authors->Count())
         return;
-    showAuthor(Info->Authors->Items(current));
-}
-
-void TFormVTNMain::showAuthor(const TVTNAuthor& a)
-{
-    SetWholeText(AuthorName, ToQ(a.Name));
-    SetWholeText(AuthorContact, ToQ(a.Contact));
-    SetWholeText(AuthorEMail, ToQ(a.EMail));
-    SetWholeText(AuthorURL, ToQ(a.URL));
-    AuthorGroupCB->PickText(a.Section);
-    AuthorInfo->SetLines(a.Details);
-    AuthorUpdateVTN->setChecked(a.UpdateVTN);
-    m_shownSection = a.Section;
+    m_uploaderPage->ShowAuthor(Info->Authors->Items(current));
 }
 
 void TFormVTNMain::StoreCurrentAuthor()
 {
-    const int current = ListNavigator1->Current();
+    const int current = navigator().Current();
     if (current < 0 || current >= Info->Authors->Count())
         return;
-    copyPageToAuthor(Info->Authors->Items(current));
+    m_uploaderPage->CopyToAuthor(Info->Authors->Items(current));
 }
 
 bool TFormVTNMain::AuthorEditChanged() const
 {
     if (!PageBuilt(1) || navigatorBrowsing())
         return false;
-    const int current = ListNavigator1->Current();
+    const int current = navigator().Current();
     if (current < 0 || current >= Info->Authors->Count())
         return false;
     const TVTNAuthor& stored = Info->Authors->Items(current);
     TVTNAuthor shown;
     shown.Assign(stored);
-    copyPageToAuthor(shown);
+    m_uploaderPage->CopyToAuthor(shown);
     return shown.Name != stored.Name || shown.Contact != stored.Contact ||
            shown.EMail != stored.EMail || shown.URL != stored.URL ||
            shown.Section != stored.Section || shown.Details != stored.Details ||
@@ -90,36 +83,14 @@ bool TFormVTNMain::cancelKeyMayCancel()
            Prompts().Confirm(this, QStringLiteral("Discard the changes to this author?"));
 }
 
-void TFormVTNMain::copyPageToAuthor(TVTNAuthor& a) const
-{
-    a.Name = FromQ(AuthorName->text());
-    a.Contact = FromQ(AuthorContact->text());
-    a.EMail = FromQ(AuthorEMail->text());
-    a.URL = FromQ(AuthorURL->text());
-    // A category the list does not offer (an older file's, say) is kept unless the user picked
-    // another one: losing it silently would drop what the author had chosen.
-    const std::string picked = AuthorGroupCB->Text();
-    a.Section =
-        picked.empty() && !AuthorGroupCB->HasEntry(m_shownSection) ? m_shownSection : picked;
-    a.Details = AuthorInfo->Lines();
-    a.UpdateVTN = AuthorUpdateVTN->isChecked();
-}
-
 void TFormVTNMain::ListNavigator1CurrentChanged(int)
 {
-    AuthorPageLoading = true;
-    try {
-        ShowCurrentAuthor();
-    } catch (...) {
-        AuthorPageLoading = false;
-        throw;
-    }
-    AuthorPageLoading = false;
+    ShowCurrentAuthor();
 }
 
 void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
 {
-    const int current = ListNavigator1->Current();
+    const int current = navigator().Current();
     switch (button) {
     case TListNavigateBtn::ADD:
         if (Info->Authors->Count() == 0)
@@ -136,17 +107,17 @@ void TFormVTNMain::ListNavigator1Clicking(TListNavigateBtn button)
                                : std::string();
         break;
     case TListNavigateBtn::CANCEL:
-        if (UploaderUnsaved && ListNavigator1->State() == TListNavState::Adding)
+        if (UploaderUnsaved && navigator().State() == TListNavState::Adding)
             throw EVTNError("Sorry - you have to save author data first!");
         break;
     case TListNavigateBtn::APPLY: {
-        const std::string name = FromQ(AuthorName->text());
+        const std::string name = m_uploaderPage->AuthorNameText();
         if (name.empty())
             throw EVTNError("Each author should have a name !");
         const int at = Info->Authors->IndexOf(name);
         if (at != -1 && at != current)
             throw EVTNError("Author: " + CodePageToUtf8(name) + " already defined in your list");
-        m_addingAuthor = ListNavigator1->State() == TListNavState::Adding;
+        m_addingAuthor = navigator().State() == TListNavState::Adding;
         break;
     }
     default:
@@ -161,8 +132,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
     switch (button) {
     case TListNavigateBtn::ADD:
         // The new author starts with his name.
-        TabSet1->setCurrentIndex(0);
-        AuthorName->setFocus(Qt::ShortcutFocusReason);
+        m_uploaderPage->StartNewAuthor();
         break;
     case TListNavigateBtn::DELETE:
         m_coAuthorsAvailable = true;
@@ -180,7 +150,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
             // Storing the uploader on a first start is no change of the description.
             const bool pristine = m_remembered && descriptionText() == *m_remembered;
             StoreCurrentAuthor();
-            Uploader->Assign(Info->Authors->Items(ListNavigator1->Current()));
+            Uploader->Assign(Info->Authors->Items(navigator().Current()));
             writeUploaderFile();
             Info->Authors->ExcludeName = Uploader->Name;
             UploaderUnsaved = false;
@@ -194,7 +164,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
                 openNamedFile(pending);
             }
         } else {
-            const int current = ListNavigator1->Current();
+            const int current = navigator().Current();
             int co = CoAuthors->IndexOf(Info->Authors->Items(current).Name);
             StoreCurrentAuthor();
             // A new author who is a known co-author updates that entry rather than adding the
@@ -220,7 +190,7 @@ void TFormVTNMain::ListNavigator1Clicked(TListNavigateBtn button)
 void TFormVTNMain::showAddedAuthor()
 {
     // The pick appends, so the new author is the last one, wherever the navigator stood.
-    ListNavigator1->SetCurrent(Info->Authors->Count() - 1);
+    navigator().SetCurrent(Info->Authors->Count() - 1);
 }
 
 void TFormVTNMain::appendAuthorCopy(const TVTNAuthor& source)

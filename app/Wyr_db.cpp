@@ -9,6 +9,8 @@
 #include "InfoClass.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "PageFileInfo.h"
+#include "PageUploader.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "ReferenceData.h"
@@ -50,14 +52,10 @@ TSelectVTNFileDlg& selectFileDialog(TFormVTNMain& window)
 }
 
 // Fills the cleared record from the upload that the select-file dialog chose.
-void importUpload(TFormVTNMain& w, TDM& dm)
+void importUpload(TFormVTNMain& w, TDM& dm, const std::vector<std::string>& choices)
 {
     TSiteUploadTables tables{dm.TblFiles,    dm.TblFilesAut, dm.TblAuthors, dm.TblSitesCat,
                              dm.TblFilesGrp, dm.TblFilesCat, dm.TblFilesPlt};
-    // The page's choices after its empty one.
-    std::vector<std::string> choices = w.DescrFile->Entries();
-    if (!choices.empty())
-        choices.erase(choices.begin());
     ImportChosenUpload(dm.QueryFile, tables, *w.Info, choices, [&w](const std::string& question) {
         return Prompts().Confirm(&w, ToQ(question));
     });
@@ -73,8 +71,9 @@ void TFormVTNMain::BtnReadVTNClick()
     TSelectVTNFileDlg& dialog = selectFileDialog(*this);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)
         return;
+    const std::vector<std::string> choices = m_fileInfo3Page->DescriptionFileChoices();
     readDescription([&]() {
-        importUpload(*this, dm);
+        importUpload(*this, dm, choices);
         ReportUnencodable(this);
     });
     MessageLine->ShowStatus(QStringLiteral("Imported \"") + ToQ(Info->FileName) +
@@ -150,7 +149,7 @@ void TFormVTNMain::AuthorGroupBtnClick()
 {
     TDM& dm = dataModule();
     TAuthorCategoryAdd dialog(dm, this);
-    const std::string current = AuthorGroupCB->Text();
+    const std::string current = m_uploaderPage->Category();
     if (!current.empty())
         dialog.Locate(current);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)
@@ -162,18 +161,14 @@ void TFormVTNMain::AuthorGroupBtnClick()
     categories.SetIndexName("byDescription");
     for (categories.First(); !categories.Eof(); categories.Next())
         list.push_back(categories.AsString("Description"));
-    AuthorGroupCB->ClearAll();
-    for (const std::string& entry : list)
-        AuthorGroupCB->AddEntry(entry);
-    AuthorGroupCB->PickText(chosen);
-    AuthorInfoChanged();
+    m_uploaderPage->ReplaceCategories(list, chosen);
 }
 
 void TFormVTNMain::BtnUseVTNAuthorsClick()
 {
     TDM& dm = dataModule();
     // While an author is being edited the list stays still, as for the co-author pick.
-    if (ListNavigator1->State() != TListNavState::Browsing)
+    if (!navigatorBrowsing())
         return;
     TSelectVTNAuthor dialog(dm, this);
     if (Prompts().ExecModal(dialog) != QDialog::Accepted)
@@ -224,8 +219,8 @@ void TFormVTNMain::ReplaceFileBtnClick(QWidget* button)
 void TFormVTNMain::CategoryBtnClick()
 {
     TDM& dm = dataModule();
-    std::string category = CategoryCB->Text();
-    const std::string group = GroupCB->Text();
+    std::string category = categoryBox().Text();
+    const std::string group = m_fileInfo1Page->Group();
     if (group == ComponentGroup) {
         {
             TCategoryAddDlg dialog(dm, this);
@@ -250,8 +245,8 @@ void TFormVTNMain::CategoryBtnClick()
     }
     if (category.empty())
         return;
-    if (!CategoryCB->HasEntry(category))
+    if (!categoryBox().HasEntry(category))
         throw EVTNError("Selected category : " + CodePageToUtf8(category) + "\r" +
                         "not on the Category List");
-    CategoryCB->PickText(category);
+    categoryBox().PickText(category);
 }

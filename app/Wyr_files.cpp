@@ -9,6 +9,8 @@
 #include "LastFolder.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "PageFileInfo.h"
+#include "PageUploader.h"
 #include "Pages.h"
 #include "Paths.h"
 #include "Preview.h"
@@ -32,40 +34,21 @@
 
 void TFormVTNMain::FormToInfo()
 {
-    Info->FileName = FromQ(FName->text());
-    Info->ReplaceFile = FromQ(ReplaceFile->text());
-    Info->Version = FromQ(FileVersion->text());
-    Info->Description = Description->Lines();
-    Info->AdditionalInfo = DescrFile->Text();
-    Info->FullSource = FullSource->isChecked();
-    Info->Group = GroupCB->Text();
-    Info->Platform = GroupCB->Text() != ComponentGroup ? PlatformCB->Text() : std::string();
-    Info->Freeware = FileStatusCB->Text() == "Freeware";
-    Info->Note = AdditionalNote->Text();
-    Info->Category = CategoryCB->Text();
+    m_fileInfo1Page->Store(*Info);
+    m_fileInfo3Page->Store(*Info, m_fileInfo1Page->Group());
     m_supportPage->Store(*Info);
 }
 
 void TFormVTNMain::InfoToForm()
 {
-    SetWholeText(FName, ToQ(Info->FileName));
-    SetWholeText(ReplaceFile, ToQ(Info->ReplaceFile));
-    SetWholeText(FileVersion, ToQ(Info->Version));
-    Description->SetLines(Info->Description);
-    DescrFile->PickText(Info->AdditionalInfo);
-    FullSource->setChecked(Info->FullSource);
-    GroupCB->PickText(Info->Group);
+    m_fileInfo1Page->Load(*Info);
     try {
         GroupCBChange();
     } catch (const EVTNAbort&) {
         // A group whose category section is empty only leaves its list empty; the rest of the
         // description must still reach the pages.
     }
-    if (GroupCB->Text() != ComponentGroup)
-        PlatformCB->PickText(Info->Platform);
-    FileStatusCB->PickText(Info->Freeware ? "Freeware" : "Shareware");
-    AdditionalNote->SetText(Info->Note);
-    MemoChange();
+    m_fileInfo3Page->Load(*Info, m_fileInfo1Page->Group());
     // A category the list in force does not offer stays, marked (see keepReadCategory).
     keepReadCategory(Info->Category);
     m_supportPage->Load(*Info);
@@ -89,12 +72,12 @@ void TFormVTNMain::SyncAfterLoad()
         }
     }
     // The list may have been emptied and refilled: stand on entry 0 before anything can fail.
-    ListNavigator1->BindList(Info->Authors->ItemList);
+    navigator().BindList(Info->Authors->ItemList);
     ShowPage(0);
     if (Info->Group == ComponentGroup)
         LoadCompilerCategoryCombo();
     InfoToForm();
-    ListNavigator1->SetCurrent(0);
+    navigator().SetCurrent(0);
     updatePickButtons();
 }
 
@@ -117,9 +100,17 @@ void TFormVTNMain::showUnsaved(bool unsaved)
     setWindowModified(unsaved);
 }
 
+void TFormVTNMain::markUnsavedSoon()
+{
+    // Nothing is compared until the start has settled on the description it shows. Edits of one
+    // turn of the event loop (a whole description read into the pages) are compared once.
+    if (m_remembered && !m_closed)
+        m_unsavedCheck.start();
+}
+
 void TFormVTNMain::readDescription(const std::function<void()>& read)
 {
-    ListNavigator1->Reset();
+    navigator().Reset();
     Info->Clear();
     setCurrentFile(QString());
     try {
@@ -138,9 +129,9 @@ void TFormVTNMain::readDescription(const std::function<void()>& read)
     }
     rememberDescription();
     // Said once the command has said what it read: the kept category's reason stands over that.
-    if (CategoryCB->KeptPicked())
+    if (categoryBox().KeptPicked())
         QTimer::singleShot(0, this, [this]() {
-            if (CategoryCB->KeptPicked())
+            if (categoryBox().KeptPicked())
                 tellKeptCategory();
         });
 }
@@ -151,8 +142,8 @@ void TFormVTNMain::keepNavigatorOnAuthors()
         Info->Authors->Insert(0);
         Info->Authors->Items(0).Assign(*Uploader);
     }
-    ListNavigator1->BindList(Info->Authors->ItemList);
-    ListNavigator1->SetCurrent(0);
+    navigator().BindList(Info->Authors->ItemList);
+    navigator().SetCurrent(0);
     updatePickButtons();
 }
 
@@ -249,7 +240,7 @@ void TFormVTNMain::tellValuesOverTheBound(const QString& fileName)
 
 QString TFormVTNMain::ProposedSaveName() const
 {
-    const QString name = FName->text();
+    const QString name = ToQ(m_fileInfo1Page->FileNameText());
     if (name.isEmpty() || name.contains(QStringLiteral("://")))
         return QStringLiteral("*.wyr");
     // A name without a dot still gets its own name proposed, not a bare "wyr".
@@ -265,7 +256,7 @@ void TFormVTNMain::IniSaveBtnClick()
 void TFormVTNMain::SaveKey()
 {
     if (PageIndex() == 1 && !navigatorBrowsing()) {
-        TListNavButton* apply = ListNavigator1->Buttons(TListNavigateBtn::APPLY);
+        TListNavButton* apply = navigator().Buttons(TListNavigateBtn::APPLY);
         if (apply->isEnabled())
             apply->click();
         return;

@@ -75,37 +75,3 @@ void TFormVTNMain::installWindowHooks()
         return true;
     });
 }
-
-void TFormVTNMain::hookFileNameExit(QLineEdit* fileName)
-{
-    TEventHook::Install(fileName, fileName, [this](QObject*, QEvent* event) {
-        // Only a move of the focus to another control of the window is an exit: a popup menu or
-        // another window taking the focus for a while is not.
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                Guarded(this, [this]() { FNameExit(); });
-        }
-        return false;
-    });
-}
-
-void TFormVTNMain::hookCoAuthorManager(QToolButton* button)
-{
-    TEventHook::Install(button, button, [this, button](QObject*, QEvent* event) {
-        if (!button->isEnabled())
-            return false;
-        bool opens = false;
-        if (event->type() == QEvent::KeyPress) {
-            // The keyboard's way to the manager that the right mouse button opens.
-            auto* key = static_cast<QKeyEvent*>(event);
-            opens = key->key() == Qt::Key_Menu ||
-                    (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-        } else if (event->type() == QEvent::MouseButtonPress) {
-            opens = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-        }
-        if (opens)
-            Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); });
-        return opens;
-    });
-}

@@ -11,6 +11,8 @@
 #include "InputGuard.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "PageFileInfo.h"
+#include "PageUploader.h"
 #include "Pages.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -58,6 +60,14 @@ TFormVTNMain::TFormVTNMain(QWidget* parent) : QWidget(parent)
     connect(&m_recoveryTimer, &QTimer::timeout, this,
             [this]() { Guarded(this, [this]() { keepRecoveryCopy(); }); });
     m_recoveryTimer.start();
+    m_unsavedCheck.setSingleShot(true);
+    m_unsavedCheck.setInterval(0);
+    connect(&m_unsavedCheck, &QTimer::timeout, this, [this]() {
+        Guarded(this, [this]() {
+            if (m_remembered && !m_closed)
+                showUnsaved(DescriptionChanged());
+        });
+    });
 }
 
 TFormVTNMain::~TFormVTNMain()
@@ -115,8 +125,8 @@ void TFormVTNMain::formCreate()
             NextBtn->setEnabled(false);
             BackBtn->setEnabled(false);
             // The one field the user has to fill before anything else.
-            AuthorName->setFocus();
-            ListNavigator1->BeginEdit();
+            m_uploaderPage->FocusName();
+            navigator().BeginEdit();
             UploaderUnsaved = true;
             updatePickButtons();
         } else {
@@ -188,7 +198,7 @@ bool TFormVTNMain::mayLetDescriptionGo(const QString& question)
                 return;
             // The author being edited is part of what the person wants saved.
             if (AuthorEditChanged()) {
-                ListNavigator1->ButtonClick(TListNavigateBtn::APPLY);
+                navigator().ButtonClick(TListNavigateBtn::APPLY);
                 if (AuthorEditChanged())
                     return; // the edit was refused, and said why: nothing is saved
             }
@@ -339,50 +349,39 @@ void TFormVTNMain::NotebookPageChanged()
     BackBtn->setEnabled(PageIndex() != 0);
     NextBtn->setEnabled(PageIndex() != LastPage);
     // The page of the category box says why a kept category is not in its list.
-    if (PageIndex() == FileInfo3Page && PageBuilt(FileInfo3Page) && CategoryCB->KeptPicked())
+    if (PageIndex() == FileInfo3Page && PageBuilt(FileInfo3Page) && categoryBox().KeptPicked())
         tellKeptCategory();
     else if (PageBuilt(FileInfo3Page))
-        MessageLine->HideNote(CategoryCB);
+        MessageLine->HideNote(&categoryBox());
 }
 
-TPageValues TFormVTNMain::pageValues() const
+std::vector<TRefusal> TFormVTNMain::pageRefusals(int page) const
 {
-    TPageValues v;
-    v.FileName = FromQ(FName->text());
-    v.DescriptionEmpty = Description->IsEmpty();
-    v.Group = GroupCB->Text();
-    v.FileStatus = FileStatusCB->Text();
-    for (int i = 0; i < Info->Compilers->Count() && !v.AnyCompatible; ++i)
-        v.AnyCompatible = Info->Compilers->Items(i).IsCompatible();
-    v.Category = CategoryCB->Text();
-    v.PlatformAsked = PlatformCB->isVisibleTo(Notebook->widget(FileInfo3Page));
-    v.Platform = PlatformCB->Text();
-    v.Version = FromQ(FileVersion->text());
-    return v;
+    switch (page) {
+    case FileInfo1Page:
+        return m_fileInfo1Page->Refusals();
+    case CompatibilityPage:
+        return m_compatibilityPage->Refusals();
+    case FileInfo3Page:
+        return m_fileInfo3Page->Refusals();
+    default:
+        return {};
+    }
+}
+
+std::vector<TRefusal> TFormVTNMain::fieldRefusals() const
+{
+    std::vector<TRefusal> refusals = pageRefusals(FileInfo1Page);
+    for (TRefusal& r : pageRefusals(FileInfo3Page))
+        refusals.push_back(std::move(r));
+    return refusals;
 }
 
 QWidget* TFormVTNMain::fieldControl(TDescriptionField field) const
 {
-    switch (field) {
-    case TDescriptionField::FileName:
-        return FName;
-    case TDescriptionField::Description:
-        return Description;
-    case TDescriptionField::Group:
-        return GroupCB;
-    case TDescriptionField::FileStatus:
-        return FileStatusCB;
-    case TDescriptionField::Category:
-        return CategoryCB;
-    case TDescriptionField::Platform:
-        return PlatformCB;
-    case TDescriptionField::Version:
-        return FileVersion;
-    case TDescriptionField::Compilers:
-    case TDescriptionField::WrittenValues:
-        break;
-    }
-    return nullptr;
+    if (QWidget* control = m_fileInfo1Page->FieldControl(field))
+        return control;
+    return m_fileInfo3Page->FieldControl(field);
 }
 
 void TFormVTNMain::refuseNext(const TRefusal& refusal)
@@ -410,10 +409,9 @@ void TFormVTNMain::clearWhenFilled(QWidget* control, TDescriptionField field, co
     const auto check = [this, field, shown]() {
         if (MessageLine->Status() == shown) {
             // The rules say whether the field still wants filling.
-            for (int page : {FileInfo1Page, FileInfo3Page})
-                for (const TRefusal& r : PageRefusals(page, pageValues()))
-                    if (r.Field == field && r.Code == TRefusalCode::Empty)
-                        return;
+            for (const TRefusal& r : fieldRefusals())
+                if (r.Field == field && r.Code == TRefusalCode::Empty)
+                    return;
             MessageLine->ShowStatus(QString());
         }
         disconnect(m_fillInWatch);
@@ -426,34 +424,20 @@ void TFormVTNMain::clearWhenFilled(QWidget* control, TDescriptionField field, co
         m_fillInWatch = connect(combo, &TWyrComboBox::Picked, this, check);
 }
 
-void TFormVTNMain::CheckFilled(QWidget* control)
-{
-    for (int page : {FileInfo1Page, FileInfo3Page})
-        for (const TRefusal& r : PageRefusals(page, pageValues()))
-            if (fieldControl(r.Field) == control)
-                refuseNext(r);
-}
-
-void TFormVTNMain::CheckCompilerChosen()
-{
-    for (const TRefusal& r : PageRefusals(CompatibilityPage, pageValues()))
-        refuseNext(r);
-}
-
 void TFormVTNMain::NextBtnClick()
 {
     const int page = PageIndex();
     // The page's checks, in its order: the first refusal stops Next.
-    const std::vector<TRefusal> refusals = PageRefusals(page, pageValues());
+    const std::vector<TRefusal> refusals = pageRefusals(page);
     if (!refusals.empty())
         refuseNext(refusals.front());
     bool skip = false;
     if (page == FileInfo1Page) {
-        skip = !ShowsCompatibilityPage(GroupCB->Text());
+        skip = !ShowsCompatibilityPage(m_fileInfo1Page->Group());
     } else if (page == CompatibilityPage) {
-        const std::string remembered = CategoryCB->Text();
+        const std::string remembered = categoryBox().Text();
         LoadCompilerCategoryCombo();
-        CategoryCB->PickText(remembered);
+        categoryBox().PickText(remembered);
     }
     if (page == LastPage)
         return;
@@ -465,16 +449,10 @@ void TFormVTNMain::BackBtnClick()
     const int page = PageIndex();
     if (page == 0)
         return;
-    if (page == FileInfo3Page && !ShowsCompatibilityPage(GroupCB->Text()))
+    if (page == FileInfo3Page && !ShowsCompatibilityPage(m_fileInfo1Page->Group()))
         ShowPage(FileInfo1Page);
     else
         ShowPage(page - 1);
-}
-
-void TFormVTNMain::TabSet1Click()
-{
-    if (TabSet1->currentIndex() >= 0)
-        NotebookAuthor->setCurrentIndex(TabSet1->currentIndex());
 }
 
 void TFormVTNMain::FormKeyDown(int key)
@@ -520,8 +498,8 @@ void TFormVTNMain::LoadGroupCombo()
     for (int i = 0; i < Info->Groups.Count(); ++i)
         names.push_back(Info->Groups.Items(i).Name);
     m_groupNames = std::move(names);
-    if (PageBuilt(2))
-        GroupCB->SetEntries(*m_groupNames);
+    if (PageBuilt(FileInfo1Page))
+        m_fileInfo1Page->SetGroups(*m_groupNames);
 }
 
 void TFormVTNMain::LoadAuthorCategoryCombo()
@@ -530,7 +508,7 @@ void TFormVTNMain::LoadAuthorCategoryCombo()
                              ? SiteAuthorCategories()
                              : ReadReferenceList(AuthorCategorySection, TEmptyList::Aborts);
     if (PageBuilt(1))
-        AuthorGroupCB->SetEntries(*m_authorCategories);
+        m_uploaderPage->SetCategories(*m_authorCategories);
 }
 
 void TFormVTNMain::LoadPlatformCombo()
@@ -543,59 +521,58 @@ void TFormVTNMain::LoadPlatformCombo()
     for (int i = 0; i < Info->Platforms.Count(); ++i)
         names.push_back(Info->Platforms.Items(i).Name);
     m_platformNames = std::move(names);
-    if (PageBuilt(4)) {
-        PlatformCB->SetEntries(*m_platformNames);
-        setPlatformRowVisible(false);
+    if (PageBuilt(FileInfo3Page)) {
+        m_fileInfo3Page->SetPlatforms(*m_platformNames);
+        m_fileInfo3Page->SetPlatformRowVisible(false);
     }
 }
 
-void TFormVTNMain::setPlatformRowVisible(bool visible)
+TWyrComboBox& TFormVTNMain::categoryBox() const
 {
-    PlatformCB->setVisible(visible);
-    PlatformL->setVisible(visible);
+    return m_fileInfo3Page->CategoryBox();
 }
 
 void TFormVTNMain::GroupCBChange()
 {
-    const std::string group = GroupCB->Text();
+    const std::string group = m_fileInfo1Page->Group();
     if (m_databaseMode) {
         std::vector<std::string> categories;
         if (SiteGroupCategories(group, categories) == TSiteGroupKind::Component) {
-            setPlatformRowVisible(false);
+            m_fileInfo3Page->SetPlatformRowVisible(false);
             return;
         }
-        CategoryCB->ClearAll();
+        categoryBox().ClearAll();
         for (const std::string& c : categories)
-            CategoryCB->AddEntry(c);
+            categoryBox().AddEntry(c);
     } else {
         if (group == ComponentGroup) {
-            setPlatformRowVisible(false);
+            m_fileInfo3Page->SetPlatformRowVisible(false);
             return;
         }
-        CategoryCB->ClearAll();
-        LoadComboFromIniFile(CategoryCB, group);
+        categoryBox().ClearAll();
+        LoadComboFromIniFile(&categoryBox(), group);
     }
     restoreKeptCategory();
-    setPlatformRowVisible(AsksPlatform(group));
+    m_fileInfo3Page->SetPlatformRowVisible(AsksPlatform(group));
 }
 
 void TFormVTNMain::LoadCompilerCategoryCombo()
 {
     const int base = Info->Compilers->BaseCompilerIndex();
     const TVTNCompilerBase& compiler = Info->Compilers->Items(base);
-    CategoryCB->ClearAll();
+    categoryBox().ClearAll();
     if (m_databaseMode) {
         for (const std::string& c : SiteCompilerCategories(compiler.ID))
-            CategoryCB->AddEntry(c);
+            categoryBox().AddEntry(c);
     } else {
-        LoadComboFromIniFile(CategoryCB, compiler.Name);
+        LoadComboFromIniFile(&categoryBox(), compiler.Name);
     }
     restoreKeptCategory();
 }
 
 std::string TFormVTNMain::categoryListOwner() const
 {
-    const std::string group = GroupCB->Text();
+    const std::string group = m_fileInfo1Page->Group();
     if (group != ComponentGroup)
         return "the group " + group;
     for (int i = 0; i < Info->Compilers->Count(); ++i)
@@ -607,27 +584,27 @@ std::string TFormVTNMain::categoryListOwner() const
 void TFormVTNMain::keepReadCategory(const std::string& category)
 {
     m_keptCategory.reset();
-    CategoryCB->DropKeptEntry();
-    CategoryCB->PickText(category);
-    if (category.empty() || CategoryCB->HasEntry(category))
+    categoryBox().DropKeptEntry();
+    categoryBox().PickText(category);
+    if (category.empty() || categoryBox().HasEntry(category))
         return;
-    m_keptCategory.emplace(GroupCB->Text(), category);
+    m_keptCategory.emplace(m_fileInfo1Page->Group(), category);
     restoreKeptCategory();
-    CategoryCB->PickText(category);
+    categoryBox().PickText(category);
 }
 
 void TFormVTNMain::restoreKeptCategory()
 {
     // Only while the group it was read with is chosen, and only while the list does not offer
     // it: then it is an entry like the others.
-    if (!m_keptCategory || m_keptCategory->first != GroupCB->Text() ||
-        CategoryCB->HasEntry(m_keptCategory->second))
+    if (!m_keptCategory || m_keptCategory->first != m_fileInfo1Page->Group() ||
+        categoryBox().HasEntry(m_keptCategory->second))
         return;
-    CategoryCB->AddKeptEntry(m_keptCategory->second, KeptCategoryMark(categoryListOwner()));
+    categoryBox().AddKeptEntry(m_keptCategory->second, KeptCategoryMark(categoryListOwner()));
 }
 
 void TFormVTNMain::tellKeptCategory()
 {
-    MessageLine->ShowNote(
-        CategoryCB, MessageToQ(KeptCategoryText(CategoryCB->KeptText(), categoryListOwner())));
+    MessageLine->ShowNote(&categoryBox(), MessageToQ(KeptCategoryText(categoryBox().KeptText(),
+                                                                      categoryListOwner())));
 }

@@ -24,6 +24,9 @@ class QSessionManager;
 class TListNavigator;
 class TSupportPage;
 class TCompatibilityPage;
+class TFileInfo1Page;
+class TFileInfo3Page;
+class TUploaderPage;
 class TMessageLine;
 class TIniFile;
 class TVTNInfoClassEx;
@@ -44,9 +47,11 @@ class TFormVTNMain : public QWidget
     // ReplaceFileBtn's tag; ReplaceFile has the one before, the compiler rows those after.
     static constexpr int ReplaceFileBtnTag = 111;
     std::array<TWizardPage*, PageCount> m_pages{};
-    // The pages that are classes of their own (Pages.h); the others are still built by the
-    // window.
+    // The pages that are classes of their own (Pages.h, PageUploader.h, PageFileInfo.h).
+    TPageControl<TUploaderPage> m_uploaderPage{m_pages[1]};
+    TPageControl<TFileInfo1Page> m_fileInfo1Page{m_pages[2]};
     TPageControl<TCompatibilityPage> m_compatibilityPage{m_pages[3]};
+    TPageControl<TFileInfo3Page> m_fileInfo3Page{m_pages[4]};
     TPageControl<TSupportPage> m_supportPage{m_pages[5]};
 
 public:
@@ -58,7 +63,6 @@ public:
     std::unique_ptr<TVTNAuthor> Uploader;
     std::unique_ptr<TVTNAuthorList> CoAuthors;
     bool UploaderUnsaved = false;
-    bool AuthorPageLoading = false;
 
     // Controls named as the system names them.
     QStackedWidget* Notebook = nullptr;
@@ -66,46 +70,12 @@ public:
     QPushButton* NextBtn = nullptr;
     // The line at the foot of the window: what was just done, why an input was not taken.
     TMessageLine* MessageLine = nullptr;
-    // Page 1
-    TPageControl<QStackedWidget> NotebookAuthor{m_pages[1]};
-    TPageControl<QTabBar> TabSet1{m_pages[1]};
-    TPageControl<QLineEdit> AuthorName{m_pages[1]};
-    TPageControl<QLineEdit> AuthorContact{m_pages[1]};
-    TPageControl<QLineEdit> AuthorEMail{m_pages[1]};
-    TPageControl<QLineEdit> AuthorURL{m_pages[1]};
-    TPageControl<QCheckBox> AuthorUpdateVTN{m_pages[1]};
-    TPageControl<TWyrComboBox> AuthorGroupCB{m_pages[1]};
-    TPageControl<QToolButton> AuthorGroupBtn{m_pages[1]};
-    TPageControl<TWyrMemo> AuthorInfo{m_pages[1]};
-    TPageControl<TListNavigator> ListNavigator1{m_pages[1]};
-    TPageControl<QToolButton> BtnUseCoAuthor{m_pages[1]};
-    TPageControl<QToolButton> BtnUseVTNAuthors{m_pages[1]};
-    // Page 2
-    TPageControl<QLineEdit> FName{m_pages[2]};
-    TPageControl<QLineEdit> ReplaceFile{m_pages[2]};
-    TPageControl<QToolButton> ReplaceFileBtn{m_pages[2]};
-    TPageControl<TWyrMemo> Description{m_pages[2]};
-    TPageControl<TWyrComboBox> GroupCB{m_pages[2]};
-    TPageControl<TWyrComboBox> FileStatusCB{m_pages[2]};
-    // Page 4
-    TPageControl<TWyrComboBox> CategoryCB{m_pages[4]};
-    TPageControl<QLabel> CategoryL{m_pages[4]};
-    TPageControl<QToolButton> CategoryBtn{m_pages[4]};
-    TPageControl<TWyrComboBox> PlatformCB{m_pages[4]};
-    TPageControl<QLabel> PlatformL{m_pages[4]};
-    TPageControl<QLineEdit> FileVersion{m_pages[4]};
-    TPageControl<QCheckBox> FullSource{m_pages[4]};
-    TPageControl<TWyrMemo> AdditionalNote{m_pages[4]};
-    TPageControl<TWyrComboBox> DescrFile{m_pages[4]};
 
     // Navigation
     void NextBtnClick();
     void BackBtnClick();
     void NotebookPageChanged();
     void FormKeyDown(int key);
-    void TabSet1Click();
-    void CheckFilled(QWidget* control);
-    void CheckCompilerChosen();
     void ShowPage(int index);
     int PageIndex() const;
 
@@ -118,8 +88,6 @@ public:
     void LoadCompilerCategoryCombo();
 
     // Field rules and window commands
-    void MemoChange();
-    void FNameExit();
     void GroupCBChange();
     void AuthorInfoChanged();
     void ClearBtnClick();
@@ -151,8 +119,6 @@ public:
 
     // Authors page
     void ShowCurrentAuthor();
-    // Fills the author fields from the record, as the navigator does for its current entry.
-    void showAuthor(const TVTNAuthor& a);
     void StoreCurrentAuthor();
     void ListNavigator1CurrentChanged(int current);
     void ListNavigator1Clicking(TListNavigateBtn button);
@@ -189,8 +155,6 @@ private:
     // The filters of the window's jobs that look at events: the idle build after the first
     // paint, a description dropped on any control, F1; and those of one control each.
     void installWindowHooks();
-    void hookFileNameExit(QLineEdit* fileName);
-    void hookCoAuthorManager(QToolButton* button);
     // Gives the window the state it was left in, or its first size, centred on the screen.
     void placeWindow();
     // Each makes its page's controls, wires their handlers and gives them their start state
@@ -247,10 +211,14 @@ private:
     std::string m_lastRecoveryText;
     std::vector<std::pair<std::string, int>> m_adoptedRecoveries;
     std::string m_restoredFrom;
-    void setPlatformRowVisible(bool visible);
     bool navigatorBrowsing() const;
-    // The fields Next looks at, as the pages show them.
-    TPageValues pageValues() const;
+    // The author list's navigator, on the authors page.
+    TListNavigator& navigator() const;
+    TWyrComboBox& categoryBox() const;
+    // What Next refuses on the page, as the page checks it.
+    std::vector<TRefusal> pageRefusals(int page) const;
+    // The refusals of the pages whose fields are checked one by one, in the pages' order.
+    std::vector<TRefusal> fieldRefusals() const;
     QWidget* fieldControl(TDescriptionField field) const;
     // Shows why Next does not go on, as the page's check does, and ends the command silently.
     [[noreturn]] void refuseNext(const TRefusal& refusal);
@@ -296,7 +264,9 @@ private:
     void commitData(QSessionManager& manager);
     // The Esc key on the authors page: asks before typed changes are dropped.
     bool cancelKeyMayCancel();
-    void copyPageToAuthor(TVTNAuthor& a) const;
+    // The title's unsaved mark follows an edit in the next turn of the event loop.
+    void markUnsavedSoon();
+    QTimer m_unsavedCheck;
 
     bool m_databaseMode = false;
     bool m_closed = false;

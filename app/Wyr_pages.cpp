@@ -2,7 +2,9 @@
 // wired to them.
 #include "Wyr_main.h"
 
+#include "PageFileInfo.h"
 #include "PageParts.h"
+#include "PageUploader.h"
 #include "Pages.h"
 
 #include "FieldGuard.h"
@@ -50,15 +52,6 @@ template <class P> P* onSheet(QWidget& sheet, P* page)
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(page);
     return page;
-}
-
-// A field with its small button beside it; a hidden button leaves the field the whole width.
-QHBoxLayout* withButton(QWidget* field, QWidget* button)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(field, 1);
-    row->addWidget(button);
-    return row;
 }
 
 // A handler of the window, run under the guard that shows its error.
@@ -186,223 +179,48 @@ void TFormVTNMain::buildWelcomePage(QWidget& sheet)
             guarded(this, &TFormVTNMain::BtnReadVTNClick));
 }
 
-void TFormVTNMain::buildUploaderPage(QWidget& onPage)
+void TFormVTNMain::buildUploaderPage(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(0);
-    auto* h = heading(page, QStringLiteral("\nUploader Information\n "));
-    h->setObjectName(QStringLiteral("UploaderHeading"));
-    column->addWidget(h);
-
-    NotebookAuthor = named(new QStackedWidget(page), "NotebookAuthor", QStringLiteral("Author"));
-    NotebookAuthor->setFrameShape(QFrame::StyledPanel);
-    column->addWidget(NotebookAuthor, 1);
-
-    auto* info = new QWidget(NotebookAuthor);
-    info->setObjectName(QStringLiteral("  Author Info  "));
-    auto* infoColumn = new QVBoxLayout(info);
-    infoColumn->setContentsMargins(10, 6, 10, 6);
-    infoColumn->setSpacing(2);
-    auto* nameL = label(info, QStringLiteral("&Copyright Owner ( Author Name | Firm Name )"));
-    AuthorName =
-        edit(info, "AuthorName", QStringLiteral("Copyright Owner ( Author Name | Firm Name )"), 80);
-    nameL->setBuddy(AuthorName);
-    infoColumn->addWidget(nameL);
-    infoColumn->addWidget(AuthorName);
-    infoColumn->addSpacing(8);
-    auto* contactL = label(info, QStringLiteral("Au&thor ( uploader ) Name"));
-    auto* firm = label(info, QStringLiteral("( only if Copyright belongs to a \"firm\" )"),
-                       Qt::AlignRight | Qt::AlignVCenter);
-    QFont small = firm->font();
-    small.setBold(false);
-    small.setPointSizeF(points(13));
-    firm->setFont(small);
-    auto* contactRow = new QHBoxLayout;
-    contactRow->addWidget(contactL);
-    contactRow->addStretch(1);
-    contactRow->addWidget(firm);
-    infoColumn->addLayout(contactRow);
-    AuthorContact = edit(info, "AuthorContact", QStringLiteral("Author ( uploader ) Name"), 80);
-    contactL->setBuddy(AuthorContact);
-    infoColumn->addWidget(AuthorContact);
-    infoColumn->addSpacing(8);
-    auto* mailL = label(info, QStringLiteral("&E-mail"));
-    mailL->setBuddy(AuthorEMail = edit(info, "AuthorEMail", QStringLiteral("E-mail"), 80));
-    infoColumn->addWidget(mailL);
-    infoColumn->addWidget(AuthorEMail);
-    infoColumn->addSpacing(8);
-    auto* urlL = label(info, QStringLiteral("&URL"));
-    urlL->setBuddy(AuthorURL = edit(info, "AuthorURL", QStringLiteral("URL"), 100));
-    infoColumn->addWidget(urlL);
-    infoColumn->addWidget(AuthorURL);
-    infoColumn->addSpacing(12);
-    AuthorUpdateVTN = named(new QCheckBox(QStringLiteral("Update Author &Data in VTN"), info),
-                            "AuthorUpdateVTN", QStringLiteral("Update Author Data in VTN"));
-    infoColumn->addWidget(AuthorUpdateVTN);
-    infoColumn->addStretch(1);
-    NotebookAuthor->addWidget(info);
-
-    auto* site = new QWidget(NotebookAuthor);
-    site->setObjectName(QStringLiteral("  Site Info  "));
-    auto* siteGrid = new QGridLayout(site);
-    siteGrid->setContentsMargins(10, 10, 10, 10);
-    auto* sectionL = label(site, QStringLiteral("Categor&y:"));
-    AuthorGroupCB =
-        named(new TWyrComboBox(true, site), "AuthorGroupCB", QStringLiteral("Category:"));
-    sectionL->setBuddy(AuthorGroupCB);
-    AuthorGroupCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    AuthorGroupBtn =
-        named(new QToolButton(site), "AuthorGroupBtn", QStringLiteral("Author categories"));
-    AuthorGroupBtn->setMinimumSize(26, 26);
-    AuthorGroupBtn->setIcon(WyrPicture(TWyrPicture::Database));
-    AuthorGroupBtn->setToolTip(QStringLiteral("Maintain author categories"));
-    AuthorGroupBtn->setVisible(false);
-    auto* detailsL = label(site, QStringLiteral("De&scription:"));
-    AuthorInfo = named(new TWyrMemo(site), "AuthorInfo", QStringLiteral("Description:"));
-    detailsL->setBuddy(AuthorInfo);
-    AuthorInfo->SetMaxLength(1000);
-    AuthorInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AuthorInfo->setMinimumHeight(80);
-    siteGrid->addWidget(sectionL, 0, 0);
-    siteGrid->addLayout(withButton(AuthorGroupCB, AuthorGroupBtn), 0, 1);
-    siteGrid->addWidget(detailsL, 1, 0, 1, 2);
-    siteGrid->addWidget(AuthorInfo, 2, 0, 1, 2);
-    siteGrid->setRowStretch(2, 1);
-    siteGrid->setColumnStretch(1, 1);
-    NotebookAuthor->addWidget(site);
-
-    TabSet1 = named(new QTabBar(page), "TabSet1", QStringLiteral("Author sub-pages"));
-    TabSet1->setShape(QTabBar::RoundedSouth);
-    TabSet1->setExpanding(false);
-    column->addWidget(TabSet1);
-    column->addSpacing(8);
-
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(10);
-    ListNavigator1 = named(new TListNavigator(page), "ListNavigator1", QStringLiteral("Authors"));
-    ListNavigator1->setMinimumSize(300, 35);
-    ListNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tools->addWidget(ListNavigator1);
-    BtnUseCoAuthor =
-        named(new QToolButton(page), "BtnUseCoAuthor", QStringLiteral("Add from co-authors list"));
-    BtnUseCoAuthor->setToolTip(QStringLiteral("Add from co-authors list"));
-    BtnUseCoAuthor->setIcon(WyrPicture(TWyrPicture::CoAuthors));
-    BtnUseCoAuthor->setIconSize(QSize(24, 24));
-    BtnUseCoAuthor->setMinimumSize(35, 35);
-    BtnUseCoAuthor->setEnabled(false);
-    BtnUseCoAuthor->setContextMenuPolicy(Qt::PreventContextMenu);
-    BtnUseCoAuthor->setAccessibleDescription(
-        QStringLiteral("Space picks co-authors; the menu key or Shift+F10 manages the list"));
-    tools->addWidget(BtnUseCoAuthor);
-    BtnUseVTNAuthors =
-        named(new QToolButton(page), "BtnUseVTNAuthors", QStringLiteral("Add from VTN database"));
-    BtnUseVTNAuthors->setToolTip(QStringLiteral("Add from VTN database"));
-    BtnUseVTNAuthors->setIcon(WyrPicture(TWyrPicture::Database));
-    BtnUseVTNAuthors->setIconSize(QSize(24, 24));
-    BtnUseVTNAuthors->setMinimumSize(35, 35);
-    BtnUseVTNAuthors->setVisible(m_databaseMode);
-    AuthorGroupBtn->setVisible(m_databaseMode);
-    tools->addWidget(BtnUseVTNAuthors);
-    tools->addStretch(1);
-    column->addLayout(tools);
-    const auto changed = guarded(this, &TFormVTNMain::AuthorInfoChanged);
-    for (QLineEdit* e : {AuthorName.get(), AuthorContact.get(), AuthorEMail.get(), AuthorURL.get()})
-        connect(e, &QLineEdit::textChanged, this, changed);
-    connect(AuthorGroupCB, &TWyrComboBox::Picked, this, changed);
-    connect(AuthorInfo, &QPlainTextEdit::textChanged, this, changed);
-    connect(AuthorUpdateVTN, &QCheckBox::clicked, this, changed);
-    connect(AuthorGroupBtn, &QToolButton::clicked, this,
+    auto* page = onSheet(sheet, new TUploaderPage(m_databaseMode, &sheet));
+    m_uploaderPage = page;
+    connect(page, &TUploaderPage::AuthorEdited, this,
+            guarded(this, &TFormVTNMain::AuthorInfoChanged));
+    connect(page, &TUploaderPage::CategoriesAsked, this,
             guarded(this, &TFormVTNMain::AuthorGroupBtnClick));
-    connect(BtnUseCoAuthor, &QToolButton::clicked, this,
+    connect(page, &TUploaderPage::CoAuthorsAsked, this,
             guarded(this, &TFormVTNMain::BtnUseCoAuthorClick));
-    hookCoAuthorManager(BtnUseCoAuthor);
-    connect(BtnUseVTNAuthors, &QToolButton::clicked, this,
+    connect(page, &TUploaderPage::CoAuthorManagerAsked, this,
+            [this]() { Guarded(this, [this]() { BtnUseCoAuthorMouseDown(Qt::RightButton); }); });
+    connect(page, &TUploaderPage::SiteAuthorsAsked, this,
             guarded(this, &TFormVTNMain::BtnUseVTNAuthorsClick));
-    ListNavigator1->OnClicking = [this](TListNavigator&, TListNavigateBtn b) {
-        ListNavigator1Clicking(b);
-    };
-    ListNavigator1->OnClicked = [this](TListNavigator&, TListNavigateBtn b) {
-        ListNavigator1Clicked(b);
-    };
-    ListNavigator1->OnCancelKey = [this]() { return cancelKeyMayCancel(); };
-    ListNavigator1->SetKeyTakenByOwner(TListNavigateBtn::APPLY);
-    ListNavigator1->OnCurrentChanged = [this](TListNavigator&, int current) {
+    TListNavigator& nav = page->Navigator();
+    nav.OnClicking = [this](TListNavigator&, TListNavigateBtn b) { ListNavigator1Clicking(b); };
+    nav.OnClicked = [this](TListNavigator&, TListNavigateBtn b) { ListNavigator1Clicked(b); };
+    nav.OnCancelKey = [this]() { return cancelKeyMayCancel(); };
+    nav.OnCurrentChanged = [this](TListNavigator&, int current) {
         ListNavigator1CurrentChanged(current);
     };
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { TabSet1Click(); });
 
-    // The start state: the first author sub-page, the author categories read at creation, and
-    // the current author of the description.
-    // The sub-pages' captions, with an Alt letter each.
-    TabSet1->addTab(QStringLiteral("  Author &Info  "));
-    TabSet1->addTab(QStringLiteral("  Site In&fo  "));
-    TabSet1->setCurrentIndex(0);
-    TabSet1Click();
+    // The start state: the author categories read at creation, and the current author of the
+    // description.
     if (m_authorCategories)
-        AuthorGroupCB->SetEntries(*m_authorCategories);
-    ListNavigator1->BindList(Info->Authors->ItemList);
-    ListNavigator1CurrentChanged(ListNavigator1->Current());
+        page->SetCategories(*m_authorCategories);
+    nav.BindList(Info->Authors->ItemList);
+    ListNavigator1CurrentChanged(nav.Current());
     updatePickButtons();
 }
 
-void TFormVTNMain::buildFileInfo1Page(QWidget& onPage)
+void TFormVTNMain::buildFileInfo1Page(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(10, 4, 10, 10);
-    column->addWidget(heading(page, QStringLiteral("File information\n( 1/3 )")));
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    auto* nameL = label(page, QStringLiteral("&Upload FileName:"));
-    nameL->setBuddy(FName = edit(page, "FName", QStringLiteral("Upload FileName:"), 120));
-    auto* replaceL = label(page, QStringLiteral("&Replace FileName:"));
-    replaceL->setBuddy(ReplaceFile =
-                           edit(page, "ReplaceFile", QStringLiteral("Replace FileName:"), 40));
-    ReplaceFile->setProperty("tag", ReplaceFileBtnTag - 1);
-    ReplaceFileBtn =
-        named(new QToolButton(page), "ReplaceFileBtn", QStringLiteral("Pick replaced file"));
-    ReplaceFileBtn->setMinimumSize(28, 26);
-    ReplaceFileBtn->setIcon(WyrPicture(TWyrPicture::PickFile));
-    ReplaceFileBtn->setToolTip(QStringLiteral("Pick a file of the VTN database"));
-    ReplaceFileBtn->setProperty("tag", ReplaceFileBtnTag);
-    ReplaceFileBtn->setVisible(m_databaseMode);
-    auto* descriptionL = label(page, QStringLiteral("File &description:"));
-    Description = named(new TWyrMemo(page), "Description", QStringLiteral("File description:"));
-    descriptionL->setBuddy(Description);
-    Description->setMinimumHeight(60);
-    auto* groupL = label(page, QStringLiteral("&Group:"));
-    GroupCB = named(new TWyrComboBox(true, page), "GroupCB", QStringLiteral("Group:"));
-    groupL->setBuddy(GroupCB);
-    GroupCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* statusL = label(page, QStringLiteral("File &Status:"));
-    FileStatusCB =
-        named(new TWyrComboBox(false, page), "FileStatusCB", QStringLiteral("File Status:"));
-    statusL->setBuddy(FileStatusCB);
-    FileStatusCB->setMinimumWidth(180);
-    FileStatusCB->AddEntry("Freeware");
-    FileStatusCB->AddEntry("Shareware");
-    grid->addWidget(nameL, 0, 0);
-    grid->addWidget(FName, 0, 1);
-    grid->addWidget(replaceL, 1, 0);
-    grid->addLayout(withButton(ReplaceFile, ReplaceFileBtn), 1, 1);
-    grid->addWidget(descriptionL, 2, 0, 1, 2);
-    grid->addWidget(Description, 3, 0, 1, 2);
-    grid->setRowStretch(3, 1);
-    grid->addWidget(groupL, 4, 0);
-    grid->addWidget(GroupCB, 4, 1);
-    grid->addWidget(statusL, 5, 0);
-    grid->addWidget(FileStatusCB, 5, 1, Qt::AlignLeft);
-    column->addLayout(grid, 1);
-
-    // FNameExit runs on the focus leaving FName (not on Return).
-    hookFileNameExit(FName);
-    connect(GroupCB, &TWyrComboBox::Picked, this, guarded(this, &TFormVTNMain::GroupCBChange));
-    connect(ReplaceFileBtn, &QToolButton::clicked, this,
-            [this]() { Guarded(this, [this]() { ReplaceFileBtnClick(ReplaceFileBtn); }); });
+    auto* page = onSheet(sheet, new TFileInfo1Page(m_databaseMode, ReplaceFileBtnTag, &sheet));
+    m_fileInfo1Page = page;
+    connect(page, &TFileInfo1Page::GroupPicked, this, guarded(this, &TFormVTNMain::GroupCBChange));
+    connect(page, &TFileInfo1Page::ReplacedFilePickAsked, this, [this](QWidget* button) {
+        Guarded(this, [this, button]() { ReplaceFileBtnClick(button); });
+    });
+    connect(page, &TFileInfo1Page::Edited, this, &TFormVTNMain::markUnsavedSoon);
     if (m_groupNames)
-        GroupCB->SetEntries(*m_groupNames);
+        page->SetGroups(*m_groupNames);
 }
 
 void TFormVTNMain::buildCompatibilityPage(QWidget& sheet)
@@ -411,87 +229,30 @@ void TFormVTNMain::buildCompatibilityPage(QWidget& sheet)
     connect(m_compatibilityPage, &TCompatibilityPage::PickAsked, this, [this](QWidget* button) {
         Guarded(this, [this, button]() { ReplaceFileBtnClick(button); });
     });
+    connect(m_compatibilityPage, &TCompatibilityPage::Edited, this, &TFormVTNMain::markUnsavedSoon);
     // The compilers come in at the window's creation; a failed creation step leaves none.
     if (Info)
         createCompilerRows();
 }
 
-void TFormVTNMain::buildFileInfo3Page(QWidget& onPage)
+void TFormVTNMain::buildFileInfo3Page(QWidget& sheet)
 {
-    QWidget* page = &onPage;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(10, 4, 10, 10);
-    column->addWidget(heading(page, QStringLiteral("File information\n( 3/3 )")));
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    CategoryL = label(page, QStringLiteral("&Category:"));
-    CategoryL->setObjectName(QStringLiteral("CategoryL"));
-    CategoryCB = named(new TWyrComboBox(true, page), "CategoryCB", QStringLiteral("Category:"));
-    CategoryL->setBuddy(CategoryCB);
-    CategoryCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    CategoryBtn = named(new QToolButton(page), "CategoryBtn", QStringLiteral("File categories"));
-    CategoryBtn->setMinimumSize(28, 26);
-    CategoryBtn->setIcon(WyrPicture(TWyrPicture::Database));
-    CategoryBtn->setToolTip(QStringLiteral("Maintain file categories"));
-    CategoryBtn->setVisible(m_databaseMode);
-    PlatformL = label(page, QStringLiteral("&Platform:"));
-    PlatformL->setObjectName(QStringLiteral("PlatformL"));
-    PlatformCB = named(new TWyrComboBox(true, page), "PlatformCB", QStringLiteral("Platform:"));
-    PlatformL->setBuddy(PlatformCB);
-    PlatformCB->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* versionL = label(page, QStringLiteral("&Version:"));
-    versionL->setBuddy(FileVersion = edit(page, "FileVersion", QStringLiteral("Version:"), 20));
-    FileVersion->setMinimumWidth(140);
-    FileVersion->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    FullSource = named(new QCheckBox(QStringLiteral("&Full source included in archive"), page),
-                       "FullSource", QStringLiteral("Full source included in archive"));
-    auto* noteL = label(page, QStringLiteral("Additional &info:"));
-    AdditionalNote =
-        named(new TWyrMemo(page), "AdditionalNote", QStringLiteral("Additional info:"));
-    noteL->setBuddy(AdditionalNote);
-    AdditionalNote->SetWrittenAs(TWrittenAs::Note);
-    AdditionalNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AdditionalNote->setMinimumHeight(60);
-    AdditionalNote->setToolTip(QStringLiteral("0"));
-    // Told by its label; the hint's character count would stand in for it otherwise.
-    AdditionalNote->setAccessibleDescription(QStringLiteral("Additional info"));
-    auto* descrFileL = label(page, QStringLiteral("&External description file:"));
-    DescrFile = named(new TWyrComboBox(false, page), "DescrFile",
-                      QStringLiteral("External description file:"));
-    descrFileL->setBuddy(DescrFile);
-    DescrFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    DescrFile->AddEntry("");
-    // The choices the site's ExtDescFile names by their first character.
-    for (const std::string& choice : ExtDescChoices())
-        DescrFile->AddEntry(choice);
-    grid->addWidget(CategoryL, 0, 0);
-    grid->addLayout(withButton(CategoryCB, CategoryBtn), 0, 1);
-    grid->addWidget(PlatformL, 1, 0);
-    grid->addWidget(PlatformCB, 1, 1);
-    grid->addWidget(versionL, 2, 0);
-    grid->addWidget(FileVersion, 2, 1, Qt::AlignLeft);
-    grid->addWidget(FullSource, 3, 0, 1, 2);
-    grid->addWidget(noteL, 4, 0, 1, 2);
-    grid->addWidget(AdditionalNote, 5, 0, 1, 2);
-    grid->setRowStretch(5, 1);
-    grid->addWidget(descrFileL, 6, 0);
-    grid->addWidget(DescrFile, 6, 1);
-    column->addLayout(grid, 1);
-
-    connect(CategoryBtn, &QToolButton::clicked, this,
+    auto* page = onSheet(sheet, new TFileInfo3Page(m_databaseMode, &sheet));
+    m_fileInfo3Page = page;
+    connect(page, &TFileInfo3Page::CategoriesAsked, this,
             guarded(this, &TFormVTNMain::CategoryBtnClick));
-    connect(AdditionalNote, &QPlainTextEdit::textChanged, this,
-            guarded(this, &TFormVTNMain::MemoChange));
+    connect(page, &TFileInfo3Page::Edited, this, &TFormVTNMain::markUnsavedSoon);
     if (m_platformNames) {
-        PlatformCB->SetEntries(*m_platformNames);
+        page->SetPlatforms(*m_platformNames);
         // Shown again by the group rule for the group that has platforms.
-        setPlatformRowVisible(false);
+        page->SetPlatformRowVisible(false);
     }
 }
 
 void TFormVTNMain::buildSupportPage(QWidget& sheet)
 {
     m_supportPage = onSheet(sheet, new TSupportPage(&sheet));
+    connect(m_supportPage, &TSupportPage::Edited, this, &TFormVTNMain::markUnsavedSoon);
 }
 
 void TFormVTNMain::buildCreatePage(QWidget& sheet)

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "ListNav.h"
 #include "MessageLine.h"
+#include "PageUploader.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "ReferenceData.h"
@@ -96,14 +97,14 @@ std::string TFormVTNMain::recoveryText()
     meta.WriteString(RecoverySection, "Time",
                      FromQ(QDateTime::currentDateTime().toString(Qt::ISODate)));
     if (PageBuilt(1) && !navigatorBrowsing()) {
-        const int current = ListNavigator1->Current();
+        const int current = navigator().Current();
         if (current >= 0 && current < Info->Authors->Count()) {
-            const bool adding = ListNavigator1->State() == TListNavState::Adding;
+            const bool adding = navigator().State() == TListNavState::Adding;
             meta.WriteString(RecoverySection, "Author state", adding ? "Adding" : "Editing");
             meta.WriteInteger(RecoverySection, "Author index", current);
             TVTNAuthor shown;
             shown.Assign(Info->Authors->Items(current));
-            copyPageToAuthor(shown);
+            m_uploaderPage->CopyToAuthor(shown);
             shown.SaveToIni(meta, EditedAuthorSection);
         }
     }
@@ -233,7 +234,7 @@ void TFormVTNMain::offerRecovery()
 
 void TFormVTNMain::restoreDescription(const std::string& file, const TIniFile& meta)
 {
-    ListNavigator1->Reset();
+    navigator().Reset();
     Info->Clear();
     try {
         Info->LoadFromFile(file);
@@ -245,7 +246,7 @@ void TFormVTNMain::restoreDescription(const std::string& file, const TIniFile& m
         Info->Authors->Insert(0);
         Info->Authors->Items(0).Assign(*Uploader);
     }
-    ListNavigator1->BindList(Info->Authors->ItemList);
+    navigator().BindList(Info->Authors->ItemList);
     ShowPage(0);
     if (Info->Group == ComponentGroup) {
         try {
@@ -255,7 +256,7 @@ void TFormVTNMain::restoreDescription(const std::string& file, const TIniFile& m
         }
     }
     InfoToForm();
-    ListNavigator1->SetCurrent(0);
+    navigator().SetCurrent(0);
     updatePickButtons();
     // What the person worked on differs from any file: a close asks to save it.
     m_remembered = std::string();
@@ -269,14 +270,17 @@ void TFormVTNMain::restoreDescription(const std::string& file, const TIniFile& m
     const int count = Info->Authors->Count();
     ShowPage(1);
     if (state == "Adding") {
-        ListNavigator1->SetCurrent(std::clamp(index - 1, 0, count - 1));
-        ListNavigator1->ButtonClick(TListNavigateBtn::ADD);
+        navigator().SetCurrent(std::clamp(index - 1, 0, count - 1));
+        navigator().ButtonClick(TListNavigateBtn::ADD);
     } else if (index >= 0 && index < count) {
-        ListNavigator1->SetCurrent(index);
+        navigator().SetCurrent(index);
     } else {
         return;
     }
-    showAuthor(edited);
-    ListNavigator1->BeginEdit();
+    m_uploaderPage->ShowAuthor(edited);
+    navigator().BeginEdit();
+    // As typed: an edit of the uploader's own entry is his record's change.
+    if (AuthorEditChanged())
+        AuthorInfoChanged();
     updatePickButtons();
 }

@@ -12,13 +12,17 @@
 #include "Wyr_main.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -237,7 +241,7 @@ inline void userPick(TWyrComboBox* combo, const char* text)
 // A navigator press as the user makes it: an error is shown in the error box.
 inline void click(TFormVTNMain& w, TListNavigateBtn b)
 {
-    Guarded(&w, [&]() { w.ListNavigator1->ButtonClick(b); });
+    Guarded(&w, [&]() { control<TListNavigator>(w, "ListNavigator1")->ButtonClick(b); });
 }
 
 inline std::vector<std::string> authorNames(const TFormVTNMain& w)

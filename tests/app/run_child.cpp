@@ -35,13 +35,14 @@ int main(int argc, char* argv[])
     const QString contact = QString::fromLocal8Bit(argv[3]);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&]() {
-        // As a person types: once the start has settled on the description it shows.
+        // As a person types: once the start has settled on the description it shows (every
+        // page built).
         if (!window.PageBuilt(6) || window.DescriptionChanged())
             return;
         poll.stop();
-        window.FName->setText(fileName);
+        window.findChild<QLineEdit*>(QStringLiteral("FName"))->setText(fileName);
         window.ShowPage(1);
-        window.AuthorContact->setText(contact);
+        window.findChild<QLineEdit*>(QStringLiteral("AuthorContact"))->setText(contact);
         std::puts("typed");
         std::fflush(stdout);
     });

@@ -20,7 +20,7 @@ QByteArray coAuthorFile()
 void addAuthor(TFormVTNMain& w, const char* name)
 {
     click(w, TListNavigateBtn::ADD);
-    w.AuthorName->setText(QLatin1String(name));
+    control<QLineEdit>(w, "AuthorName")->setText(QLatin1String(name));
     click(w, TListNavigateBtn::APPLY);
 }
 } // namespace
@@ -55,8 +55,8 @@ void TestAuthors::firstRunAppliesTheUploader()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.AuthorName->setText(QStringLiteral("John Smith"));
-    w.AuthorEMail->setText(QStringLiteral("john@example.org"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
+    control<QLineEdit>(w, "AuthorEMail")->setText(QStringLiteral("john@example.org"));
     click(w, TListNavigateBtn::APPLY);
     QVERIFY(!w.UploaderUnsaved);
     QVERIFY(w.NextBtn->isEnabled());
@@ -75,7 +75,7 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.AuthorName->setText(QStringLiteral("John Smith"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     w.UploaderUnsaved = true; // as on a first run that has not stored the uploader yet
     f.Prompts->Messages.clear();
@@ -83,7 +83,7 @@ void TestAuthors::firstRunRefusesCancelOfAnAdd()
     click(w, TListNavigateBtn::CANCEL);
     QCOMPARE(f.Prompts->Messages,
              QStringList(QStringLiteral("Sorry - you have to save author data first!")));
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Adding);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Adding);
     QCOMPARE(w.Info->Authors->Count(), 2);
 }
 
@@ -94,7 +94,7 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.AuthorName->setText(QStringLiteral("John Smith"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     // Removed before the checks, so that a failing one leaves no folder to the next test.
     QDir(PathToQ(ApplicationDir())).rmdir(QStringLiteral("uploader.dat"));
@@ -104,8 +104,8 @@ void TestAuthors::uploaderWriteFailureKeepsItUnsaved()
     QVERIFY(!w.NextBtn->isEnabled());
     QCOMPARE(w.Info->Authors->ExcludeName, std::string());
     // The navigator is browsing again, and the picks follow it.
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
-    QVERIFY(w.BtnUseVTNAuthors->isEnabled());
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Browsing);
+    QVERIFY(control<QToolButton>(w, "BtnUseVTNAuthors")->isEnabled());
 }
 
 void TestAuthors::deleteRules_data()
@@ -128,8 +128,8 @@ void TestAuthors::deleteRules()
     for (const QString& name : added)
         addAuthor(w, name.toLatin1().constData());
     const int before = w.Info->Authors->Count();
-    QVERIFY(!w.BtnUseCoAuthor->isEnabled());
-    w.ListNavigator1->SetCurrent(current);
+    QVERIFY(!control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
+    control<TListNavigator>(w, "ListNavigator1")->SetCurrent(current);
     click(w, TListNavigateBtn::DELETE);
     if (refused) {
         QCOMPARE(f.Prompts->Messages,
@@ -139,7 +139,7 @@ void TestAuthors::deleteRules()
     } else {
         QVERIFY(f.Prompts->Messages.isEmpty());
         QCOMPARE(w.Info->Authors->Count(), before - 1);
-        QVERIFY(w.BtnUseCoAuthor->isEnabled());
+        QVERIFY(control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
     }
 }
 
@@ -163,17 +163,17 @@ void TestAuthors::applyRules()
     TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
     addAuthor(w, "Bob Stone");
-    QCOMPARE(w.ListNavigator1->Current(), 2);
-    w.AuthorName->setText(name);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->Current(), 2);
+    control<QLineEdit>(w, "AuthorName")->setText(name);
     click(w, TListNavigateBtn::APPLY);
     if (message.isEmpty()) {
         QVERIFY(f.Prompts->Messages.isEmpty());
         QCOMPARE(w.Info->Authors->Items(2).Name, FromQ(name));
-        QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
+        QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Browsing);
     } else {
         QCOMPARE(f.Prompts->Messages, QStringList(message));
         QCOMPARE(w.Info->Authors->Items(2).Name, std::string("Bob Stone"));
-        QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
+        QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Editing);
     }
 }
 
@@ -184,8 +184,8 @@ void TestAuthors::applyingCoAuthorsKeepsTheListInStep()
     addAuthor(w, "Ann Lee");
     QCOMPARE(w.CoAuthors->Count(), 1);
     // Renaming renames the co-author's entry instead of adding a second one.
-    w.AuthorName->setText(QStringLiteral("Ann Lee-Smith"));
-    w.AuthorEMail->setText(QStringLiteral("ann@example.org"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("Ann Lee-Smith"));
+    control<QLineEdit>(w, "AuthorEMail")->setText(QStringLiteral("ann@example.org"));
     click(w, TListNavigateBtn::APPLY);
     QCOMPARE(w.CoAuthors->Count(), 1);
     QCOMPARE(w.CoAuthors->Items(0).Name, std::string("Ann Lee-Smith"));
@@ -203,9 +203,10 @@ void TestAuthors::showingAnAuthorIsNoEdit()
          {TListNavigateBtn::FIRST, TListNavigateBtn::NEXT, TListNavigateBtn::LAST,
           TListNavigateBtn::PRIOR, TListNavigateBtn::MOVE_UP, TListNavigateBtn::DELETE}) {
         click(w, b);
-        QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
-        QCOMPARE(w.AuthorName->text(),
-                 ToQ(w.Info->Authors->Items(w.ListNavigator1->Current()).Name));
+        QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Browsing);
+        QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(),
+                 ToQ(w.Info->Authors->Items(control<TListNavigator>(w, "ListNavigator1")->Current())
+                         .Name));
     }
     QVERIFY(!w.UploaderUnsaved);
 }
@@ -215,13 +216,13 @@ void TestAuthors::editingUploaderMarksItUnsaved()
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     addAuthor(w, "Ann Lee");
-    w.AuthorURL->setText(QStringLiteral("http://ann.example.org/"));
+    control<QLineEdit>(w, "AuthorURL")->setText(QStringLiteral("http://ann.example.org/"));
     QVERIFY(!w.UploaderUnsaved);
     click(w, TListNavigateBtn::APPLY);
     click(w, TListNavigateBtn::FIRST);
-    w.AuthorURL->setText(QStringLiteral("http://new.example.org/"));
+    control<QLineEdit>(w, "AuthorURL")->setText(QStringLiteral("http://new.example.org/"));
     QVERIFY(w.UploaderUnsaved);
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Editing);
     click(w, TListNavigateBtn::APPLY);
     QVERIFY(!w.UploaderUnsaved);
     QCOMPARE(w.Uploader->URL, std::string("http://new.example.org/"));
@@ -233,10 +234,10 @@ void TestAuthors::cancelledUploaderEditEndsThePendingSave()
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     const QByteArray stored = readBeside("uploader.dat");
-    w.AuthorURL->setText(QStringLiteral("http://changed.example.org/"));
+    control<QLineEdit>(w, "AuthorURL")->setText(QStringLiteral("http://changed.example.org/"));
     QVERIFY(w.UploaderUnsaved);
     click(w, TListNavigateBtn::CANCEL);
-    QCOMPARE(w.AuthorURL->text(), QStringLiteral("http://me.example.org/"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorURL")->text(), QStringLiteral("http://me.example.org/"));
     addAuthor(w, "Ann Lee");
     QCOMPARE(w.Uploader->Name, std::string("John Smith"));
     QCOMPARE(readBeside("uploader.dat"), stored);
@@ -250,14 +251,14 @@ void TestAuthors::picksWaitWhileEditing()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    QVERIFY(w.BtnUseCoAuthor->isEnabled());
+    QVERIFY(control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
     click(w, TListNavigateBtn::ADD);
-    QVERIFY(!w.BtnUseCoAuthor->isEnabled());
+    QVERIFY(!control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
     w.BtnUseCoAuthorClick(); // reached from code all the same: it does not act
     QVERIFY(f.Prompts->DialogTitles.isEmpty());
     click(w, TListNavigateBtn::CANCEL);
     QCOMPARE(authorNames(w), std::vector<std::string>{"John Smith"});
-    QVERIFY(w.BtnUseCoAuthor->isEnabled());
+    QVERIFY(control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
 }
 
 void TestAuthors::pickCoAuthors()
@@ -277,14 +278,14 @@ void TestAuthors::pickCoAuthors()
         dlg.AuthorListClick();
         return dlg.BtnExit->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
-    w.ListNavigator1->SetCurrent(0);
+    control<TListNavigator>(w, "ListNavigator1")->SetCurrent(0);
     w.BtnUseCoAuthorClick();
     // Bob Stone is in the description already; the others come in alphabetical order.
     QCOMPARE(offered, (QStringList{QStringLiteral("Ann Lee"), QStringLiteral("Carl Dunn")}));
     QCOMPARE(authorNames(w),
              (std::vector<std::string>{"John Smith", "Bob Stone", "Ann Lee", "Carl Dunn"}));
-    QCOMPARE(w.ListNavigator1->Current(), 3);
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("Carl Dunn"));
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->Current(), 3);
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("Carl Dunn"));
     QCOMPARE(w.Info->Authors->Items(2).EMail, std::string("ann@example.org"));
 }
 
@@ -307,7 +308,7 @@ void TestAuthors::manageCoAuthors()
         return int(QDialog::Rejected);
     });
     // Only the right mouse button opens the manager.
-    QTest::mouseClick(w.BtnUseCoAuthor, Qt::RightButton);
+    QTest::mouseClick(control<QToolButton>(w, "BtnUseCoAuthor"), Qt::RightButton);
     QCOMPARE(wyr, QStringList(QStringLiteral("Bob Stone")));
     QCOMPARE(w.CoAuthors->IndexOf("Ann Lee"), -1);
     QCOMPARE(w.CoAuthors->Count(), 2);
@@ -322,11 +323,11 @@ void TestAuthors::categoryOutsideTheListIsKept()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    QCOMPARE(w.AuthorGroupCB->currentText(), QString());
-    w.AuthorEMail->setText(QStringLiteral("new@example.org"));
+    QCOMPARE(control<TWyrComboBox>(w, "AuthorGroupCB")->currentText(), QString());
+    control<QLineEdit>(w, "AuthorEMail")->setText(QStringLiteral("new@example.org"));
     click(w, TListNavigateBtn::APPLY);
     QCOMPARE(w.Info->Authors->Items(0).Section, std::string("Retired Category"));
-    userPick(w.AuthorGroupCB, "Companies");
+    userPick(control<TWyrComboBox>(w, "AuthorGroupCB"), "Companies");
     click(w, TListNavigateBtn::APPLY);
     QCOMPARE(w.Info->Authors->Items(0).Section, std::string("Companies"));
 }

@@ -154,9 +154,10 @@ class TestDatabase : public QObject
     void checkNavigatorOnAuthors()
     {
         QVERIFY(w->Info->Authors->Count() >= 1);
-        QCOMPARE(w->ListNavigator1->Current(), 0);
+        QCOMPARE(control<TListNavigator>(*w, "ListNavigator1")->Current(), 0);
         QCOMPARE(w->Info->Authors->Items(0).Name, std::string(Me));
-        QCOMPARE(w->ListNavigator1->List()->Count(), w->Info->Authors->Count());
+        QCOMPARE(control<TListNavigator>(*w, "ListNavigator1")->List()->Count(),
+                 w->Info->Authors->Count());
     }
 
 private slots:
@@ -183,19 +184,20 @@ private slots:
     {
         start();
         QCOMPARE(prompts->Errors, QStringList());
-        for (QWidget* b :
-             {static_cast<QWidget*>(w->ReplaceFileBtn), static_cast<QWidget*>(w->AuthorGroupBtn),
-              static_cast<QWidget*>(w->BtnUseVTNAuthors),
-              static_cast<QWidget*>(control<QPushButton>(*w, "BtnReadVTN")),
-              static_cast<QWidget*>(w->CategoryBtn),
-              static_cast<QWidget*>(control<QPushButton>(*w, "PostToSiteBtn"))})
+        for (QWidget* b : {static_cast<QWidget*>(control<QToolButton>(*w, "ReplaceFileBtn")),
+                           static_cast<QWidget*>(control<QToolButton>(*w, "AuthorGroupBtn")),
+                           static_cast<QWidget*>(control<QToolButton>(*w, "BtnUseVTNAuthors")),
+                           static_cast<QWidget*>(control<QPushButton>(*w, "BtnReadVTN")),
+                           static_cast<QWidget*>(control<QToolButton>(*w, "CategoryBtn")),
+                           static_cast<QWidget*>(control<QPushButton>(*w, "PostToSiteBtn"))})
             QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
-        QCOMPARE(entries(w->GroupCB),
+        QCOMPARE(entries(control<TWyrComboBox>(*w, "GroupCB")),
                  QStringList({"Applications", "Component/Code", "Database Utilities", "Demos",
                               "Documents", "Tools"}));
-        QCOMPARE(entries(w->AuthorGroupCB), QStringList({"Company", "Freelance", "Shareware author",
-                                                         "Site staff", "Student"}));
-        QCOMPARE(w->PlatformCB->count(), 6);
+        QCOMPARE(
+            entries(control<TWyrComboBox>(*w, "AuthorGroupCB")),
+            QStringList({"Company", "Freelance", "Shareware author", "Site staff", "Student"}));
+        QCOMPARE(control<TWyrComboBox>(*w, "PlatformCB")->count(), 6);
         QCOMPARE(w->Info->Compilers->Count(), 10);
         QCOMPARE(w->Info->Compilers->Items(0).Name, std::string("Delphi 1.0"));
         QCOMPARE(w->Info->Compilers->Items(9).ID, std::string("k10"));
@@ -226,7 +228,8 @@ private slots:
             QFAIL(e.what());
         }
         w = std::make_unique<TFormVTNMain>();
-        QVERIFY(entries(w->AuthorGroupCB).contains(QStringLiteral("Hobbyists")));
+        QVERIFY(entries(control<TWyrComboBox>(*w, "AuthorGroupCB"))
+                    .contains(QStringLiteral("Hobbyists")));
         QCOMPARE(prompts->Errors, QStringList());
     }
 
@@ -236,8 +239,8 @@ private slots:
         writeBeside("uploader.dat", uploaderFile(Me));
         w = std::make_unique<TFormVTNMain>();
         QVERIFY(!w->DatabaseMode());
-        QVERIFY(w->ReplaceFileBtn->isHidden());
-        QVERIFY(w->CategoryBtn->isHidden());
+        QVERIFY(control<QToolButton>(*w, "ReplaceFileBtn")->isHidden());
+        QVERIFY(control<QToolButton>(*w, "CategoryBtn")->isHidden());
         QVERIFY(control<QPushButton>(*w, "BtnReadVTN")->isHidden());
         QVERIFY(control<QPushButton>(*w, "PostToSiteBtn")->isHidden());
         w->ShowPage(3);
@@ -260,19 +263,21 @@ private slots:
         QCOMPARE(authorNames(*w), (std::vector<std::string>{Me, "Anna Novak", "Dana O'Brien"}));
         QCOMPARE(w->Info->Authors->Items(1).Section, std::string("Freelance"));
         QCOMPARE(w->Info->Authors->Items(2).Section, std::string());
-        QCOMPARE(w->ListNavigator1->Current(), 0);
-        QCOMPARE(w->FName->text(), QStringLiteral("mycomp.zip"));
-        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("d10free/mycomp.zip"));
-        QCOMPARE(w->GroupCB->Text(), std::string("Component/Code"));
-        QCOMPARE(w->FileStatusCB->Text(), std::string("Freeware"));
-        QCOMPARE(w->CategoryCB->Text(), std::string("Buttons"));
+        QCOMPARE(control<TListNavigator>(*w, "ListNavigator1")->Current(), 0);
+        QCOMPARE(control<QLineEdit>(*w, "FName")->text(), QStringLiteral("mycomp.zip"));
+        QCOMPARE(control<QLineEdit>(*w, "ReplaceFile")->text(),
+                 QStringLiteral("d10free/mycomp.zip"));
+        QCOMPARE(control<TWyrComboBox>(*w, "GroupCB")->Text(), std::string("Component/Code"));
+        QCOMPARE(control<TWyrComboBox>(*w, "FileStatusCB")->Text(), std::string("Freeware"));
+        QCOMPARE(control<TWyrComboBox>(*w, "CategoryCB")->Text(), std::string("Buttons"));
         QCOMPARE(w->Info->Platform, std::string("Win 95/98/NT"));
-        QCOMPARE(w->Description->Lines(),
+        QCOMPARE(control<TWyrMemo>(*w, "Description")->Lines(),
                  (std::vector<std::string>{"Line one", "Line two", "Line three"}));
-        QCOMPARE(w->AdditionalNote->Text(), std::string("Free for all"));
-        QCOMPARE(w->FileVersion->text(), QStringLiteral("2.5"));
-        QCOMPARE(w->DescrFile->Text(), std::string("HTML file ( extension htm )"));
-        QVERIFY(w->FullSource->isChecked());
+        QCOMPARE(control<TWyrMemo>(*w, "AdditionalNote")->Text(), std::string("Free for all"));
+        QCOMPARE(control<QLineEdit>(*w, "FileVersion")->text(), QStringLiteral("2.5"));
+        QCOMPARE(control<TWyrComboBox>(*w, "DescrFile")->Text(),
+                 std::string("HTML file ( extension htm )"));
+        QVERIFY(control<QCheckBox>(*w, "FullSource")->isChecked());
         QCOMPARE(w->PageIndex(), 0);
 
         struct Expected
@@ -321,11 +326,11 @@ private slots:
         prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
-        w->FileVersion->setText(QStringLiteral("2.6"));
+        control<QLineEdit>(*w, "FileVersion")->setText(QStringLiteral("2.6"));
         // The test's uploader is in a category that the sample site lacks.
         w->Info->Authors->Items(0).Section = "Freelance";
         if (newUpload)
-            w->ReplaceFile->setText(QString());
+            control<QLineEdit>(*w, "ReplaceFile")->setText(QString());
         const QVariant filesBefore = queryValue(QStringLiteral("SELECT COUNT(*) FROM FILES"));
 
         QString firstReport;
@@ -409,13 +414,13 @@ private slots:
         prompts->DialogHandlers.push_back(pickFile(selectFile(2001)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
-        w->FileVersion->setFocus();
-        w->FileVersion->selectAll();
-        QTest::keyClicks(w->FileVersion, QStringLiteral("1"));
+        control<QLineEdit>(*w, "FileVersion")->setFocus();
+        control<QLineEdit>(*w, "FileVersion")->selectAll();
+        QTest::keyClicks(control<QLineEdit>(*w, "FileVersion"), QStringLiteral("1"));
         prompts->SaveAnswers.push_back(TSaveAnswer::Cancel);
         QVERIFY(!w->close());
         QVERIFY(prompts->SaveAnswers.empty());
-        QCOMPARE(w->FileVersion->text(), QStringLiteral("1"));
+        QCOMPARE(control<QLineEdit>(*w, "FileVersion")->text(), QStringLiteral("1"));
     }
 
     void importWithoutAuthorsOrPlatform()
@@ -428,16 +433,16 @@ private slots:
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
         QCOMPARE(authorNames(*w), std::vector<std::string>{Me});
-        QCOMPARE(w->GroupCB->Text(), std::string("Tools"));
-        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("tools/plain.zip"));
-        QCOMPARE(w->CategoryCB->Text(), std::string("Installers"));
-        QCOMPARE(w->FileStatusCB->Text(), std::string("Shareware"));
+        QCOMPARE(control<TWyrComboBox>(*w, "GroupCB")->Text(), std::string("Tools"));
+        QCOMPARE(control<QLineEdit>(*w, "ReplaceFile")->text(), QStringLiteral("tools/plain.zip"));
+        QCOMPARE(control<TWyrComboBox>(*w, "CategoryCB")->Text(), std::string("Installers"));
+        QCOMPARE(control<TWyrComboBox>(*w, "FileStatusCB")->Text(), std::string("Shareware"));
         QCOMPARE(w->Info->Platform, std::string());
-        QVERIFY(!w->PlatformCB->isHidden());
-        QCOMPARE(w->PlatformCB->Text(), std::string());
+        QVERIFY(!control<TWyrComboBox>(*w, "PlatformCB")->isHidden());
+        QCOMPARE(control<TWyrComboBox>(*w, "PlatformCB")->Text(), std::string());
         // A group other than Component/Code keeps every compiler as clearing left it.
         QCOMPARE(w->Info->Compilers->FirstCompatibleID(), std::string());
-        QCOMPARE(w->DescrFile->Text(), std::string());
+        QCOMPARE(control<TWyrComboBox>(*w, "DescrFile")->Text(), std::string());
     }
 
     void importErrors_data()
@@ -479,13 +484,13 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, error);
         start(extraSql);
-        w->FName->setText(QStringLiteral("before.zip"));
+        control<QLineEdit>(*w, "FName")->setText(QStringLiteral("before.zip"));
         prompts->DialogHandlers.push_back(pickFile(query));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors.size(), 1);
         QVERIFY2(prompts->Errors.front().endsWith(error), qPrintable(prompts->Errors.front()));
         // The pages keep what they showed; the navigator stands on the uploader.
-        QCOMPARE(w->FName->text(), QStringLiteral("before.zip"));
+        QCOMPARE(control<QLineEdit>(*w, "FName")->text(), QStringLiteral("before.zip"));
         checkNavigatorOnAuthors();
     }
 
@@ -514,17 +519,18 @@ private slots:
         for (const std::string& n : authorNames(*w))
             names << ToQ(n);
         QCOMPARE(names, authors);
-        QCOMPARE(w->FName->text(), goOn ? QStringLiteral("lost.zip") : QString());
+        QCOMPARE(control<QLineEdit>(*w, "FName")->text(),
+                 goOn ? QStringLiteral("lost.zip") : QString());
         checkNavigatorOnAuthors();
     }
 
     void importCancelledChangesNothing()
     {
         start();
-        w->FName->setText(QStringLiteral("kept.zip"));
+        control<QLineEdit>(*w, "FName")->setText(QStringLiteral("kept.zip"));
         prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
-        QCOMPARE(w->FName->text(), QStringLiteral("kept.zip"));
+        QCOMPARE(control<QLineEdit>(*w, "FName")->text(), QStringLiteral("kept.zip"));
         QCOMPARE(authorNames(*w), std::vector<std::string>{Me});
     }
 
@@ -891,7 +897,8 @@ private slots:
     {
         start();
         prompts->DialogHandlers.push_back(pickFile(selectFile(1074)));
-        Guarded(w.get(), [&]() { w->ReplaceFileBtnClick(w->ReplaceFileBtn); });
+        Guarded(w.get(),
+                [&]() { w->ReplaceFileBtnClick(control<QToolButton>(*w, "ReplaceFileBtn")); });
         // The second use finds the query text and its row as they were.
         prompts->DialogHandlers.push_back([](QDialog& d) {
             auto& dlg = dynamic_cast<TSelectVTNFileDlg&>(d);
@@ -899,9 +906,11 @@ private slots:
                        ? int(QDialog::Accepted)
                        : int(QDialog::Rejected);
         });
-        w->ReplaceFile->clear();
-        Guarded(w.get(), [&]() { w->ReplaceFileBtnClick(w->ReplaceFileBtn); });
-        QCOMPARE(w->ReplaceFile->text(), QStringLiteral("dbutil/aliasman.zip"));
+        control<QLineEdit>(*w, "ReplaceFile")->clear();
+        Guarded(w.get(),
+                [&]() { w->ReplaceFileBtnClick(control<QToolButton>(*w, "ReplaceFileBtn")); });
+        QCOMPARE(control<QLineEdit>(*w, "ReplaceFile")->text(),
+                 QStringLiteral("dbutil/aliasman.zip"));
         QCOMPARE(w->findChildren<TSelectVTNFileDlg*>().size(), 1);
     }
 
@@ -977,13 +986,13 @@ private slots:
         start();
         if (state == QLatin1String("upload")) {
             w->Info->Authors->Items(w->Info->Authors->Add()).Name = "Boris Berg";
-            w->ListNavigator1->BindList(w->Info->Authors->ItemList);
+            control<TListNavigator>(*w, "ListNavigator1")->BindList(w->Info->Authors->ItemList);
         } else if (state == QLatin1String("coauthor")) {
             w->CoAuthors->Items(w->CoAuthors->Add()).Name = "Boris Berg";
         }
         const int authors = w->Info->Authors->Count();
         const int coAuthors = w->CoAuthors->Count();
-        const int current = w->ListNavigator1->Current();
+        const int current = control<TListNavigator>(*w, "ListNavigator1")->Current();
         prompts->DialogHandlers.push_back([locate](QDialog& d) {
             auto& dlg = dynamic_cast<TSelectVTNAuthor&>(d);
             dlg.LocateAuthor->setText(QStringLiteral("x"));
@@ -991,7 +1000,7 @@ private slots:
             dlg.BtnExit->click();
             return dlg.result();
         });
-        w->BtnUseVTNAuthors->click();
+        control<QToolButton>(*w, "BtnUseVTNAuthors")->click();
         QCOMPARE(prompts->DialogTitles, QStringList({"Select Author(s)"}));
         QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
         QCOMPARE(w->Info->Authors->Count(), authors + authorsAdded);
@@ -1000,7 +1009,7 @@ private slots:
             const TVTNAuthor& added = w->Info->Authors->Items(authors);
             const char* expected = locate.isEmpty() ? "Andrés Núñez" : "Boris Berg";
             QCOMPARE(ToQ(added.Name), QString::fromUtf8(expected));
-            QCOMPARE(w->ListNavigator1->Current(), current + 1);
+            QCOMPARE(control<TListNavigator>(*w, "ListNavigator1")->Current(), current + 1);
             if (!locate.isEmpty()) {
                 QCOMPARE(added.Section, std::string("Company"));
                 QCOMPARE(added.EMail, std::string("boris.1@example.org"));
@@ -1033,7 +1042,7 @@ private slots:
             dlg.BtnExit->click();
             return dlg.result();
         });
-        w->BtnUseVTNAuthors->click();
+        control<QToolButton>(*w, "BtnUseVTNAuthors")->click();
         QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
         QCOMPARE(w->Info->Authors->Count(), authors + (error.isEmpty() ? 1 : 0));
         if (error.isEmpty())
@@ -1123,7 +1132,7 @@ private slots:
     {
         start();
         w->ShowPage(1);
-        w->AuthorGroupCB->PickText("Student");
+        control<TWyrComboBox>(*w, "AuthorGroupCB")->PickText("Student");
         prompts->DialogHandlers.push_back([this](QDialog& d) {
             auto& dlg = dynamic_cast<TAuthorCategoryAdd&>(d);
             if (dlg.DBGrid1->Value(QStringLiteral("Description")).toString() !=
@@ -1140,14 +1149,14 @@ private slots:
             dlg.OKBtn->click();
             return dlg.result();
         });
-        w->AuthorGroupBtn->click();
+        control<QToolButton>(*w, "AuthorGroupBtn")->click();
         QCOMPARE(prompts->Errors, QStringList());
         QCOMPARE(prompts->DialogTitles, QStringList({"Add Author Category"}));
-        QCOMPARE(entries(w->AuthorGroupCB),
+        QCOMPARE(entries(control<TWyrComboBox>(*w, "AuthorGroupCB")),
                  QStringList({"Company", "Freelance", "Hobbyist", "Shareware author", "Site staff",
                               "Student"}));
-        QCOMPARE(w->AuthorGroupCB->Text(), std::string("Hobbyist"));
-        QCOMPARE(w->ListNavigator1->State(), TListNavState::Editing);
+        QCOMPARE(control<TWyrComboBox>(*w, "AuthorGroupCB")->Text(), std::string("Hobbyist"));
+        QCOMPARE(control<TListNavigator>(*w, "ListNavigator1")->State(), TListNavState::Editing);
         // The new row took its key from the database.
         QCOMPARE(queryValue(QStringLiteral("SELECT SiteCatID FROM SITESCAT WHERE Description = "
                                            "'Hobbyist'"))
@@ -1203,14 +1212,14 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, after);
         start();
-        w->GroupCB->PickText(FromQ(group));
+        control<TWyrComboBox>(*w, "GroupCB")->PickText(FromQ(group));
         w->GroupCBChange();
         if (group == QLatin1String("Component/Code")) {
             w->Info->Compilers->FindByID("d10").SetCompatible(true);
             w->LoadCompilerCategoryCombo();
         }
-        w->CategoryCB->PickText(FromQ(before));
-        QCOMPARE(ToQ(w->CategoryCB->Text()), before);
+        control<TWyrComboBox>(*w, "CategoryCB")->PickText(FromQ(before));
+        QCOMPARE(ToQ(control<TWyrComboBox>(*w, "CategoryCB")->Text()), before);
         const int count = queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt();
         QStringList seenRows;
         QString seenCurrent;
@@ -1232,14 +1241,14 @@ private slots:
             d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
             return d.result();
         });
-        w->CategoryBtn->click();
+        control<QToolButton>(*w, "CategoryBtn")->click();
         QCOMPARE(prompts->DialogTitles, QStringList({caption}));
         QCOMPARE(seenRows, rows);
         QCOMPARE(seenCurrent, before);
         if (group == QLatin1String("Component/Code"))
             QCOMPARE(boxes, 10); // every compiler of the sample has a column in FILESCAT.DB
         QCOMPARE(prompts->Errors, error.isEmpty() ? QStringList() : QStringList({error}));
-        QCOMPARE(ToQ(w->CategoryCB->Text()), after);
+        QCOMPARE(ToQ(control<TWyrComboBox>(*w, "CategoryCB")->Text()), after);
         if (!added.isEmpty()) {
             QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM FILESCAT")).toInt(),
                      count + 1);
@@ -1281,7 +1290,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(bool, ok);
         start();
-        w->GroupCB->PickText(FromQ(group));
+        control<TWyrComboBox>(*w, "GroupCB")->PickText(FromQ(group));
         w->GroupCBChange();
         w->Info->Compilers->FindByID("d10").SetCompatible(true);
         std::optional<TUnreadable> unreadable;
@@ -1295,7 +1304,7 @@ private slots:
                 d.reject();
             return d.result();
         });
-        w->CategoryBtn->click();
+        control<QToolButton>(*w, "CategoryBtn")->click();
         unreadable.reset();
         QVERIFY(!prompts->Errors.isEmpty());
         QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
@@ -1309,7 +1318,7 @@ private slots:
                              QStringLiteral("FileCatName"));
             return int(QDialog::Rejected);
         });
-        w->CategoryBtn->click();
+        control<QToolButton>(*w, "CategoryBtn")->click();
         QCOMPARE(prompts->Errors, QStringList());
         QVERIFY(!rows.isEmpty());
     }
@@ -1320,8 +1329,8 @@ private slots:
     {
         start();
         w->ShowPage(1);
-        w->AuthorGroupCB->PickText("Student");
-        const QStringList before = entries(w->AuthorGroupCB);
+        control<TWyrComboBox>(*w, "AuthorGroupCB")->PickText("Student");
+        const QStringList before = entries(control<TWyrComboBox>(*w, "AuthorGroupCB"));
         std::optional<TUnreadable> unreadable;
         prompts->DialogHandlers.push_back([&](QDialog& d) {
             ActionWaitsForUser();
@@ -1329,12 +1338,12 @@ private slots:
             d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
             return d.result();
         });
-        w->AuthorGroupBtn->click();
+        control<QToolButton>(*w, "AuthorGroupBtn")->click();
         unreadable.reset();
         QVERIFY(!prompts->Errors.isEmpty());
         QVERIFY2(unreadableMessage(prompts->Errors.front()), qPrintable(prompts->Errors.front()));
-        QCOMPARE(entries(w->AuthorGroupCB), before);
-        QCOMPARE(w->AuthorGroupCB->Text(), std::string("Student"));
+        QCOMPARE(entries(control<TWyrComboBox>(*w, "AuthorGroupCB")), before);
+        QCOMPARE(control<TWyrComboBox>(*w, "AuthorGroupCB")->Text(), std::string("Student"));
     }
 
     // The pick dialogs, the kept select-file dialog and the data module let go of the site while
@@ -1609,7 +1618,7 @@ private slots:
     void fileCategoriesUnknownGroupDoNothing()
     {
         start();
-        w->CategoryBtn->click();
+        control<QToolButton>(*w, "CategoryBtn")->click();
         QCOMPARE(prompts->DialogTitles, QStringList());
         QCOMPARE(prompts->Errors, QStringList());
     }
@@ -1744,11 +1753,11 @@ private slots:
         QFETCH(QStringList, categories);
         QFETCH(bool, platformRow);
         start();
-        w->CategoryCB->AddEntry("kept");
-        userPick(w->GroupCB, FromQ(group).c_str());
+        control<TWyrComboBox>(*w, "CategoryCB")->AddEntry("kept");
+        userPick(control<TWyrComboBox>(*w, "GroupCB"), FromQ(group).c_str());
         QCOMPARE(prompts->Errors, QStringList());
-        QCOMPARE(entries(w->CategoryCB), categories);
-        QCOMPARE(!w->PlatformCB->isHidden(), platformRow);
+        QCOMPARE(entries(control<TWyrComboBox>(*w, "CategoryCB")), categories);
+        QCOMPARE(!control<TWyrComboBox>(*w, "PlatformCB")->isHidden(), platformRow);
     }
 
     void compilerCategoriesFromTables_data()
@@ -1779,10 +1788,10 @@ private slots:
         // The server's file-name views read the column too.
         start(TestOnServer() && !siteSql.isEmpty() ? siteSql + QStringLiteral(" CASCADE")
                                                    : siteSql);
-        w->CategoryCB->AddEntry("old");
+        control<TWyrComboBox>(*w, "CategoryCB")->AddEntry("old");
         w->Info->Compilers->FindByID(FromQ(compiler)).SetCompatible(true);
         Guarded(w.get(), [&]() { w->LoadCompilerCategoryCombo(); });
-        QCOMPARE(entries(w->CategoryCB), categories);
+        QCOMPARE(entries(control<TWyrComboBox>(*w, "CategoryCB")), categories);
         if (siteSql.isEmpty())
             QCOMPARE(prompts->Errors, QStringList());
         else
@@ -1800,8 +1809,8 @@ private slots:
         prompts->DialogHandlers.push_back(pickFile(selectFile(1002)));
         Guarded(w.get(), [&]() { w->BtnReadVTNClick(); });
         QCOMPARE(prompts->Errors, QStringList());
-        QCOMPARE(w->CategoryCB->Text(), std::string("Grids"));
-        QVERIFY(w->CategoryCB->KeptPicked());
+        QCOMPARE(control<TWyrComboBox>(*w, "CategoryCB")->Text(), std::string("Grids"));
+        QVERIFY(control<TWyrComboBox>(*w, "CategoryCB")->KeptPicked());
         QTRY_VERIFY2(w->MessageLine->text().startsWith(QStringLiteral(
                          "Category \"Grids\" is kept as the description gives it: the category "
                          "list of ")),

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QToolButton>
@@ -101,27 +102,32 @@ void TestFiles::typicalRun()
     TFormVTNMain& w = *f.Window;
     QCOMPARE(page(w), 1);
     // The uploader applies his own record first.
-    w.AuthorName->setText(QStringLiteral("John Smith"));
-    w.AuthorEMail->setText(QStringLiteral("john@example.org"));
-    w.AuthorURL->setText(QStringLiteral("http://john.example.org/"));
-    userPick(w.AuthorGroupCB, "Freeware Authors");
-    w.AuthorInfo->setPlainText(QStringLiteral("Writes components."));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
+    control<QLineEdit>(w, "AuthorEMail")->setText(QStringLiteral("john@example.org"));
+    control<QLineEdit>(w, "AuthorURL")->setText(QStringLiteral("http://john.example.org/"));
+    userPick(control<TWyrComboBox>(w, "AuthorGroupCB"), "Freeware Authors");
+    control<TWyrMemo>(w, "AuthorInfo")->setPlainText(QStringLiteral("Writes components."));
     click(w, TListNavigateBtn::APPLY);
     // A co-author, and his contact person.
     click(w, TListNavigateBtn::ADD);
-    w.AuthorName->setText(QStringLiteral("Lee Soft"));
-    w.AuthorContact->setText(QStringLiteral("Ann Lee"));
-    userPick(w.AuthorGroupCB, "_Do Not Create Author Page!");
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("Lee Soft"));
+    control<QLineEdit>(w, "AuthorContact")->setText(QStringLiteral("Ann Lee"));
+    userPick(control<TWyrComboBox>(w, "AuthorGroupCB"), "_Do Not Create Author Page!");
     click(w, TListNavigateBtn::APPLY);
 
     w.NextBtnClick();
     QCOMPARE(page(w), 2);
-    w.FName->setText(QStringLiteral("MyComp.ZIP"));
-    w.FNameExit();
-    QCOMPARE(w.FName->text(), QStringLiteral("mycomp.zip"));
-    w.Description->setPlainText(QStringLiteral("First line\nSecond line\nThird line"));
-    userPick(w.GroupCB, "Component/Code");
-    pick(w.FileStatusCB, "Freeware");
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("MyComp.ZIP"));
+    {
+        // The focus moves on to the next field.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(control<QLineEdit>(w, "FName"), &out);
+    }
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("mycomp.zip"));
+    control<TWyrMemo>(w, "Description")
+        ->setPlainText(QStringLiteral("First line\nSecond line\nThird line"));
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Component/Code");
+    pick(control<TWyrComboBox>(w, "FileStatusCB"), "Freeware");
     w.NextBtnClick();
     QCOMPARE(page(w), 3);
     TVTNCompilerListEx& compilers = w.Info->CompilersEx();
@@ -129,11 +135,11 @@ void TestFiles::typicalRun()
     compilers.ItemsEx(2).Edit->setText(QStringLiteral("cb1/mycomp_cb.zip"));
     w.NextBtnClick();
     QCOMPARE(page(w), 4);
-    pick(w.CategoryCB, "Buttons");
-    w.FileVersion->setText(QStringLiteral("1.2"));
-    w.FullSource->setChecked(true);
-    w.AdditionalNote->setPlainText(QStringLiteral("Line one\nLine two"));
-    pick(w.DescrFile, "Text file ( extension txt )");
+    pick(control<TWyrComboBox>(w, "CategoryCB"), "Buttons");
+    control<QLineEdit>(w, "FileVersion")->setText(QStringLiteral("1.2"));
+    control<QCheckBox>(w, "FullSource")->setChecked(true);
+    control<TWyrMemo>(w, "AdditionalNote")->setPlainText(QStringLiteral("Line one\nLine two"));
+    pick(control<TWyrComboBox>(w, "DescrFile"), "Text file ( extension txt )");
     w.NextBtnClick();
     QCOMPARE(page(w), 5);
     control<QCheckBox>(w, "Support")->click();
@@ -232,12 +238,12 @@ void TestFiles::openReconcilesAuthors()
     QCOMPARE(w.Info->Authors->Items(1).EMail, std::string("ann@stored.example"));
     QCOMPARE(w.CoAuthors->Count(), 3);
     QCOMPARE(w.CoAuthors->Items(2).Name, std::string("Bob Stone"));
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
     QCOMPARE(page(w), 0);
     QVERIFY(!w.BackBtn->isEnabled());
-    QCOMPARE(w.FName->text(), QStringLiteral("other.zip"));
-    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
-    QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Buttons"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("other.zip"));
+    QCOMPARE(control<TWyrComboBox>(w, "FileStatusCB")->currentText(), QStringLiteral("Shareware"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(), QStringLiteral("Buttons"));
     QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
     QCOMPARE(w.Info->SiteDir, std::string("d30share"));
 }
@@ -278,21 +284,24 @@ void TestFiles::openBeforeAnyPageWasShown()
     QVERIFY(f.Prompts->Errors.isEmpty());
 
     const auto pagesHoldTheDescription = [&]() {
-        QCOMPARE(w.ListNavigator1->Current(), 0);
-        QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
-        QCOMPARE(w.FName->text(), QStringLiteral("tool.zip"));
-        QCOMPARE(w.ReplaceFile->text(), QStringLiteral("tools/old.zip"));
-        QCOMPARE(w.Description->toPlainText(), QStringLiteral("A tool"));
-        QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Tools"));
-        QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Freeware"));
+        QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->Current(), 0);
+        QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
+        QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("tool.zip"));
+        QCOMPARE(control<QLineEdit>(w, "ReplaceFile")->text(), QStringLiteral("tools/old.zip"));
+        QCOMPARE(control<TWyrMemo>(w, "Description")->toPlainText(), QStringLiteral("A tool"));
+        QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->currentText(), QStringLiteral("Tools"));
+        QCOMPARE(control<TWyrComboBox>(w, "FileStatusCB")->currentText(),
+                 QStringLiteral("Freeware"));
         QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
-        QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Installers"));
-        QCOMPARE(w.PlatformCB->currentText(), QStringLiteral("Linux"));
-        QVERIFY(!w.PlatformCB->isHidden());
-        QCOMPARE(w.FileVersion->text(), QStringLiteral("1.5"));
-        QVERIFY(w.FullSource->isChecked());
-        QCOMPARE(w.AdditionalNote->toPlainText(), QStringLiteral("Read me"));
-        QCOMPARE(w.DescrFile->currentText(), QStringLiteral("Text file ( extension txt )"));
+        QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(),
+                 QStringLiteral("Installers"));
+        QCOMPARE(control<TWyrComboBox>(w, "PlatformCB")->currentText(), QStringLiteral("Linux"));
+        QVERIFY(!control<TWyrComboBox>(w, "PlatformCB")->isHidden());
+        QCOMPARE(control<QLineEdit>(w, "FileVersion")->text(), QStringLiteral("1.5"));
+        QVERIFY(control<QCheckBox>(w, "FullSource")->isChecked());
+        QCOMPARE(control<TWyrMemo>(w, "AdditionalNote")->toPlainText(), QStringLiteral("Read me"));
+        QCOMPARE(control<TWyrComboBox>(w, "DescrFile")->currentText(),
+                 QStringLiteral("Text file ( extension txt )"));
         QVERIFY(control<QCheckBox>(w, "Support")->isChecked());
         QVERIFY(!control<QLabel>(w, "SupportImage")->isHidden());
     };
@@ -342,19 +351,19 @@ void TestFiles::openFailureKeepsPagesAndNavigator()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.FName->setText(QStringLiteral("mine.zip"));
-    w.ListNavigator1->SetCurrent(0);
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("mine.zip"));
+    control<TListNavigator>(w, "ListNavigator1")->SetCurrent(0);
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
     Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
     QCOMPARE(f.Prompts->Errors, QStringList(error));
-    QCOMPARE(w.FName->text(), QStringLiteral("mine.zip"));
-    const int current = w.ListNavigator1->Current();
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("mine.zip"));
+    const int current = control<TListNavigator>(w, "ListNavigator1")->Current();
     QVERIFY(current >= 0 && current < w.Info->Authors->Count());
     QCOMPARE(w.Info->Authors->Items(0).Name, std::string("John Smith"));
     // The page stays usable.
     click(w, TListNavigateBtn::LAST);
     click(w, TListNavigateBtn::FIRST);
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
 }
 
 void TestFiles::openRefusesWhatIsNoFile_data()
@@ -389,12 +398,12 @@ void TestFiles::openRefusesWhatIsNoFile()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.FName->setText(QStringLiteral("mine.zip"));
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("mine.zip"));
     f.Prompts->FileAnswers.push_back(path);
     Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
     QCOMPARE(f.Prompts->Errors,
              QStringList(path + QStringLiteral(": ") + error + QLatin1Char('.')));
-    QCOMPARE(w.FName->text(), QStringLiteral("mine.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("mine.zip"));
     QFile::remove(path);
     QDir(path).removeRecursively();
 }
@@ -410,19 +419,19 @@ void TestFiles::openGroupWithoutCategories()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    QCOMPARE(w.GroupCB->count(), 5);
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->count(), 5);
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("in.wyr"));
     Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
     QVERIFY(f.Prompts->Errors.isEmpty());
     // The empty category list does not keep the rest of the description off the pages.
-    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Empty"));
-    QVERIFY(w.CategoryCB->Entries().empty());
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->currentText(), QStringLiteral("Empty"));
+    QVERIFY(control<TWyrComboBox>(w, "CategoryCB")->Entries().empty());
     // The description's category is kept as read, marked as not offered by the group's list.
-    QCOMPARE(w.CategoryCB->Text(), std::string("Buttons"));
-    QCOMPARE(w.CategoryCB->count(), 1);
-    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Shareware"));
-    QCOMPARE(w.FileVersion->text(), QStringLiteral("2.0"));
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string("Buttons"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->count(), 1);
+    QCOMPARE(control<TWyrComboBox>(w, "FileStatusCB")->currentText(), QStringLiteral("Shareware"));
+    QCOMPARE(control<QLineEdit>(w, "FileVersion")->text(), QStringLiteral("2.0"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
 }
 
 void TestFiles::longValuesSurviveOpenAndSave()
@@ -443,12 +452,12 @@ void TestFiles::longValuesSurviveOpenAndSave()
     w.BtnReadWyrFileClick();
     QVERIFY(f.Prompts->Errors.isEmpty());
     // Longer than the boxes let the user type, and still kept whole.
-    QCOMPARE(w.ReplaceFile->text().toLatin1(), replaced);
+    QCOMPARE(control<QLineEdit>(w, "ReplaceFile")->text().toLatin1(), replaced);
     // Nothing the person typed was refused: no beep, no note.
     QCOMPARE(f.Prompts->Beeps, 0);
     click(w, TListNavigateBtn::LAST);
-    QCOMPARE(w.AuthorURL->text().toLatin1(), url);
-    w.AuthorEMail->setText(QStringLiteral("ann@example.org"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorURL")->text().toLatin1(), url);
+    control<QLineEdit>(w, "AuthorEMail")->setText(QStringLiteral("ann@example.org"));
     click(w, TListNavigateBtn::APPLY);
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
     w.IniSaveBtnClick();
@@ -457,21 +466,21 @@ void TestFiles::longValuesSurviveOpenAndSave()
     QVERIFY(saved.contains("Author URL=" + url + "\r\n"));
     QVERIFY(saved.contains("1=" + details.left(1023)));
     // The box's own limit holds again for a short text.
-    w.ListNavigator1->SetCurrent(0);
-    QCOMPARE(FieldMaxLength(w.AuthorURL), 100);
+    control<TListNavigator>(w, "ListNavigator1")->SetCurrent(0);
+    QCOMPARE(FieldMaxLength(control<QLineEdit>(w, "AuthorURL")), 100);
 }
 
 void TestFiles::cancelledDialogsChangeNothing()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    w.FName->setText(QStringLiteral("keep.zip"));
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("keep.zip"));
     for (auto command : {&TFormVTNMain::BtnReadWyrFileClick, &TFormVTNMain::BtnReadInfFileClick,
                          &TFormVTNMain::IniSaveBtnClick}) {
         f.Prompts->FileAnswers.push_back(QString());
         (w.*command)();
     }
-    QCOMPARE(w.FName->text(), QStringLiteral("keep.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("keep.zip"));
     QCOMPARE(w.Info->FileName, std::string());
     QVERIFY(f.Prompts->Errors.isEmpty());
 }
@@ -494,7 +503,7 @@ void TestFiles::saveProposal()
     writeBeside("uploader.dat", uploaderFile("John Smith"));
     TWindowFixture f;
     f.Start();
-    f.Window->FName->setText(name);
+    control<QLineEdit>(*f.Window, "FName")->setText(name);
     f.Prompts->FileAnswers.push_back(QString());
     f.Window->IniSaveBtnClick();
     QCOMPARE(f.Prompts->SaveRequests.first().FileName, proposal);
@@ -508,7 +517,7 @@ void TestFiles::saveReplacesOlderFileWhole()
     TWindowFixture f;
     f.Start();
     TFormVTNMain& w = *f.Window;
-    w.FName->setText(QStringLiteral("x.zip"));
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("x.zip"));
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
     w.IniSaveBtnClick();
     const QByteArray saved = readBeside("out.wyr");
@@ -521,9 +530,9 @@ void TestFiles::saveWritesFieldsAsThePagesHoldThem()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    userPick(w.GroupCB, "Tools");
-    pick(w.PlatformCB, "Linux");
-    userPick(w.GroupCB, "Component/Code");
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
+    pick(control<TWyrComboBox>(w, "PlatformCB"), "Linux");
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Component/Code");
     f.Prompts->FileAnswers.push_back(fileInProgramFolder("out.wyr"));
     w.IniSaveBtnClick();
     const QByteArray saved = readBeside("out.wyr");
@@ -671,15 +680,17 @@ void TestFiles::importInfFile()
     QVERIFY(f.Prompts->Errors.isEmpty());
     QCOMPARE(f.Prompts->OpenRequests.first().Filter,
              QStringLiteral("Orrel Builder file (*.inf)|*.inf"));
-    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
-    QCOMPARE(w.FName->text(), QStringLiteral("http://old.example/files/old.zip"));
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->currentText(), QStringLiteral("Component/Code"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(),
+             QStringLiteral("http://old.example/files/old.zip"));
     QCOMPARE(w.Info->CompilersEx().ItemsEx(0).Edit->text(), QStringLiteral("d10free/old16.zip"));
     QVERIFY(w.Info->CompilersEx().ItemsEx(1).CheckBox->isChecked());
     QCOMPARE(authorNames(w), (std::vector<std::string>{"John Smith", "Old Author"}));
-    QCOMPARE(w.Description->toPlainText(), QStringLiteral("An old component"));
+    QCOMPARE(control<TWyrMemo>(w, "Description")->toPlainText(),
+             QStringLiteral("An old component"));
     // From page 2 the wizard goes on to the compatibility page.
     w.ShowPage(2);
-    pick(w.FileStatusCB, "Freeware");
+    pick(control<TWyrComboBox>(w, "FileStatusCB"), "Freeware");
     w.NextBtnClick();
     QCOMPARE(page(w), 3);
 }
@@ -712,10 +723,12 @@ void TestFiles::noteLengthRule()
     QFETCH(bool, red);
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    w.AdditionalNote->setPlainText(QString(300, QLatin1Char('x')));
-    w.AdditionalNote->setPlainText(note);
-    QCOMPARE(w.AdditionalNote->toolTip(), hint);
-    QCOMPARE(w.AdditionalNote->palette().color(QPalette::Base) == QColor(Qt::red), red);
+    control<TWyrMemo>(w, "AdditionalNote")->setPlainText(QString(300, QLatin1Char('x')));
+    control<TWyrMemo>(w, "AdditionalNote")->setPlainText(note);
+    QCOMPARE(control<TWyrMemo>(w, "AdditionalNote")->toolTip(), hint);
+    QCOMPARE(control<TWyrMemo>(w, "AdditionalNote")->palette().color(QPalette::Base) ==
+                 QColor(Qt::red),
+             red);
 }
 
 void TestFiles::fileNameRule_data()
@@ -747,13 +760,13 @@ void TestFiles::fileNameRule()
     if (shownBeforeFocus) {
         w.Info->FileName = FromQ(typed);
         w.InfoToForm();
-        QCOMPARE(w.FName->text(), typed); // filling the field is no exit
+        QCOMPARE(control<QLineEdit>(w, "FName")->text(), typed); // filling the field is no exit
     }
-    w.FName->setFocus();
+    control<QLineEdit>(w, "FName")->setFocus();
     if (!shownBeforeFocus)
-        w.FName->setText(typed);
-    w.Description->setFocus(); // leaving the field runs the rule
-    QCOMPARE(w.FName->text(), after);
+        control<QLineEdit>(w, "FName")->setText(typed);
+    control<TWyrMemo>(w, "Description")->setFocus(); // leaving the field runs the rule
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), after);
     w.close();
 }
 
@@ -765,12 +778,12 @@ void TestFiles::fileNameRuleWaitsForTheExit()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     w.ShowPage(2);
-    w.FName->setFocus();
-    w.FName->setText(QStringLiteral("MyComp.ZIP"));
-    QTest::keyClick(w.FName, Qt::Key_Return); // the focus stays in the field
-    QCOMPARE(w.FName->text(), QStringLiteral("MyComp.ZIP"));
-    w.Description->setFocus();
-    QCOMPARE(w.FName->text(), QStringLiteral("mycomp.zip"));
+    control<QLineEdit>(w, "FName")->setFocus();
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("MyComp.ZIP"));
+    QTest::keyClick(control<QLineEdit>(w, "FName"), Qt::Key_Return); // the focus stays in the field
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("MyComp.ZIP"));
+    control<TWyrMemo>(w, "Description")->setFocus();
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("mycomp.zip"));
     w.close();
 }
 
@@ -792,15 +805,15 @@ void TestFiles::groupRuleShowsPlatform()
     QFETCH(QStringList, categories);
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    userPick(w.GroupCB, group.toLatin1().constData());
-    QCOMPARE(!w.PlatformCB->isHidden(), platform);
-    QCOMPARE(!w.PlatformL->isHidden(), platform);
-    QCOMPARE(ToQ(w.CategoryCB->Entries()), categories);
-    QCOMPARE(w.CategoryCB->currentText(), QString());
+    userPick(control<TWyrComboBox>(w, "GroupCB"), group.toLatin1().constData());
+    QCOMPARE(!control<TWyrComboBox>(w, "PlatformCB")->isHidden(), platform);
+    QCOMPARE(!control<QLabel>(w, "PlatformL")->isHidden(), platform);
+    QCOMPARE(ToQ(control<TWyrComboBox>(w, "CategoryCB")->Entries()), categories);
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(), QString());
     // The component group leaves the category list as it is and hides the platform.
-    userPick(w.GroupCB, "Component/Code");
-    QVERIFY(w.PlatformCB->isHidden());
-    QCOMPARE(ToQ(w.CategoryCB->Entries()), categories);
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Component/Code");
+    QVERIFY(control<TWyrComboBox>(w, "PlatformCB")->isHidden());
+    QCOMPARE(ToQ(control<TWyrComboBox>(w, "CategoryCB")->Entries()), categories);
 }
 
 void TestFiles::supportPicture()
@@ -827,11 +840,11 @@ void TestFiles::clearAllFields()
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     click(w, TListNavigateBtn::ADD);
-    w.AuthorName->setText(QStringLiteral("Ann Lee"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("Ann Lee"));
     click(w, TListNavigateBtn::APPLY);
-    w.FName->setText(QStringLiteral("x.zip"));
-    userPick(w.GroupCB, "Tools");
-    pick(w.FileStatusCB, "Shareware");
+    control<QLineEdit>(w, "FName")->setText(QStringLiteral("x.zip"));
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
+    pick(control<TWyrComboBox>(w, "FileStatusCB"), "Shareware");
     w.Info->Compilers->Items(0).SetCompatible(true);
     w.ShowPage(6);
     f.Prompts->ConfirmAnswers.push_back(yes);
@@ -839,16 +852,16 @@ void TestFiles::clearAllFields()
     QCOMPARE(f.Prompts->Questions, QStringList(QStringLiteral("Clear all fields ?")));
     if (!yes) {
         QCOMPARE(page(w), 6);
-        QCOMPARE(w.FName->text(), QStringLiteral("x.zip"));
+        QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("x.zip"));
         QCOMPARE(w.Info->Authors->Count(), 2);
         return;
     }
     QCOMPARE(page(w), 0);
     QCOMPARE(authorNames(w), std::vector<std::string>{"John Smith"});
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
-    QCOMPARE(w.GroupCB->currentText(), QStringLiteral("Component/Code"));
-    QCOMPARE(w.FileStatusCB->currentText(), QStringLiteral("Freeware"));
-    QCOMPARE(w.FName->text(), QString());
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->currentText(), QStringLiteral("Component/Code"));
+    QCOMPARE(control<TWyrComboBox>(w, "FileStatusCB")->currentText(), QStringLiteral("Freeware"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QString());
     QVERIFY(!w.Info->Compilers->Items(0).IsCompatible());
     QCOMPARE(w.CoAuthors->Count(), 1);
 }
@@ -922,7 +935,7 @@ void TestFiles::filesNamedWithLetters()
     else
         Guarded(&w, [&]() { w.BtnReadWyrFileClick(); });
     QVERIFY2(f.Prompts->Errors.isEmpty(), qPrintable(f.Prompts->Errors.join(QLatin1Char('\n'))));
-    QCOMPARE(w.FName->text(), QStringLiteral("letters.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("letters.zip"));
     f.Prompts->FileAnswers.push_back(folder + saved);
     Guarded(&w, [&]() { w.IniSaveBtnClick(); });
     QCOMPARE(f.Prompts->Errors, QStringList());
@@ -1000,7 +1013,7 @@ void TestFiles::openNamedFile()
         w.OpenDescriptionFile(file);
     } else {
         if (how == TNamed::DroppedOverUnsaved) {
-            w.FName->setText(QStringLiteral("typed.zip"));
+            control<QLineEdit>(w, "FName")->setText(QStringLiteral("typed.zip"));
             f.Prompts->SaveAnswers.push_back(TSaveAnswer::Cancel);
         }
         QMimeData data;
@@ -1021,13 +1034,14 @@ void TestFiles::openNamedFile()
     }
     if (how == TNamed::FirstStart) {
         // Not over the uploader's own page: it opens once the uploader is stored.
-        QCOMPARE(w.FName->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "FName")->text(), QString());
         QVERIFY(w.MessageLine->text().contains(file));
-        w.AuthorName->setText(QStringLiteral("John Smith"));
+        control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
         click(w, TListNavigateBtn::APPLY);
     }
     const bool opened = how != TNamed::DroppedOverUnsaved;
-    QCOMPARE(w.FName->text(), opened ? QStringLiteral("other.zip") : QStringLiteral("typed.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(),
+             opened ? QStringLiteral("other.zip") : QStringLiteral("typed.zip"));
     if (opened)
         QCOMPARE(w.MessageLine->text(), QStringLiteral("Opened ") + file);
     QCOMPARE(f.Prompts->Errors, QStringList());

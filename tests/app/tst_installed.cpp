@@ -76,15 +76,15 @@ void TestInstalled::firstStartThenAgain()
                                             "This data will be kept in \r") +
                              dataHome() + QStringLiteral("uploader.dat file.")));
         QCOMPARE(w.Notebook->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), w.AuthorName);
-        QTest::keyClicks(w.AuthorName, QStringLiteral("Ann Author"));
-        QTest::keyClick(w.AuthorName, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(w, "AuthorName"));
+        QTest::keyClicks(control<QLineEdit>(w, "AuthorName"), QStringLiteral("Ann Author"));
+        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(prompts.Errors.isEmpty());
         QVERIFY(w.NextBtn->isEnabled());
         // A co-author, so that closing writes the co-author file too.
-        QTest::keyClick(w.AuthorName, Qt::Key_Insert, Qt::AltModifier);
-        QTest::keyClicks(w.AuthorName, QStringLiteral("Bob Helper"));
-        QTest::keyClick(w.AuthorName, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_Insert, Qt::AltModifier);
+        QTest::keyClicks(control<QLineEdit>(w, "AuthorName"), QStringLiteral("Bob Helper"));
+        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(prompts.Errors.isEmpty());
         w.close();
     }
@@ -96,7 +96,7 @@ void TestInstalled::firstStartThenAgain()
         QVERIFY(prompts.Messages.isEmpty());
         QCOMPARE(w.Notebook->currentIndex(), 0);
         QVERIFY(w.NextBtn->isEnabled());
-        QCOMPARE(w.AuthorName->text(), QStringLiteral("Ann Author"));
+        QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("Ann Author"));
         QCOMPARE(w.CoAuthors->Count(), 1);
         QVERIFY(prompts.Errors.isEmpty());
     }

@@ -149,8 +149,8 @@ void TestKeyboard::tabOrder()
         walked.append(focusName());
     }
     QCOMPARE(walked, order);
-    QCOMPARE(w.Description->toPlainText(), QString());
-    QCOMPARE(w.AdditionalNote->toPlainText(), QString());
+    QCOMPARE(control<TWyrMemo>(w, "Description")->toPlainText(), QString());
+    QCOMPARE(control<TWyrMemo>(w, "AdditionalNote")->toPlainText(), QString());
 }
 
 void TestKeyboard::mnemonics_data()
@@ -209,9 +209,11 @@ void TestKeyboard::coAuthorButton()
     TFormVTNMain& w = f.StartWithUploader();
     showActive(w);
     w.ShowPage(1);
-    QVERIFY(w.BtnUseCoAuthor->isEnabled());
+    QVERIFY(control<QToolButton>(w, "BtnUseCoAuthor")->isEnabled());
     f.Prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
-    w.ListNavigator1->Buttons(TListNavigateBtn::DELETE)->setFocus(Qt::TabFocusReason);
+    control<TListNavigator>(w, "ListNavigator1")
+        ->Buttons(TListNavigateBtn::DELETE)
+        ->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("BtnUseCoAuthor"));
     press(key.key(), key.keyboardModifiers());
@@ -238,9 +240,9 @@ void TestKeyboard::firstStartAndOneDescription()
     type("ann@example.org");
     // Next is disabled until the uploader is stored: its key types nothing either.
     press(Qt::Key_N, Qt::AltModifier);
-    QCOMPARE(w.AuthorEMail->text(), QStringLiteral("ann@example.org"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorEMail")->text(), QStringLiteral("ann@example.org"));
     press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Browsing);
     QVERIFY(readBeside("uploader.dat").contains("Author name=Ann Author"));
     QVERIFY(w.NextBtn->isEnabled());
 
@@ -250,17 +252,17 @@ void TestKeyboard::firstStartAndOneDescription()
     press(Qt::Key_U, Qt::AltModifier);
     type("MyComp.ZIP");
     press(Qt::Key_Tab);
-    QCOMPARE(w.FName->text(), QStringLiteral("mycomp.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("mycomp.zip"));
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("Description"));
     type("A button.");
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("GroupCB"));
     type("C");
-    QCOMPARE(w.GroupCB->Text(), std::string("Component/Code"));
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->Text(), std::string("Component/Code"));
     press(Qt::Key_Tab);
     type("F");
-    QCOMPARE(w.FileStatusCB->Text(), std::string("Freeware"));
+    QCOMPARE(control<TWyrComboBox>(w, "FileStatusCB")->Text(), std::string("Freeware"));
 
     // Compatibility: the first compiler.
     press(Qt::Key_N, Qt::AltModifier);
@@ -276,7 +278,7 @@ void TestKeyboard::firstStartAndOneDescription()
     QTRY_COMPARE(page(w), 4);
     press(Qt::Key_C, Qt::AltModifier);
     type("B");
-    QCOMPARE(w.CategoryCB->Text(), std::string("Buttons"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string("Buttons"));
     press(Qt::Key_V, Qt::AltModifier);
     type("1.0");
     press(Qt::Key_I, Qt::AltModifier);
@@ -345,14 +347,14 @@ void TestKeyboard::commandKeys()
     w.ShowPage(page);
     // The navigator's keys act within its page.
     if (page == 1)
-        w.AuthorURL->setFocus();
+        control<QLineEdit>(w, "AuthorURL")->setFocus();
     else
         w.NextBtn->setFocus();
     f.Prompts->FileAnswers.push_back(QString()); // every file dialog cancelled
     f.Prompts->ConfirmAnswers.push_back(false);
     f.Prompts->DialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     if (seen.startsWith(QStringLiteral("tab")))
-        w.TabSet1->setCurrentIndex(seen.endsWith(QLatin1Char('0')) ? 1 : 0);
+        control<QTabBar>(w, "TabSet1")->setCurrentIndex(seen.endsWith(QLatin1Char('0')) ? 1 : 0);
     if (seen == QStringLiteral("applied"))
         type("/x");
 
@@ -370,14 +372,16 @@ void TestKeyboard::commandKeys()
             return QStringLiteral("message");
         if (w.MessageLine->text().startsWith(QStringLiteral("Preview written")))
             return QStringLiteral("line Preview written");
-        if (page == 1 && w.ListNavigator1->State() == TListNavState::Adding)
+        if (page == 1 &&
+            control<TListNavigator>(w, "ListNavigator1")->State() == TListNavState::Adding)
             return QStringLiteral("focus ") + focusName();
         if (seen == QStringLiteral("applied") &&
-            w.ListNavigator1->State() == TListNavState::Browsing &&
+            control<TListNavigator>(w, "ListNavigator1")->State() == TListNavState::Browsing &&
             w.Info->Authors->Items(0).URL == "http://me.example.org//x")
             return QStringLiteral("applied");
         if (page == 1 && seen.startsWith(QStringLiteral("tab")))
-            return QStringLiteral("tab %1").arg(w.NotebookAuthor->currentIndex());
+            return QStringLiteral("tab %1").arg(
+                control<QStackedWidget>(w, "NotebookAuthor")->currentIndex());
         return QString();
     };
     press(key.key(), key.keyboardModifiers());
@@ -407,19 +411,19 @@ void TestKeyboard::escOnTheAuthorsPage()
     showActive(w);
     press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(page(w), 1);
-    w.AuthorContact->setFocus();
+    control<QLineEdit>(w, "AuthorContact")->setFocus();
     type("Dvorak Ltd");
     if (how == TEsc::Unchanged) {
         for (int i = 0; i < 10; ++i)
             press(Qt::Key_Backspace);
     }
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
-    const QString typed = w.AuthorContact->text();
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Editing);
+    const QString typed = control<QLineEdit>(w, "AuthorContact")->text();
 
     if (how == TEsc::InOpenList) {
-        w.NotebookAuthor->setCurrentIndex(1);
-        w.AuthorGroupCB->setFocus();
-        w.AuthorGroupCB->showPopup();
+        control<QStackedWidget>(w, "NotebookAuthor")->setCurrentIndex(1);
+        control<TWyrComboBox>(w, "AuthorGroupCB")->setFocus();
+        control<TWyrComboBox>(w, "AuthorGroupCB")->showPopup();
         QTRY_VERIFY(QApplication::activePopupWidget());
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -436,9 +440,9 @@ void TestKeyboard::escOnTheAuthorsPage()
              asked ? QStringList{QStringLiteral("Discard the changes to this author?")}
                    : QStringList());
     const bool cancelled = how == TEsc::Unchanged || how == TEsc::ChangedDiscard;
-    QCOMPARE(w.ListNavigator1->State(),
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(),
              cancelled ? TListNavState::Browsing : TListNavState::Editing);
-    QCOMPARE(w.AuthorContact->text(), cancelled ? QString() : typed);
+    QCOMPARE(control<QLineEdit>(w, "AuthorContact")->text(), cancelled ? QString() : typed);
     QVERIFY(f.Prompts->Unexpected.isEmpty());
 }
 
@@ -486,12 +490,12 @@ void TestKeyboard::closeWithUnsavedWork()
     case TClose::SaveAuthorEdit:
         press(Qt::Key_N, Qt::AltModifier);
         QTRY_COMPARE(page(w), 1);
-        w.AuthorContact->setFocus();
+        control<QLineEdit>(w, "AuthorContact")->setFocus();
         type("Ann Ltd");
         break;
     default:
         w.ShowPage(2);
-        w.FName->setFocus();
+        control<QLineEdit>(w, "FName")->setFocus();
         type("mycomp.zip");
         break;
     }

@@ -135,7 +135,7 @@ void TestLayout::pageShowsEveryControlWhole()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The platform row shown too, where the page has it.
-    userPick(w.GroupCB, "Tools");
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
     QScrollArea* scroll = shownSheet(w, index);
     QVERIFY(scroll);
     QWidget* sheet = scroll->widget();
@@ -145,10 +145,10 @@ void TestLayout::pageShowsEveryControlWhole()
             scroll->verticalScrollBar()->isVisible());
     checkControls(sheet);
     if (index == 1) {
-        for (int tab = 0; tab < w.TabSet1->count(); ++tab) {
-            w.TabSet1->setCurrentIndex(tab);
+        for (int tab = 0; tab < control<QTabBar>(w, "TabSet1")->count(); ++tab) {
+            control<QTabBar>(w, "TabSet1")->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            checkControls(w.NotebookAuthor->currentWidget());
+            checkControls(control<QStackedWidget>(w, "NotebookAuthor")->currentWidget());
         }
     }
     if (index == 3) {
@@ -169,11 +169,12 @@ void TestLayout::maximisedPagesUseTheRoom()
     const auto widths = [&]() {
         QList<int> out;
         shownSheet(w, 2);
-        out << w.FName->width() << w.Description->width();
+        out << control<QLineEdit>(w, "FName")->width()
+            << control<TWyrMemo>(w, "Description")->width();
         shownSheet(w, 3);
         out << otherVersion()->width();
         shownSheet(w, 4);
-        out << w.AdditionalNote->width();
+        out << control<TWyrMemo>(w, "AdditionalNote")->width();
         return out;
     };
     const QList<int> before = widths();

@@ -295,9 +295,11 @@ void TestRules::keptCategory()
     QVERIFY(f.Prompts->Errors.isEmpty());
     const QString told = QStringLiteral("Category \"Grids\" is kept as the description gives it: "
                                         "the category list of Delphi 3.0 does not offer it.");
-    QCOMPARE(w.CategoryCB->Text(), std::string("Grids"));
-    QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Grids (not offered for Delphi 3.0)"));
-    QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Database", "Editors"}));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string("Grids"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(),
+             QStringLiteral("Grids (not offered for Delphi 3.0)"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Entries(),
+             (std::vector<std::string>{"Buttons", "Database", "Editors"}));
     // Over the line's "Opened ...", once the open has said that.
     QTRY_COMPARE(w.MessageLine->text(), told);
     QVERIFY(w.MessageLine->Status().startsWith(QStringLiteral("Opened ")));
@@ -306,7 +308,7 @@ void TestRules::keptCategory()
     const TWalk walk = walkNext(f);
     QCOMPARE(walk.Page, 6);
     QVERIFY(walk.Messages.isEmpty());
-    QCOMPARE(w.CategoryCB->Text(), std::string("Grids"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string("Grids"));
     w.ShowPage(4);
     QCOMPARE(w.MessageLine->text(), told);
     w.ShowPage(6);
@@ -321,9 +323,10 @@ void TestRules::keptCategory()
     w.Info->Compilers->FindByID("d10").SetCompatible(true);
     w.NextBtn->click();
     QCOMPARE(page(w), 4);
-    QCOMPARE(w.CategoryCB->currentText(), QStringLiteral("Grids"));
-    QVERIFY(!w.CategoryCB->KeptPicked());
-    QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Grids"}));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(), QStringLiteral("Grids"));
+    QVERIFY(!control<TWyrComboBox>(w, "CategoryCB")->KeptPicked());
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Entries(),
+             (std::vector<std::string>{"Buttons", "Grids"}));
 
     // A new description follows the list alone.
     f.Prompts->ConfirmAnswers.push_back(true);
@@ -332,9 +335,10 @@ void TestRules::keptCategory()
     w.ShowPage(3);
     w.NextBtn->click();
     QCOMPARE(page(w), 4);
-    QCOMPARE(w.CategoryCB->KeptText(), std::string());
-    QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Database", "Editors"}));
-    QCOMPARE(w.CategoryCB->Text(), std::string());
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->KeptText(), std::string());
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Entries(),
+             (std::vector<std::string>{"Buttons", "Database", "Editors"}));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string());
     f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
     w.close();
 }
@@ -348,17 +352,17 @@ void TestRules::keptCategoryOfOtherGroup()
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
     open(f, "in.wyr");
-    QCOMPARE(w.CategoryCB->Text(), std::string("Games"));
-    QCOMPARE(w.CategoryCB->currentText(),
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string("Games"));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(),
              QStringLiteral("Games (not offered for the group Tools)"));
     f.Prompts->FileAnswers.push_back(beside("out.wyr"));
     QVERIFY(w.SaveDescription());
     QVERIFY(readBeside("out.wyr").contains("\r\nCategory=Games\r\n"));
-    userPick(w.GroupCB, "Applications");
-    QCOMPARE(w.CategoryCB->KeptText(), std::string());
-    QCOMPARE(w.CategoryCB->Text(), std::string());
-    userPick(w.GroupCB, "Tools");
-    QCOMPARE(w.CategoryCB->KeptText(), std::string("Games"));
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Applications");
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->KeptText(), std::string());
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Text(), std::string());
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->KeptText(), std::string("Games"));
     f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
     w.close();
 }

@@ -20,7 +20,7 @@ void addAuthor(TFormVTNMain& w, const char* name)
 {
     w.ShowPage(1);
     click(w, TListNavigateBtn::ADD);
-    w.AuthorName->setText(QLatin1String(name));
+    control<QLineEdit>(w, "AuthorName")->setText(QLatin1String(name));
     click(w, TListNavigateBtn::APPLY);
 }
 
@@ -181,7 +181,7 @@ void TestRuns::cancelledSaveAtCloseChangesNoFile()
     const QByteArray uploader = readBeside("uploader.dat");
     const QByteArray coAuthors = readBeside("uploaders.dat");
     w.ShowPage(1);
-    w.AuthorContact->setText(QStringLiteral("Smith Ltd"));
+    control<QLineEdit>(w, "AuthorContact")->setText(QStringLiteral("Smith Ltd"));
     QVERIFY(w.AuthorEditChanged());
     f.Prompts->SaveAnswers.push_back(TSaveAnswer::Save);
     f.Prompts->FileAnswers.push_back(QString());
@@ -189,7 +189,7 @@ void TestRuns::cancelledSaveAtCloseChangesNoFile()
     COMPARE_BYTES(readBeside("uploader.dat"), uploader);
     COMPARE_BYTES(readBeside("uploaders.dat"), coAuthors);
     QVERIFY(w.AuthorEditChanged());
-    QCOMPARE(w.AuthorContact->text(), QStringLiteral("Smith Ltd"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorContact")->text(), QStringLiteral("Smith Ltd"));
     QCOMPARE(w.Info->Authors->Items(0).Contact, std::string());
     QCOMPARE(f.Prompts->Errors, QStringList());
 }
@@ -217,11 +217,11 @@ void TestRuns::commandsWaitForTheUploader()
     QCOMPARE(f.Prompts->SaveRequests.size(), 0);
     QVERIFY(!QFile::exists(beside("check.htm")));
     // Once the uploader is stored, Ctrl+O opens.
-    w.AuthorName->setText(QStringLiteral("John Smith"));
+    control<QLineEdit>(w, "AuthorName")->setText(QStringLiteral("John Smith"));
     click(w, TListNavigateBtn::APPLY);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(f.Prompts->OpenRequests.size(), 1);
-    QCOMPARE(w.FName->text(), QStringLiteral("in.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("in.zip"));
     QCOMPARE(f.Prompts->Errors, QStringList());
     removeBeside("in.wyr");
 }
@@ -249,9 +249,9 @@ void TestRuns::descriptionSurvivesAKill()
     QVERIFY2(f.Prompts->Questions[0].startsWith(
                  QStringLiteral("Restore the description you were working on (unsaved, at ")),
              qPrintable(f.Prompts->Questions[0]));
-    QCOMPARE(w.FName->text(), QStringLiteral("killed.zip"));
+    QCOMPARE(control<QLineEdit>(w, "FName")->text(), QStringLiteral("killed.zip"));
     QCOMPARE(page(w), 1);
-    QCOMPARE(w.AuthorContact->text(), QStringLiteral("Smith Ltd"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorContact")->text(), QStringLiteral("Smith Ltd"));
     QVERIFY(w.AuthorEditChanged());
     QVERIFY(w.DescriptionChanged());
     // Closing without saving is a clean close: nothing is kept for a next start.
@@ -276,8 +276,8 @@ void TestRuns::eachWindowKeepsItsOwnCopy()
         QTRY_VERIFY(f->Window->PageBuilt(6));
         QTRY_VERIFY(!f->Window->DescriptionChanged());
     }
-    one.Window->FName->setText(QStringLiteral("one.zip"));
-    two.Window->FName->setText(QStringLiteral("two.zip"));
+    control<QLineEdit>(*one.Window, "FName")->setText(QStringLiteral("one.zip"));
+    control<QLineEdit>(*two.Window, "FName")->setText(QStringLiteral("two.zip"));
     QTRY_COMPARE(recoveryFiles().size(), 2);
     prompts.FileAnswers.push_back(beside("one.wyr"));
     one.Window->SaveDescription();

@@ -70,10 +70,10 @@ private:
     // A window started with a stored uploader, shown on page 2 with a valid first page filled.
     static void fillFileInfo1(TFormVTNMain& w, const char* group)
     {
-        w.FName->setText(QStringLiteral("mycomp.zip"));
-        w.Description->setPlainText(QStringLiteral("A button."));
-        userPick(w.GroupCB, group);
-        pick(w.FileStatusCB, "Freeware");
+        control<QLineEdit>(w, "FName")->setText(QStringLiteral("mycomp.zip"));
+        control<TWyrMemo>(w, "Description")->setPlainText(QStringLiteral("A button."));
+        userPick(control<TWyrComboBox>(w, "GroupCB"), group);
+        pick(control<TWyrComboBox>(w, "FileStatusCB"), "Freeware");
     }
 };
 
@@ -102,10 +102,10 @@ void TestWizard::startWithoutUploader()
     QCOMPARE(w.Info->Authors->Count(), 1);
     QCOMPARE(w.Info->Authors->Items(0).Name, std::string());
     QVERIFY(w.UploaderUnsaved);
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Editing);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Editing);
     // The rest of the start-up ran: platforms are loaded and their row hidden.
-    QCOMPARE(w.PlatformCB->count(), 3);
-    QVERIFY(w.PlatformCB->isHidden());
+    QCOMPARE(control<TWyrComboBox>(w, "PlatformCB")->count(), 3);
+    QVERIFY(control<TWyrComboBox>(w, "PlatformCB")->isHidden());
 }
 
 void TestWizard::startWithUploader()
@@ -118,11 +118,12 @@ void TestWizard::startWithUploader()
     QVERIFY(w.NextBtn->isEnabled());
     QVERIFY(!w.UploaderUnsaved);
     QCOMPARE(w.Info->Authors->Items(0).Name, std::string("John Smith"));
-    QCOMPARE(w.AuthorName->text(), QStringLiteral("John Smith"));
-    QCOMPARE(w.AuthorEMail->text(), QStringLiteral("me@example.org"));
-    QCOMPARE(w.AuthorGroupCB->currentText(), QStringLiteral("Freeware Authors"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("John Smith"));
+    QCOMPARE(control<QLineEdit>(w, "AuthorEMail")->text(), QStringLiteral("me@example.org"));
+    QCOMPARE(control<TWyrComboBox>(w, "AuthorGroupCB")->currentText(),
+             QStringLiteral("Freeware Authors"));
     // Showing the uploader is no edit.
-    QCOMPARE(w.ListNavigator1->State(), TListNavState::Browsing);
+    QCOMPARE(control<TListNavigator>(w, "ListNavigator1")->State(), TListNavState::Browsing);
 }
 
 void TestWizard::coAuthorButtonFollowsCoAuthorFile_data()
@@ -140,7 +141,7 @@ void TestWizard::coAuthorButtonFollowsCoAuthorFile()
         writeBeside("uploaders.dat", crlf({"[Uploader_1]", "Author name=Ann Lee", "count=0"}));
     TWindowFixture f;
     f.Start();
-    QCOMPARE(f.Window->BtnUseCoAuthor->isEnabled(), coAuthorFile);
+    QCOMPARE(control<QToolButton>(*f.Window, "BtnUseCoAuthor")->isEnabled(), coAuthorFile);
     QCOMPARE(f.Window->CoAuthors->Count(), coAuthorFile ? 1 : 0);
 }
 
@@ -153,10 +154,10 @@ void TestWizard::startWithoutReferenceData()
     QVERIFY(f.Prompts->Errors.isEmpty());
     QVERIFY(f.Prompts->Messages.isEmpty());
     QCOMPARE(w.Info->Compilers->Count(), 0);
-    QCOMPARE(w.GroupCB->count(), 0);
-    QCOMPARE(w.AuthorGroupCB->count(), 0);
-    QCOMPARE(w.PlatformCB->count(), 0);
-    QVERIFY(!w.PlatformCB->isHidden());
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->count(), 0);
+    QCOMPARE(control<TWyrComboBox>(w, "AuthorGroupCB")->count(), 0);
+    QCOMPARE(control<TWyrComboBox>(w, "PlatformCB")->count(), 0);
+    QVERIFY(!control<TWyrComboBox>(w, "PlatformCB")->isHidden());
     QCOMPARE(w.Uploader->Name, std::string());
     QCOMPARE(w.Info->Authors->Count(), 1);
 }
@@ -173,7 +174,7 @@ void TestWizard::startWithBrokenReferenceData()
         QStringList(QStringLiteral("Invalid entry in section [Platform]\r\nLine : 2\r\nFile: ") +
                     beside("wyrbuild.dat") + QLatin1Char('.')));
     // Everything before the platforms was done.
-    QCOMPARE(w.GroupCB->count(), 4);
+    QCOMPARE(control<TWyrComboBox>(w, "GroupCB")->count(), 4);
     QCOMPARE(w.Uploader->Name, std::string("John Smith"));
     QCOMPARE(w.Info->Platforms.Count(), 1);
 }
@@ -185,11 +186,11 @@ void TestWizard::databaseButtonsHiddenOutsideDatabaseMode()
     w.show();
     for (int p = 0; p <= 6; ++p) {
         w.Notebook->setCurrentIndex(p);
-        for (QWidget* b :
-             {static_cast<QWidget*>(w.ReplaceFileBtn), static_cast<QWidget*>(w.AuthorGroupBtn),
-              static_cast<QWidget*>(w.BtnUseVTNAuthors),
-              static_cast<QWidget*>(control<QPushButton>(w, "BtnReadVTN")),
-              static_cast<QWidget*>(w.CategoryBtn)})
+        for (QWidget* b : {static_cast<QWidget*>(control<QToolButton>(w, "ReplaceFileBtn")),
+                           static_cast<QWidget*>(control<QToolButton>(w, "AuthorGroupBtn")),
+                           static_cast<QWidget*>(control<QToolButton>(w, "BtnUseVTNAuthors")),
+                           static_cast<QWidget*>(control<QPushButton>(w, "BtnReadVTN")),
+                           static_cast<QWidget*>(control<QToolButton>(w, "CategoryBtn"))})
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     }
     QCOMPARE(control<QWidget>(w, "PanelC")->findChildren<QToolButton*>().size(), 0);
@@ -317,7 +318,7 @@ void TestWizard::backUsesCurrentGroup()
     w.ShowPage(2);
     fillFileInfo1(w, "Component/Code");
     w.ShowPage(4);
-    userPick(w.GroupCB, "Tools");
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
     w.BackBtnClick();
     QCOMPARE(page(w), 2);
 }
@@ -351,15 +352,15 @@ void TestWizard::requiredFieldsOnFileInfo1()
     w.activateWindow();
     w.ShowPage(2);
     if (filled.contains(QStringLiteral("FName")))
-        w.FName->setText(QStringLiteral("x.zip"));
+        control<QLineEdit>(w, "FName")->setText(QStringLiteral("x.zip"));
     if (filled.contains(QStringLiteral("Description")))
-        w.Description->setPlainText(QStringLiteral("text"));
+        control<TWyrMemo>(w, "Description")->setPlainText(QStringLiteral("text"));
     if (filled.contains(QStringLiteral("Breaks")))
-        w.Description->setPlainText(QStringLiteral("\n\n"));
+        control<TWyrMemo>(w, "Description")->setPlainText(QStringLiteral("\n\n"));
     if (filled.contains(QStringLiteral("GroupCB")))
-        userPick(w.GroupCB, "Tools");
+        userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
     if (filled.contains(QStringLiteral("FileStatusCB")))
-        pick(w.FileStatusCB, "Shareware");
+        pick(control<TWyrComboBox>(w, "FileStatusCB"), "Shareware");
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 2);
     QCOMPARE(f.Prompts->Messages,
@@ -387,7 +388,8 @@ void TestWizard::compatibilityPageNeedsACompiler()
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 4);
     // The categories are those of the base compiler, Delphi 3.0.
-    QCOMPARE(w.CategoryCB->Entries(), (std::vector<std::string>{"Buttons", "Database", "Editors"}));
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->Entries(),
+             (std::vector<std::string>{"Buttons", "Database", "Editors"}));
 }
 
 void TestWizard::categoryKeptAfterCompatibilityPage_data()
@@ -407,14 +409,14 @@ void TestWizard::categoryKeptAfterCompatibilityPage()
     w.Info->Compilers->Items(1).SetCompatible(true); // Delphi 3.0 offers both categories
     w.ShowPage(3);
     w.NextBtnClick();
-    pick(w.CategoryCB, category.toLatin1().constData());
-    QCOMPARE(w.CategoryCB->currentText(), category);
+    pick(control<TWyrComboBox>(w, "CategoryCB"), category.toLatin1().constData());
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(), category);
     w.Info->Compilers->Items(1).SetCompatible(false);
     w.Info->Compilers->Items(0).SetCompatible(true); // Delphi 1.0: Buttons, Grids
     w.ShowPage(3);
     w.NextBtnClick();
     QCOMPARE(page(w), 4);
-    QCOMPARE(w.CategoryCB->currentText(), afterNext);
+    QCOMPARE(control<TWyrComboBox>(w, "CategoryCB")->currentText(), afterNext);
 }
 
 void TestWizard::platformRequiredOnlyWhenShown()
@@ -425,21 +427,21 @@ void TestWizard::platformRequiredOnlyWhenShown()
     fillFileInfo1(w, "Documents");
     w.NextBtnClick();
     QCOMPARE(page(w), 4);
-    QVERIFY(w.PlatformCB->isHidden());
-    pick(w.CategoryCB, "FAQ");
-    w.FileVersion->setText(QStringLiteral("1.0"));
+    QVERIFY(control<TWyrComboBox>(w, "PlatformCB")->isHidden());
+    pick(control<TWyrComboBox>(w, "CategoryCB"), "FAQ");
+    control<QLineEdit>(w, "FileVersion")->setText(QStringLiteral("1.0"));
     w.NextBtnClick();
     QCOMPARE(page(w), 5);
 
     w.ShowPage(2);
-    userPick(w.GroupCB, "Tools");
+    userPick(control<TWyrComboBox>(w, "GroupCB"), "Tools");
     w.NextBtnClick();
-    QVERIFY(!w.PlatformCB->isHidden());
-    pick(w.CategoryCB, "Editors");
+    QVERIFY(!control<TWyrComboBox>(w, "PlatformCB")->isHidden());
+    pick(control<TWyrComboBox>(w, "CategoryCB"), "Editors");
     Guarded(&w, [&]() { w.NextBtnClick(); });
     QCOMPARE(page(w), 4);
     QCOMPARE(f.Prompts->Messages.size(), 1);
-    pick(w.PlatformCB, "Linux");
+    pick(control<TWyrComboBox>(w, "PlatformCB"), "Linux");
     w.NextBtnClick();
     QCOMPARE(page(w), 5);
 }
@@ -479,7 +481,7 @@ void TestWizard::helpContextFollowsPage()
     w.show();
     w.ShowPage(page);
     // The key reaches the window before the control that has the focus.
-    QTest::keyClick(w.FName, Qt::Key_F1, modifiers);
+    QTest::keyClick(control<QLineEdit>(w, "FName"), Qt::Key_F1, modifiers);
     QCOMPARE(LastHelpContext(), context);
     QVERIFY(HelpWindow() != nullptr);
     w.close();
@@ -530,12 +532,12 @@ void TestWizard::tabSetShowsAuthorSubPage()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    QCOMPARE(w.TabSet1->count(), 2);
-    QCOMPARE(w.TabSet1->tabText(0), QStringLiteral("  Author &Info  "));
-    QCOMPARE(w.TabSet1->tabText(1), QStringLiteral("  Site In&fo  "));
-    QCOMPARE(w.NotebookAuthor->currentIndex(), 0);
-    w.TabSet1->setCurrentIndex(1);
-    QCOMPARE(w.NotebookAuthor->currentIndex(), 1);
+    QCOMPARE(control<QTabBar>(w, "TabSet1")->count(), 2);
+    QCOMPARE(control<QTabBar>(w, "TabSet1")->tabText(0), QStringLiteral("  Author &Info  "));
+    QCOMPARE(control<QTabBar>(w, "TabSet1")->tabText(1), QStringLiteral("  Site In&fo  "));
+    QCOMPARE(control<QStackedWidget>(w, "NotebookAuthor")->currentIndex(), 0);
+    control<QTabBar>(w, "TabSet1")->setCurrentIndex(1);
+    QCOMPARE(control<QStackedWidget>(w, "NotebookAuthor")->currentIndex(), 1);
 }
 
 // A larger window gives its room to the multi-line boxes and widens the fields and the
@@ -560,9 +562,11 @@ void TestWizard::windowGivesRoomToTheBoxes()
             w.Notebook->setCurrentIndex(page);
             QCoreApplication::processEvents();
         }
-        w.TabSet1->setCurrentIndex(1); // the author's description
-        boxes << w.Description << w.AdditionalNote << w.AuthorInfo << control<QWidget>(w, "PanelC");
-        fields << w.FName << w.GroupCB << w.Info->CompilersEx().ItemsEx(0).Edit;
+        control<QTabBar>(w, "TabSet1")->setCurrentIndex(1); // the author's description
+        boxes << control<TWyrMemo>(w, "Description") << control<TWyrMemo>(w, "AdditionalNote")
+              << control<TWyrMemo>(w, "AuthorInfo") << control<QWidget>(w, "PanelC");
+        fields << control<QLineEdit>(w, "FName") << control<TWyrComboBox>(w, "GroupCB")
+               << w.Info->CompilersEx().ItemsEx(0).Edit;
         const auto sizes = [&](const QList<QWidget*>& of) {
             QList<QSize> out;
             for (int page : {1, 2, 3, 4}) {
@@ -597,7 +601,8 @@ void TestWizard::windowGivesRoomToTheBoxes()
         const QPoint moved = w.NextBtn->geometry().bottomRight();
         QCOMPARE(QSize(w.width() - moved.x(), w.height() - moved.y()), nextFromCorner);
         QVERIFY(w.MessageLine->geometry().bottom() < w.height());
-        QVERIFY(w.Description->geometry().bottom() < w.GroupCB->geometry().top());
+        QVERIFY(control<TWyrMemo>(w, "Description")->geometry().bottom() <
+                control<TWyrComboBox>(w, "GroupCB")->geometry().top());
         left = w.size();
         f.Prompts->SaveAnswers.push_back(TSaveAnswer::Discard);
         QVERIFY(w.close());

@@ -849,28 +849,30 @@ private slots:
         w = std::make_unique<TFormVTNMain>();
         TFormVTNMain& t = *w;
         click(t, TListNavigateBtn::ADD);
-        t.AuthorName->setText(QStringLiteral("Anna Nov\u00E1k"));
-        t.AuthorContact->setText(QStringLiteral("Nov\u00E1k Software"));
-        t.AuthorEMail->setText(QStringLiteral("anna@example.org"));
-        t.AuthorURL->setText(QStringLiteral("http://example.org/anna"));
-        userPick(t.AuthorGroupCB, "Freelance");
-        t.AuthorInfo->setPlainText(
-            QStringLiteral("Premi\u00E8re ligne \u00E9t\u00E9\nZweite Zeile mit \u00DF"));
+        control<QLineEdit>(t, "AuthorName")->setText(QStringLiteral("Anna Nov\u00E1k"));
+        control<QLineEdit>(t, "AuthorContact")->setText(QStringLiteral("Nov\u00E1k Software"));
+        control<QLineEdit>(t, "AuthorEMail")->setText(QStringLiteral("anna@example.org"));
+        control<QLineEdit>(t, "AuthorURL")->setText(QStringLiteral("http://example.org/anna"));
+        userPick(control<TWyrComboBox>(t, "AuthorGroupCB"), "Freelance");
+        control<TWyrMemo>(t, "AuthorInfo")
+            ->setPlainText(
+                QStringLiteral("Premi\u00E8re ligne \u00E9t\u00E9\nZweite Zeile mit \u00DF"));
         // Both are the site's authors already: nothing of theirs to send.
-        t.AuthorUpdateVTN->setChecked(false);
+        control<QCheckBox>(t, "AuthorUpdateVTN")->setChecked(false);
         click(t, TListNavigateBtn::APPLY);
         click(t, TListNavigateBtn::ADD);
-        t.AuthorName->setText(QStringLiteral("Bo Berg"));
-        t.AuthorUpdateVTN->setChecked(false);
+        control<QLineEdit>(t, "AuthorName")->setText(QStringLiteral("Bo Berg"));
+        control<QCheckBox>(t, "AuthorUpdateVTN")->setChecked(false);
         click(t, TListNavigateBtn::APPLY);
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         QCOMPARE(page(t), 2);
-        t.FName->setText(QStringLiteral("mycomp.zip"));
-        t.Description->setPlainText(QStringLiteral("Line one\nLine two \u00E9\nLine three \u00DF"));
-        userPick(t.GroupCB, "Component/Code");
-        pick(t.FileStatusCB, "Freeware");
-        t.ReplaceFile->setText(QStringLiteral("d10free/mycomp.zip"));
+        control<QLineEdit>(t, "FName")->setText(QStringLiteral("mycomp.zip"));
+        control<TWyrMemo>(t, "Description")
+            ->setPlainText(QStringLiteral("Line one\nLine two \u00E9\nLine three \u00DF"));
+        userPick(control<TWyrComboBox>(t, "GroupCB"), "Component/Code");
+        pick(control<TWyrComboBox>(t, "FileStatusCB"), "Freeware");
+        control<QLineEdit>(t, "ReplaceFile")->setText(QStringLiteral("d10free/mycomp.zip"));
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         QCOMPARE(page(t), 3);
         TVTNCompilerListEx& compilers = t.Info->CompilersEx();
@@ -879,12 +881,12 @@ private slots:
         compilers.ItemsEx(3).Edit->setText(QStringLiteral("docs/article.txt"));
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         QCOMPARE(page(t), 4);
-        pick(t.CategoryCB, "Buttons");
-        pick(t.PlatformCB, "Win 95/98/NT");
-        t.FileVersion->setText(QStringLiteral("2.5"));
-        t.FullSource->setChecked(true);
-        t.AdditionalNote->setPlainText(QStringLiteral("Free for all"));
-        pick(t.DescrFile, "HTML file ( extension htm )");
+        pick(control<TWyrComboBox>(t, "CategoryCB"), "Buttons");
+        pick(control<TWyrComboBox>(t, "PlatformCB"), "Win 95/98/NT");
+        control<QLineEdit>(t, "FileVersion")->setText(QStringLiteral("2.5"));
+        control<QCheckBox>(t, "FullSource")->setChecked(true);
+        control<TWyrMemo>(t, "AdditionalNote")->setPlainText(QStringLiteral("Free for all"));
+        pick(control<TWyrComboBox>(t, "DescrFile"), "HTML file ( extension htm )");
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         Guarded(w.get(), [&]() { t.NextBtnClick(); });
         QCOMPARE(page(t), 6);
