@@ -59,6 +59,8 @@ private slots:
 
     void titleNamesTheFile_data();
     void titleNamesTheFile();
+    void unsavedMarkFollowsTheTyping_data();
+    void unsavedMarkFollowsTheTyping();
     void dialogsStartInTheLastFolder_data();
     void dialogsStartInTheLastFolder();
     void longPathShortenedInTheMiddle_data();
@@ -120,6 +122,57 @@ void TestWindow::titleNamesTheFile()
     QCOMPARE(shownTitle(w), Caption);
     QCOMPARE(w.windowFilePath(), QString());
     QFile::remove(beside("") + file);
+}
+
+void TestWindow::unsavedMarkFollowsTheTyping_data()
+{
+    QTest::addColumn<int>("onPage");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("undoKey");
+    QTest::newRow("author being edited") << 1 << "AuthorContact" << int(Qt::Key_X)
+                                         << int(Qt::Key_Backspace);
+    QTest::newRow("file name") << 2 << "FName" << int(Qt::Key_X) << int(Qt::Key_Backspace);
+    QTest::newRow("file description")
+        << 2 << "Description" << int(Qt::Key_X) << int(Qt::Key_Backspace);
+    QTest::newRow("version") << 4 << "FileVersion" << int(Qt::Key_X) << int(Qt::Key_Backspace);
+    QTest::newRow("note") << 4 << "AdditionalNote" << int(Qt::Key_X) << int(Qt::Key_Backspace);
+    QTest::newRow("support") << 5 << "Support" << int(Qt::Key_Space) << int(Qt::Key_Space);
+}
+
+void TestWindow::unsavedMarkFollowsTheTyping()
+{
+    QFETCH(int, onPage);
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, undoKey);
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    waitUntilSettled(w);
+    if (QTest::currentTestFailed())
+        return;
+    f.Prompts->FileAnswers.push_back(beside("marked.wyr"));
+    press(w, "IniSaveBtn");
+    QVERIFY(f.Prompts->Errors.isEmpty());
+    QVERIFY(!w.isWindowModified());
+    w.ShowPage(onPage);
+    auto* box = control<QWidget>(w, field.toLatin1().constData());
+    QVERIFY(box);
+
+    // One key, and the turn of the event loop after it: no wait for the recovery copy's timer.
+    const QString marked = QStringLiteral("marked.wyr* ") + QChar(0x2014) + QStringLiteral(" ") +
+                           Caption;
+    QTest::keyClick(box, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QVERIFY(w.isWindowModified());
+    QCOMPARE(shownTitle(w), marked);
+    // Typed back to what was saved: the mark goes as soon.
+    QTest::keyClick(box, Qt::Key(undoKey));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.isWindowModified());
+    QFile::remove(beside("marked.wyr"));
 }
 
 void TestWindow::dialogsStartInTheLastFolder_data()
