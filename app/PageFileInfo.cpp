@@ -56,8 +56,7 @@ TFileInfo1Page::TFileInfo1Page(bool databaseMode, int replaceFileBtnTag, QWidget
     m_replaceFileBtn->setProperty("tag", replaceFileBtnTag);
     m_replaceFileBtn->setVisible(databaseMode);
     auto* descriptionL = label(this, QStringLiteral("File &description:"));
-    m_description =
-        named(new TWyrMemo(this), "Description", QStringLiteral("File description:"));
+    m_description = named(new TWyrMemo(this), "Description", QStringLiteral("File description:"));
     descriptionL->setBuddy(m_description);
     m_description->setMinimumHeight(60);
     auto* groupL = label(this, QStringLiteral("&Group:"));
@@ -65,8 +64,7 @@ TFileInfo1Page::TFileInfo1Page(bool databaseMode, int replaceFileBtnTag, QWidget
     groupL->setBuddy(m_group);
     m_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* statusL = label(this, QStringLiteral("File &Status:"));
-    m_status =
-        named(new TWyrComboBox(false, this), "FileStatusCB", QStringLiteral("File Status:"));
+    m_status = named(new TWyrComboBox(false, this), "FileStatusCB", QStringLiteral("File Status:"));
     statusL->setBuddy(m_status);
     m_status->setMinimumWidth(180);
     m_status->AddEntry("Freeware");

@@ -130,8 +130,8 @@ void TestWindow::unsavedMarkFollowsTheTyping_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("undoKey");
-    QTest::newRow("author being edited") << 1 << "AuthorContact" << int(Qt::Key_X)
-                                         << int(Qt::Key_Backspace);
+    QTest::newRow("author being edited")
+        << 1 << "AuthorContact" << int(Qt::Key_X) << int(Qt::Key_Backspace);
     QTest::newRow("file name") << 2 << "FName" << int(Qt::Key_X) << int(Qt::Key_Backspace);
     QTest::newRow("file description")
         << 2 << "Description" << int(Qt::Key_X) << int(Qt::Key_Backspace);
@@ -162,8 +162,8 @@ void TestWindow::unsavedMarkFollowsTheTyping()
     QVERIFY(box);
 
     // One key, and the turn of the event loop after it: no wait for the recovery copy's timer.
-    const QString marked = QStringLiteral("marked.wyr* ") + QChar(0x2014) + QStringLiteral(" ") +
-                           Caption;
+    const QString marked =
+        QStringLiteral("marked.wyr* ") + QChar(0x2014) + QStringLiteral(" ") + Caption;
     QTest::keyClick(box, Qt::Key(key));
     QCoreApplication::processEvents();
     QVERIFY(w.isWindowModified());
