@@ -100,9 +100,8 @@ void TestPages::firstFileInfoPageChecks_data()
         << "tool.zip" << std::vector<std::string>{""} << "Tools" << std::vector<F>{F::Description};
     QTest::newRow("a group the list does not offer")
         << "tool.zip" << text << "Games" << std::vector<F>{F::Group};
-    QTest::newRow("in the page's order")
-        << "" << std::vector<std::string>{} << "" << std::vector<F>{F::FileName, F::Description,
-                                                                   F::Group};
+    QTest::newRow("in the page's order") << "" << std::vector<std::string>{} << ""
+                                         << std::vector<F>{F::FileName, F::Description, F::Group};
 }
 
 void TestPages::firstFileInfoPageChecks()
@@ -132,11 +131,13 @@ void TestPages::thirdFileInfoPageChecks_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<std::vector<TDescriptionField>>("refused");
     using F = TDescriptionField;
-    QTest::newRow("platform not asked") << false << "" << "1.0" << std::vector<F>{F::Category};
+    QTest::newRow("platform not asked") << false << ""
+                                        << "1.0" << std::vector<F>{F::Category};
     QTest::newRow("platform asked and missing")
-        << true << "" << "1.0" << std::vector<F>{F::Category, F::Platform};
-    QTest::newRow("platform asked and given")
-        << true << "Linux" << "" << std::vector<F>{F::Category, F::Version};
+        << true << ""
+        << "1.0" << std::vector<F>{F::Category, F::Platform};
+    QTest::newRow("platform asked and given") << true << "Linux"
+                                              << "" << std::vector<F>{F::Category, F::Version};
 }
 
 void TestPages::thirdFileInfoPageChecks()
