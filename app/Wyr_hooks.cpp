@@ -7,12 +7,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QToolButton>
 
 namespace {
 // From the first paint to the building of the pages not shown yet.

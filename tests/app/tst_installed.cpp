@@ -7,6 +7,7 @@
 #include "ListNav.h"
 #include "ScriptedPrompts.h"
 #include "Settings.h"
+#include "WizardPage.h"
 #include "Wyr_main.h"
 
 #include <QApplication>
@@ -23,6 +24,14 @@ namespace {
 QString fromPath(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The author's name box; its page is built first, as a visit to it would.
+QLineEdit* authorName(TFormVTNMain& w)
+{
+    for (TWizardPage* p : w.findChildren<TWizardPage*>())
+        p->Build();
+    return w.findChild<QLineEdit*>(QStringLiteral("AuthorName"));
 }
 
 QString dataHome()
@@ -76,15 +85,15 @@ void TestInstalled::firstStartThenAgain()
                                             "This data will be kept in \r") +
                              dataHome() + QStringLiteral("uploader.dat file.")));
         QCOMPARE(w.Notebook->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(w, "AuthorName"));
-        QTest::keyClicks(control<QLineEdit>(w, "AuthorName"), QStringLiteral("Ann Author"));
-        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), authorName(w));
+        QTest::keyClicks(authorName(w), QStringLiteral("Ann Author"));
+        QTest::keyClick(authorName(w), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(prompts.Errors.isEmpty());
         QVERIFY(w.NextBtn->isEnabled());
         // A co-author, so that closing writes the co-author file too.
-        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_Insert, Qt::AltModifier);
-        QTest::keyClicks(control<QLineEdit>(w, "AuthorName"), QStringLiteral("Bob Helper"));
-        QTest::keyClick(control<QLineEdit>(w, "AuthorName"), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(authorName(w), Qt::Key_Insert, Qt::AltModifier);
+        QTest::keyClicks(authorName(w), QStringLiteral("Bob Helper"));
+        QTest::keyClick(authorName(w), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(prompts.Errors.isEmpty());
         w.close();
     }
@@ -96,7 +105,7 @@ void TestInstalled::firstStartThenAgain()
         QVERIFY(prompts.Messages.isEmpty());
         QCOMPARE(w.Notebook->currentIndex(), 0);
         QVERIFY(w.NextBtn->isEnabled());
-        QCOMPARE(control<QLineEdit>(w, "AuthorName")->text(), QStringLiteral("Ann Author"));
+        QCOMPARE(authorName(w)->text(), QStringLiteral("Ann Author"));
         QCOMPARE(w.CoAuthors->Count(), 1);
         QVERIFY(prompts.Errors.isEmpty());
     }
