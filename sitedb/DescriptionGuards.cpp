@@ -151,6 +151,11 @@ std::string Utf8WithoutMarkProblem(const std::string& fileName, const std::strin
     if (!in)
         return {};
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Utf8WithoutMarkBytesProblem(bytes, shownName);
+}
+
+std::string Utf8WithoutMarkBytesProblem(const std::string& bytes, const std::string& shownName)
+{
     const std::vector<std::string> samples = Utf8WithoutMarkSamples(bytes);
     if (samples.empty())
         return {};
