@@ -366,15 +366,21 @@ struct TSitePost::TImpl
                           TSitePostChange::TAction action, std::int64_t key,
                           const QStringList& names, QVariantList values)
     {
+        // The text is made in one string: a post writes a row or two, each of many columns.
+        QString sql;
+        sql.reserve(64 + names.size() * 24);
         if (action == TSitePostChange::TAction::Insert) {
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            TPostRows& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                   marks.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") RETURNING ") + keyColumn,
-                               values);
+            sql += QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (i)
+                    sql += QStringLiteral(", ");
+                sql += names[i];
+            }
+            sql += QStringLiteral(") VALUES (");
+            for (qsizetype i = 0; i < names.size(); ++i)
+                sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            sql += QStringLiteral(") RETURNING ") + keyColumn;
+            TPostRows& q = run(sql, values);
             if (!q.next())
                 throw EVTNError(MessageFromQ(table + QStringLiteral(" gave no ") + keyColumn));
             const std::int64_t made = q.value(0).toLongLong();
@@ -382,11 +388,14 @@ struct TSitePost::TImpl
             return made;
         }
         values << integer(key);
-        run(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + keyColumn +
-                QStringLiteral(" = ?"),
-            values)
-            .finish();
+        sql += QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i)
+                sql += QStringLiteral(", ");
+            sql += names[i] + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ?");
+        run(sql, values).finish();
         return key;
     }
 
@@ -457,6 +466,19 @@ struct TSitePost::TImpl
         return found;
     }
     QHash<QString, QString> FilesColumnOf;
+
+    // The same as a statement names it, or empty.
+    QString quotedFilesColumn(const QString& name)
+    {
+        const auto known = FilesColumnQuoted.constFind(name);
+        if (known != FilesColumnQuoted.constEnd())
+            return *known;
+        const QString column = filesColumn(name);
+        const QString quoted = column.isEmpty() ? QString() : sitesql::quoted(column);
+        FilesColumnQuoted.insert(name, quoted);
+        return quoted;
+    }
+    QHash<QString, QString> FilesColumnQuoted;
 
     // The declared size of the column, or -1; each name looked for once.
     int declaredSize(const QString& table, const QString& column)

@@ -2,6 +2,8 @@
 // cannot take it.
 #include "SitePostImpl.h"
 
+#include <cstring>
+
 namespace {
 // The kinds of read the plan below makes, with its statements' very texts.
 struct TLookupKinds
@@ -224,9 +226,9 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     };
     auto putColumns = [&](bool fileName) {
         for (const TFilesColumn& column : FilesColumnTable())
-            if (column.Write && (std::string(column.Column) == "FileName") == fileName)
+            if (column.Write && (std::strcmp(column.Column, "FileName") == 0) == fileName)
                 put(QString::fromLatin1(column.Column), column.Write(info),
-                    column.Same(asImported, info));
+                    update && column.Same(asImported, info));
     };
     putColumns(true);
     if (group) {
