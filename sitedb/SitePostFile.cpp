@@ -45,22 +45,31 @@ bool uploadKey(const std::string& key)
 // Compiler keys of the file that name no compiler of the site but give it a state.
 QStringList unknownCompilers(const TVTNInfoBaseClass& info, const TIniFile& ini)
 {
+    // A file names the compilers in the order of the site's list, as the writer writes them:
+    // the search starts after the compiler found last.
+    const int count = info.Compilers->Count();
+    int next = 0;
     auto known = [&](const std::string& key) {
-        for (int i = 0; i < info.Compilers->Count(); ++i)
-            if (sameFolded(info.Compilers->Items(i).Name, key))
+        for (int n = 0; n < count; ++n) {
+            const int i = (next + n) % count;
+            if (sameFolded(info.Compilers->Items(i).Name, key)) {
+                next = i + 1;
                 return true;
+            }
+        }
         return false;
     };
     QStringList refusals;
     std::set<std::string> seen;
     for (const std::string& key : ini.SectionKeys("VTN upload")) {
-        if (uploadKey(key) || known(key))
+        if (known(key) || uploadKey(key))
             continue;
         const std::string state = ini.ReadString("VTN upload", key, "N");
         const std::string other = ini.ReadString("Versions available", key, "");
         if ((!state.empty() && state[0] == 'Y') || !other.empty())
             seen.insert(key);
     }
+    next = 0;
     for (const std::string& key : ini.SectionKeys("Versions available"))
         if (!known(key) && !ini.ReadString("Versions available", key, "").empty())
             seen.insert(key);
