@@ -114,28 +114,32 @@ void TVTNInfoBaseClass::Clear()
 void TVTNInfoBaseClass::LoadFromFile(const std::string& fileName)
 {
     ReadLosses.clear();
-    {
-        TIniFile ini(fileName);
-        Authors->LoadFromIni(ini);
-        Compilers->ReadAllFromWyr(ini);
-        FileName = ini.ReadString(UploadSection, "File Name", "");
-        ReplaceFile = ini.ReadString(UploadSection, "Replace File", "");
-        Freeware = isFreeware(ini.ReadString(UploadSection, "File Status", "Freeware"));
-        FullSource = ini.ReadString(UploadSection, "Full Source Included", "N") == "Y";
-        Version = ini.ReadString(UploadSection, "Version", "");
-        const std::string single = ini.ReadString(UploadSection, "Description", "");
-        if (!single.empty())
-            Description.push_back(single);
-        else
-            ReadIniLines(ini, UploadSection, Description);
-        Note = DecodeNote(ini.ReadRawString(UploadSection, "Note", ""));
-        AdditionalInfo = ini.ReadString(UploadSection, "Additional info", "");
-        Category = ini.ReadString(UploadSection, "Category", "");
-        Platform = ini.ReadString(UploadSection, "Platform", "");
-        Group = ini.ReadString(UploadSection, "Group", "");
-        Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
-        ReadLosses = ini.ReadLosses();
-    }
+    const TIniFile ini(fileName);
+    LoadFromIni(ini);
+}
+
+void TVTNInfoBaseClass::LoadFromIni(const TIniFile& ini)
+{
+    ReadLosses.clear();
+    Authors->LoadFromIni(ini);
+    Compilers->ReadAllFromWyr(ini);
+    FileName = ini.ReadString(UploadSection, "File Name", "");
+    ReplaceFile = ini.ReadString(UploadSection, "Replace File", "");
+    Freeware = isFreeware(ini.ReadString(UploadSection, "File Status", "Freeware"));
+    FullSource = ini.ReadString(UploadSection, "Full Source Included", "N") == "Y";
+    Version = ini.ReadString(UploadSection, "Version", "");
+    const std::string single = ini.ReadString(UploadSection, "Description", "");
+    if (!single.empty())
+        Description.push_back(single);
+    else
+        ReadIniLines(ini, UploadSection, Description);
+    Note = DecodeNote(ini.ReadRawString(UploadSection, "Note", ""));
+    AdditionalInfo = ini.ReadString(UploadSection, "Additional info", "");
+    Category = ini.ReadString(UploadSection, "Category", "");
+    Platform = ini.ReadString(UploadSection, "Platform", "");
+    Group = ini.ReadString(UploadSection, "Group", "");
+    Support = ini.ReadString(SupportSection, "VTN Support", "N") == "Y";
+    ReadLosses = ini.ReadLosses();
     ComputeSiteDir();
 }
 

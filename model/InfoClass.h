@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TIniFile;
+
 class TVTNInfoBaseClass
 {
 public:
@@ -16,7 +18,9 @@ public:
     TVTNInfoBaseClass& operator=(const TVTNInfoBaseClass&) = delete;
 
     void Clear();
-    void LoadFromFile(const std::string& fileName);  // does not clear first
+    void LoadFromFile(const std::string& fileName); // does not clear first
+    // The same from a WYR file read already, for a reader that checks its bytes in other ways too.
+    void LoadFromIni(const TIniFile& ini);           // does not clear first
     void ImportInfFile(const std::string& fileName); // does not clear first
     // Writes the whole WYR layout into the named file, replacing it in one step.
     void SaveToFile(const std::string& fileName) const;

@@ -20,10 +20,7 @@
 
 using namespace ininames;
 
-namespace {
-
-// The whole of a regular file, read in one piece at its size; anything else reads as empty.
-std::string readWholeFile(const std::string& fileName)
+std::string ReadIniFileBytes(const std::string& fileName)
 {
     std::string text;
     std::error_code error;
@@ -55,11 +52,16 @@ std::string readWholeFile(const std::string& fileName)
     return text;
 }
 
-} // namespace
-
 TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName)), m_data(new Data)
 {
-    m_data->text = FileTextInCodePage(readWholeFile(m_fileName));
+    m_data->text = FileTextInCodePage(ReadIniFileBytes(m_fileName));
+    m_data->parse(m_fileName);
+}
+
+TIniFile::TIniFile(std::string fileName, FromBytesTag, std::string bytes)
+    : m_fileName(std::move(fileName)), m_data(new Data)
+{
+    m_data->text = FileTextInCodePage(std::move(bytes));
     m_data->parse(m_fileName);
 }
 

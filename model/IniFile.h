@@ -43,6 +43,13 @@ public:
     };
     static constexpr StartEmptyTag StartEmpty{};
     TIniFile(std::string fileName, StartEmptyTag);
+    // Reads the bytes of the file as read already (ReadIniFileBytes), as the first constructor
+    // reads them from the file: for a reader that checks the very bytes in other ways too.
+    struct FromBytesTag
+    {
+    };
+    static constexpr FromBytesTag FromBytes{};
+    TIniFile(std::string fileName, FromBytesTag, std::string bytes);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -92,6 +99,10 @@ private:
     std::string m_fileName;
     std::unique_ptr<Data> m_data;
 };
+
+// The whole of a regular file as TIniFile reads it, at its size in one piece; a missing or
+// unreadable file, or one that is no regular file, reads as empty.
+std::string ReadIniFileBytes(const std::string& fileName);
 
 // The value as a file line holds it after "key=": line breaks become blanks, and the value is
 // enclosed in double quotes where the reader would otherwise drop its blanks or quotes.

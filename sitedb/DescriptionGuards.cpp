@@ -20,7 +20,9 @@ int controlByte(const std::string& text, bool tabAllowed)
     return -1;
 }
 
-void look(std::vector<std::string>& problems, const std::string& where, const std::string& text,
+// The name of the value is made only for a value that holds one: most hold none.
+template <class Where>
+void look(std::vector<std::string>& problems, const Where& where, const std::string& text,
           bool tabAllowed = true)
 {
     const int b = controlByte(text, tabAllowed);
@@ -28,14 +30,16 @@ void look(std::vector<std::string>& problems, const std::string& where, const st
         return;
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(b));
-    problems.push_back(where + " holds a control character (byte " + code + ")");
+    problems.push_back(where() + " holds a control character (byte " + code + ")");
 }
 
-void lookLines(std::vector<std::string>& problems, const std::string& where,
+template <class Where>
+void lookLines(std::vector<std::string>& problems, const Where& where,
                const std::vector<std::string>& lines)
 {
     for (std::size_t i = 0; i < lines.size(); ++i)
-        look(problems, where + " line " + std::to_string(i + 1), lines[i]);
+        look(
+            problems, [&] { return where() + " line " + std::to_string(i + 1); }, lines[i]);
 }
 
 // The length of the UTF-8 sequence at i, or 0 when it is none (overlong forms and surrogates
@@ -83,19 +87,25 @@ bool wordBreak(char c)
 std::vector<std::string> ControlCharacterProblems(const TVTNInfoBaseClass& info)
 {
     std::vector<std::string> problems;
-    const std::string upload = "[VTN upload] ";
-    look(problems, upload + "File Name", info.FileName, false);
-    look(problems, upload + "Replace File", info.ReplaceFile);
-    lookLines(problems, upload + "Description", info.Description);
-    lookLines(problems, upload + "Note", SplitLines(info.Note));
-    look(problems, upload + "Additional info", info.AdditionalInfo);
-    look(problems, upload + "Group", info.Group);
-    look(problems, upload + "Category", info.Category);
-    look(problems, upload + "Platform", info.Platform);
-    look(problems, upload + "Version", info.Version);
+    const auto upload = [](const char* key) {
+        return [key] { return std::string("[VTN upload] ") + key; };
+    };
+    look(problems, upload("File Name"), info.FileName, false);
+    look(problems, upload("Replace File"), info.ReplaceFile);
+    lookLines(problems, upload("Description"), info.Description);
+    // The note is split into lines only when it holds a control character at all.
+    if (controlByte(info.Note, true) >= 0)
+        lookLines(problems, upload("Note"), SplitLines(info.Note));
+    look(problems, upload("Additional info"), info.AdditionalInfo);
+    look(problems, upload("Group"), info.Group);
+    look(problems, upload("Category"), info.Category);
+    look(problems, upload("Platform"), info.Platform);
+    look(problems, upload("Version"), info.Version);
     for (int i = 0; i < info.Compilers->Count(); ++i) {
         const TVTNCompilerBase& c = info.Compilers->Items(i);
-        look(problems, "[Versions available] " + CodePageToUtf8(c.Name), c.GetOtherVersion());
+        look(
+            problems, [&] { return "[Versions available] " + CodePageToUtf8(c.Name); },
+            c.GetOtherVersion());
     }
     int n = 0;
     for (int i = 0; i < info.Authors->Count(); ++i) {
@@ -103,13 +113,18 @@ std::vector<std::string> ControlCharacterProblems(const TVTNInfoBaseClass& info)
         // Sections are numbered as the writer numbers them: an author without a name has none.
         if (a.Name.empty())
             continue;
-        const std::string section = "[Uploader_" + std::to_string(++n) + "] ";
-        look(problems, section + "Author name", a.Name);
-        look(problems, section + "Contact", a.Contact);
-        look(problems, section + "Author E-mail", a.EMail);
-        look(problems, section + "Author URL", a.URL);
-        lookLines(problems, section + "details", a.Details);
-        look(problems, section + "Author Section", a.Section);
+        const int number = ++n;
+        const auto section = [number](const char* key) {
+            return [number, key] {
+                return "[Uploader_" + std::to_string(number) + "] " + std::string(key);
+            };
+        };
+        look(problems, section("Author name"), a.Name);
+        look(problems, section("Contact"), a.Contact);
+        look(problems, section("Author E-mail"), a.EMail);
+        look(problems, section("Author URL"), a.URL);
+        lookLines(problems, section("details"), a.Details);
+        look(problems, section("Author Section"), a.Section);
     }
     return problems;
 }
@@ -151,6 +166,11 @@ std::string Utf8WithoutMarkProblem(const std::string& fileName, const std::strin
     if (!in)
         return {};
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Utf8WithoutMarkBytesProblem(bytes, shownName);
+}
+
+std::string Utf8WithoutMarkBytesProblem(const std::string& bytes, const std::string& shownName)
+{
     const std::vector<std::string> samples = Utf8WithoutMarkSamples(bytes);
     if (samples.empty())
         return {};

@@ -20,3 +20,5 @@ std::vector<std::string> Utf8WithoutMarkSamples(const std::string& bytes);
 // The refusal for such a file: "FILE looks like UTF-8 text without its mark: WORDS; save it as
 // Windows-1252", as UTF-8; empty when the file is not one (or cannot be read).
 std::string Utf8WithoutMarkProblem(const std::string& fileName, const std::string& shownName);
+// The same for the bytes of a file read already.
+std::string Utf8WithoutMarkBytesProblem(const std::string& bytes, const std::string& shownName);

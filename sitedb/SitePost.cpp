@@ -10,13 +10,15 @@ void TSitePost::TImpl::apply(TSitePostReport& report, const std::vector<TAuthorP
         if (change.Table == QLatin1String("FILES")) {
             QStringList names;
             QVariantList values;
+            names.reserve(qsizetype(change.Columns.size()));
+            values.reserve(qsizetype(change.Columns.size()) + 1);
             for (const TSitePostColumn& c : change.Columns) {
                 // Only names of the site's own layout reach the statement.
-                const QString column = filesColumn(c.Column);
+                const QString column = quotedFilesColumn(c.Column);
                 if (column.isEmpty())
                     throw EVTNError(
                         MessageFromQ(QStringLiteral("FILES has no column ") + c.Column));
-                names << sitesql::quoted(column);
+                names << column;
                 values << c.New;
             }
             fileID = writeRow(QStringLiteral("FILES"), QStringLiteral("FileID"), change.Action,

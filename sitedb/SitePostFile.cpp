@@ -14,7 +14,6 @@
 #include "VTNErrors.h"
 #include "VTNTable.h"
 
-#include <QFile>
 #include <set>
 
 void LoadSiteReference(TVTNDatabase& site, TVTNInfoBaseClass& info)
@@ -33,39 +32,44 @@ namespace {
 // The keys of section "VTN upload" that are no compiler's.
 bool uploadKey(const std::string& key)
 {
-    static const std::set<std::string> keys{
+    static const std::string keys[] = {
         "file name",       "replace file", "file status", "full source included",
         "version",         "description",  "count",       "note",
         "additional info", "category",     "platform",    "group"};
-    std::string lower = key;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    if (keys.count(lower))
-        return true;
+    for (const std::string& k : keys)
+        if (sameFolded(k, key))
+            return true;
     return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Compiler keys of the file that name no compiler of the site but give it a state.
-QStringList unknownCompilers(const TVTNInfoBaseClass& info, const std::string& fileName)
+QStringList unknownCompilers(const TVTNInfoBaseClass& info, const TIniFile& ini)
 {
-    const TIniFile ini(fileName);
+    // A file names the compilers in the order of the site's list, as the writer writes them:
+    // the search starts after the compiler found last.
+    const int count = info.Compilers->Count();
+    int next = 0;
     auto known = [&](const std::string& key) {
-        for (int i = 0; i < info.Compilers->Count(); ++i)
-            if (sameFolded(info.Compilers->Items(i).Name, key))
+        for (int n = 0; n < count; ++n) {
+            const int i = (next + n) % count;
+            if (sameFolded(info.Compilers->Items(i).Name, key)) {
+                next = i + 1;
                 return true;
+            }
+        }
         return false;
     };
     QStringList refusals;
     std::set<std::string> seen;
     for (const std::string& key : ini.SectionKeys("VTN upload")) {
-        if (uploadKey(key) || known(key))
+        if (known(key) || uploadKey(key))
             continue;
         const std::string state = ini.ReadString("VTN upload", key, "N");
         const std::string other = ini.ReadString("Versions available", key, "");
         if ((!state.empty() && state[0] == 'Y') || !other.empty())
             seen.insert(key);
     }
+    next = 0;
     for (const std::string& key : ini.SectionKeys("Versions available"))
         if (!known(key) && !ini.ReadString("Versions available", key, "").empty())
             seen.insert(key);
@@ -78,17 +82,14 @@ QStringList unknownCompilers(const TVTNInfoBaseClass& info, const std::string& f
 
 // A file marked as UTF-8 keeps its bytes when it holds characters outside the code page
 // (FileTextInCodePage): they would reach the site as other characters.
-QString utf8Refusal(const std::string& fileName)
+QString utf8Refusal(const std::string& bytes)
 {
-    QFile file(PathToQ(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Most files bear no mark: only a marked one is looked at whole.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0)
         return {};
-    // Most files bear no mark: only a marked one is read whole.
-    if (file.peek(3) != QByteArrayView("\xEF\xBB\xBF"))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const QString text = QString::fromUtf8(bytes.mid(3));
-    if (text.toUtf8() != bytes.mid(3))
+    const QByteArray after(bytes.data() + 3, qsizetype(bytes.size() - 3));
+    const QString text = QString::fromUtf8(after);
+    if (text.toUtf8() != after)
         return {};
     const QStringList bad = Unencodable(text);
     if (bad.isEmpty())
@@ -106,8 +107,16 @@ TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
     if (const QString refused = FileRefusal(fileName); !refused.isEmpty())
         throw EVTNError(fileName + ": " + MessageFromQ(refused));
     info.Clear();
+    info.ReadLosses.clear();
+    // The file is read once: the record, its compiler keys and the checks of its text all come
+    // from the same bytes.
+    std::string bytes = ReadIniFileBytes(fileName);
+    const QString utf8 = utf8Refusal(bytes);
+    // Read as Windows-1252, UTF-8 without its mark would reach the site as other letters.
+    const std::string unmarked = Utf8WithoutMarkBytesProblem(bytes, fileName);
+    const TIniFile ini(fileName, TIniFile::FromBytes, std::move(bytes));
     try {
-        info.LoadFromFile(fileName);
+        info.LoadFromIni(ini);
     } catch (const EVTNUnknownGroup&) {
         // An unknown group is the post's to refuse, with the rest.
     }
@@ -115,12 +124,9 @@ TSitePostReport PostDescriptionFile(TSitePost& post, TVTNInfoBaseClass& info,
     const std::string lost = ReadLossesText(info, fileName);
     if (!lost.empty())
         refusals << MessageToQ(lost);
-    refusals << unknownCompilers(info, fileName);
-    const QString utf8 = utf8Refusal(fileName);
+    refusals << unknownCompilers(info, ini);
     if (!utf8.isEmpty())
         refusals << utf8;
-    // Read as Windows-1252, UTF-8 without its mark would reach the site as other letters.
-    const std::string unmarked = Utf8WithoutMarkProblem(fileName, fileName);
     if (!unmarked.empty())
         refusals << QString::fromUtf8(unmarked.c_str());
     TSitePostReport report = post.Post(info, dryRun || !refusals.isEmpty());

@@ -207,21 +207,50 @@ public:
     void finish() override { At = -1; }
 };
 
-// One read of a post: the columns it gives, which of them after the first are whole numbers,
-// and the rest of its statement (FROM, WHERE) with the order by the first column or none.
-struct TLookup
+// One kind of read of a post: the columns it gives, which of them after the first are whole
+// numbers, and the rest of its statement (FROM, WHERE) with the order by the first column or none.
+// Its texts are made once: the statement the plan runs, and its branch of the read-ahead.
+struct TLookupKind
 {
+    // Every branch of the read-ahead gives this many columns after its tag: the widest read's.
+    static constexpr int Width = 7;
+
     QStringList Columns;
     std::vector<int> Numbers;
     QString From;
     bool Ordered = true;
-    QVariantList Binds;
+    QString Sql;
+    QString Branch[2]; // after "SELECT <tag>": on SQLite, on a server
 
-    QString sql() const
+    TLookupKind(QStringList columns, std::vector<int> numbers, QString from, bool ordered)
+        : Columns(std::move(columns)), Numbers(std::move(numbers)), From(std::move(from)),
+          Ordered(ordered)
     {
-        return QStringLiteral("SELECT ") + Columns.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-               From + (Ordered ? QStringLiteral(" ORDER BY ") + Columns.front() : QString());
+        Sql = QStringLiteral("SELECT ") + Columns.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+              From + (Ordered ? QStringLiteral(" ORDER BY ") + Columns.front() : QString());
+        // A server wants one type per column, so every column but the first (a key) goes as
+        // text and is turned back after.
+        for (int server = 0; server < 2; ++server) {
+            QString& b = Branch[server];
+            for (int c = 0; c < Width; ++c) {
+                b += QStringLiteral(", ");
+                if (c >= Columns.size())
+                    b += QStringLiteral("NULL");
+                else if (c == 0 || !server)
+                    b += Columns[c];
+                else
+                    b += QStringLiteral("CAST(") + Columns[c] + QStringLiteral(" AS TEXT)");
+            }
+            b += QLatin1Char(' ') + From;
+        }
     }
+};
+
+// One read of a post: its kind and the values bound.
+struct TLookup
+{
+    const TLookupKind* Kind = nullptr;
+    QVariantList Binds;
 };
 
 struct TAuthorPlan
@@ -277,63 +306,58 @@ struct TSitePost::TImpl
     void readAhead(const std::vector<TLookup>& lookups)
     {
         ReadAhead.clear();
-        int width = 0;
         std::vector<const TLookup*> distinct;
         for (const TLookup& l : lookups) {
-            const QString sql = l.sql();
             bool seen = false;
-            for (const TReadAhead& r : ReadAhead)
-                seen = seen || (r.Sql == sql && r.Binds == l.Binds);
+            for (const TLookup* d : distinct)
+                seen = seen || (d->Kind == l.Kind && d->Binds == l.Binds);
             if (seen)
                 continue;
             TReadAhead r;
-            r.Sql = sql;
+            r.Sql = l.Kind->Sql;
             r.Binds = l.Binds;
-            r.Names = l.Columns;
+            r.Names = l.Kind->Columns;
             ReadAhead.push_back(std::move(r));
             distinct.push_back(&l);
-            width = std::max(width, int(l.Columns.size()));
         }
         if (distinct.empty())
             return;
-        // Each read is one branch, tagged with its place; a server wants one type per column,
-        // so every column but the first (a key) goes as text and is turned back after.
-        QStringList branches;
+        // Each read is one branch, tagged with its place. The rows are put in order here rather
+        // than by the statement: an order over the whole union costs the engine a sort of every
+        // branch.
+        QString sql;
         QVariantList binds;
         for (std::size_t i = 0; i < distinct.size(); ++i) {
             const TLookup& l = *distinct[i];
-            QStringList columns{QString::number(i)};
-            for (int c = 0; c < width; ++c) {
-                if (c >= l.Columns.size())
-                    columns << QStringLiteral("NULL");
-                else if (c == 0 || !Server)
-                    columns << l.Columns[c];
-                else
-                    columns << QStringLiteral("CAST(") + l.Columns[c] + QStringLiteral(" AS TEXT)");
-            }
-            branches << QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                            QLatin1Char(' ') + l.From;
+            if (i)
+                sql += QStringLiteral(" UNION ALL ");
+            sql += QStringLiteral("SELECT ") + QString::number(i) + l.Kind->Branch[Server ? 1 : 0];
             binds << l.Binds;
         }
-        TPostRows& q =
-            Sql.run(branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"),
-                    binds, QStringLiteral("The site database failed"));
+        TPostRows& q = Sql.run(sql, binds, QStringLiteral("The site database failed"));
         while (q.next()) {
             const std::size_t i = std::size_t(q.value(0).toLongLong());
             if (i >= distinct.size())
                 continue;
-            const TLookup& l = *distinct[i];
+            const TLookupKind& k = *distinct[i]->Kind;
             QVariantList row;
-            for (int c = 0; c < l.Columns.size(); ++c) {
+            row.reserve(k.Columns.size());
+            for (int c = 0; c < k.Columns.size(); ++c) {
                 QVariant v = q.value(c + 1);
                 if (Server && !v.isNull() &&
-                    std::find(l.Numbers.begin(), l.Numbers.end(), c) != l.Numbers.end())
+                    std::find(k.Numbers.begin(), k.Numbers.end(), c) != k.Numbers.end())
                     v = QVariant(v.toString().toLongLong());
                 row << v;
             }
             ReadAhead[i].Rows.push_back(std::move(row));
         }
         q.finish();
+        // Each read's rows by its first column, the key, as its own statement orders them.
+        for (TReadAhead& r : ReadAhead)
+            std::stable_sort(r.Rows.begin(), r.Rows.end(),
+                             [](const QVariantList& a, const QVariantList& b) {
+                                 return a.front().toLongLong() < b.front().toLongLong();
+                             });
     }
 
     // Writes the columns (names as the statement spells them, from the site's own layout) into
@@ -342,15 +366,21 @@ struct TSitePost::TImpl
                           TSitePostChange::TAction action, std::int64_t key,
                           const QStringList& names, QVariantList values)
     {
+        // The text is made in one string: a post writes a row or two, each of many columns.
+        QString sql;
+        sql.reserve(64 + names.size() * 24);
         if (action == TSitePostChange::TAction::Insert) {
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            TPostRows& q = run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                   names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                   marks.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") RETURNING ") + keyColumn,
-                               values);
+            sql += QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (i)
+                    sql += QStringLiteral(", ");
+                sql += names[i];
+            }
+            sql += QStringLiteral(") VALUES (");
+            for (qsizetype i = 0; i < names.size(); ++i)
+                sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            sql += QStringLiteral(") RETURNING ") + keyColumn;
+            TPostRows& q = run(sql, values);
             if (!q.next())
                 throw EVTNError(MessageFromQ(table + QStringLiteral(" gave no ") + keyColumn));
             const std::int64_t made = q.value(0).toLongLong();
@@ -358,11 +388,14 @@ struct TSitePost::TImpl
             return made;
         }
         values << integer(key);
-        run(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + keyColumn +
-                QStringLiteral(" = ?"),
-            values)
-            .finish();
+        sql += QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i)
+                sql += QStringLiteral(", ");
+            sql += names[i] + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ?");
+        run(sql, values).finish();
         return key;
     }
 
@@ -416,14 +449,49 @@ struct TSitePost::TImpl
         LayoutRead = true;
     }
 
-    // The FILES column of that name as the site spells it, or empty.
-    QString filesColumn(const QString& name) const
+    // The FILES column of that name as the site spells it, or empty. A post asks for the same
+    // few names again and again: each is looked for once.
+    QString filesColumn(const QString& name)
     {
+        const auto known = FilesColumnOf.constFind(name);
+        if (known != FilesColumnOf.constEnd())
+            return *known;
+        QString found;
         for (const QString& c : FilesColumns)
-            if (c.compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-        return {};
+            if (c.compare(name, Qt::CaseInsensitive) == 0) {
+                found = c;
+                break;
+            }
+        FilesColumnOf.insert(name, found);
+        return found;
     }
+    QHash<QString, QString> FilesColumnOf;
+
+    // The same as a statement names it, or empty.
+    QString quotedFilesColumn(const QString& name)
+    {
+        const auto known = FilesColumnQuoted.constFind(name);
+        if (known != FilesColumnQuoted.constEnd())
+            return *known;
+        const QString column = filesColumn(name);
+        const QString quoted = column.isEmpty() ? QString() : sitesql::quoted(column);
+        FilesColumnQuoted.insert(name, quoted);
+        return quoted;
+    }
+    QHash<QString, QString> FilesColumnQuoted;
+
+    // The declared size of the column, or -1; each name looked for once.
+    int declaredSize(const QString& table, const QString& column)
+    {
+        QHash<QString, int>& known = SizeOf[table];
+        const auto at = known.constFind(column);
+        if (at != known.constEnd())
+            return *at;
+        const int size = Sizes.value(table.toLower() + QLatin1Char('.') + column.toLower(), -1);
+        known.insert(column, size);
+        return size;
+    }
+    QHash<QString, QHash<QString, int>> SizeOf;
 
     bool indexExists()
     {
@@ -595,14 +663,18 @@ struct TSitePost::TImpl
         if (value.isNull())
             return;
         const QString text = value.toString();
-        const int bad = unholdableByte(FromQ(text));
+        // Plain ASCII without NUL, most values, holds none of the bytes looked for.
+        const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() > 0 && c.unicode() < 0x80;
+        });
+        const int bad = plain ? -1 : unholdableByte(FromQ(text));
         if (bad >= 0)
             refusals << who + table + QLatin1Char('.') + column +
                             QStringLiteral(" holds a character the site's code page cannot "
                                            "hold (byte 0x%1)")
                                 .arg(QString::number(bad, 16).toUpper().rightJustified(
                                     2, QLatin1Char('0')));
-        const int size = Sizes.value(table.toLower() + QLatin1Char('.') + column.toLower(), -1);
+        const int size = declaredSize(table, column);
         if (size >= 0 && text.size() > size)
             refusals << who + table + QLatin1Char('.') + column +
                             QStringLiteral(" holds %1 characters, more than the column's %2")

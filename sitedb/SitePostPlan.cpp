@@ -2,42 +2,78 @@
 // cannot take it.
 #include "SitePostImpl.h"
 
-// The reads the plan below makes for a description, with its statements' very texts: an upload
-// of a new file reads nothing else.
+#include <cstring>
+
+namespace {
+// The kinds of read the plan below makes, with its statements' very texts.
+struct TLookupKinds
+{
+    TLookupKind Groups{{QStringLiteral("FileGrpID"), QStringLiteral("FileGrpName"),
+                        QStringLiteral("FileGrpID"), QStringLiteral("VTNDir")},
+                       {2},
+                       QStringLiteral("FROM FILESGRP"),
+                       true};
+    TLookupKind Categories{
+        {QStringLiteral("FileCatID"), QStringLiteral("FileCatName"), QStringLiteral("FileGrpID")},
+        {2},
+        QStringLiteral("FROM FILESCAT WHERE lower(FileCatName) = lower(?)"),
+        true};
+    TLookupKind Platforms{{QStringLiteral("PlatformID"), QStringLiteral("PlatformName")},
+                          {},
+                          QStringLiteral("FROM FILESPLT"),
+                          true};
+    TLookupKind FileByName{
+        {QStringLiteral("FileID"), QStringLiteral("FileName"), QStringLiteral("VTNDir")},
+        {},
+        QStringLiteral("FROM FILES WHERE FileName = ?"),
+        true};
+    TLookupKind FileByDirAndName{
+        {QStringLiteral("FileID"), QStringLiteral("FileName"), QStringLiteral("VTNDir")},
+        {},
+        QStringLiteral("FROM FILES WHERE VTNDir = ? AND FileName = ?"),
+        true};
+    QStringList AuthorColumns{QStringLiteral("AuthorID"), QStringLiteral("AuthorName"),
+                              QStringLiteral("Contact"),  QStringLiteral("Email"),
+                              QStringLiteral("URL"),      QStringLiteral("SiteCatID"),
+                              QStringLiteral("Property")};
+    TLookupKind AuthorByID{
+        AuthorColumns, {5}, QStringLiteral("FROM AUTHORS WHERE AuthorID = ?"), false};
+    TLookupKind AuthorByName[2]{
+        {AuthorColumns, {5}, QStringLiteral("FROM AUTHORS WHERE AuthorName = ?"), true},
+        {AuthorColumns,
+         {5},
+         QStringLiteral("FROM AUTHORS WHERE lower(AuthorName) = lower(?)"),
+         true}};
+    TLookupKind AuthorCategories{{QStringLiteral("SiteCatID"), QStringLiteral("Description")},
+                                 {},
+                                 QStringLiteral("FROM SITESCAT"),
+                                 true};
+};
+
+const TLookupKinds& lookupKinds()
+{
+    static const TLookupKinds kinds;
+    return kinds;
+}
+} // namespace
+
+// The reads the plan below makes for a description: an upload of a new file reads nothing else.
 void TSitePost::TImpl::readAheadFor(const TVTNInfoBaseClass& info)
 {
-    const QStringList files{QStringLiteral("FileID"), QStringLiteral("FileName"),
-                            QStringLiteral("VTNDir")};
+    const TLookupKinds& k = lookupKinds();
     std::vector<TLookup> l;
-    l.push_back({{QStringLiteral("FileGrpID"), QStringLiteral("FileGrpName"),
-                  QStringLiteral("FileGrpID"), QStringLiteral("VTNDir")},
-                 {2},
-                 QStringLiteral("FROM FILESGRP"),
-                 true,
-                 {}});
-    l.push_back(
-        {{QStringLiteral("FileCatID"), QStringLiteral("FileCatName"), QStringLiteral("FileGrpID")},
-         {2},
-         QStringLiteral("FROM FILESCAT WHERE lower(FileCatName) = lower(?)"),
-         true,
-         {ToQ(info.Category)}});
+    l.reserve(8);
+    l.push_back({&k.Groups, {}});
+    l.push_back({&k.Categories, {ToQ(info.Category)}});
     if (!info.Platform.empty())
-        l.push_back({{QStringLiteral("PlatformID"), QStringLiteral("PlatformName")},
-                     {},
-                     QStringLiteral("FROM FILESPLT"),
-                     true,
-                     {}});
+        l.push_back({&k.Platforms, {}});
     const auto file = [&](const std::string& text) {
         const QString t = ToQ(text);
         const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
         if (t.contains(QLatin1String("://")) || slash < 0)
-            l.push_back({files, {}, QStringLiteral("FROM FILES WHERE FileName = ?"), true, {t}});
+            l.push_back({&k.FileByName, {t}});
         else
-            l.push_back({files,
-                         {},
-                         QStringLiteral("FROM FILES WHERE VTNDir = ? AND FileName = ?"),
-                         true,
-                         {t.left(slash), t.mid(slash + 1)}});
+            l.push_back({&k.FileByDirAndName, {t.left(slash), t.mid(slash + 1)}});
     };
     if (!info.FileName.empty())
         file(info.FileName);
@@ -47,10 +83,6 @@ void TSitePost::TImpl::readAheadFor(const TVTNInfoBaseClass& info)
             if (!c.IsCompatible() && !c.GetOtherVersion().empty())
                 file(c.GetOtherVersion());
         }
-    const QStringList authors{QStringLiteral("AuthorID"), QStringLiteral("AuthorName"),
-                              QStringLiteral("Contact"),  QStringLiteral("Email"),
-                              QStringLiteral("URL"),      QStringLiteral("SiteCatID"),
-                              QStringLiteral("Property")};
     bool updates = false;
     for (int i = 0; i < info.Authors->Count(); ++i) {
         const TVTNAuthor& a = info.Authors->Items(i);
@@ -58,25 +90,12 @@ void TSitePost::TImpl::readAheadFor(const TVTNInfoBaseClass& info)
             continue;
         updates = updates || a.UpdateVTN;
         if (a.AuthorID >= 0)
-            l.push_back({authors,
-                         {5},
-                         QStringLiteral("FROM AUTHORS WHERE AuthorID = ?"),
-                         false,
-                         {integer(a.AuthorID)}});
+            l.push_back({&k.AuthorByID, {integer(a.AuthorID)}});
         else
-            l.push_back({authors,
-                         {5},
-                         Server ? QStringLiteral("FROM AUTHORS WHERE lower(AuthorName) = lower(?)")
-                                : QStringLiteral("FROM AUTHORS WHERE AuthorName = ?"),
-                         true,
-                         {ToQ(a.Name)}});
+            l.push_back({&k.AuthorByName[Server ? 1 : 0], {ToQ(a.Name)}});
     }
     if (updates)
-        l.push_back({{QStringLiteral("SiteCatID"), QStringLiteral("Description")},
-                     {},
-                     QStringLiteral("FROM SITESCAT"),
-                     true,
-                     {}});
+        l.push_back({&k.AuthorCategories, {}});
     readAhead(l);
 }
 
@@ -207,9 +226,9 @@ void TSitePost::TImpl::plan(const TVTNInfoBaseClass& info, TSitePostReport& repo
     };
     auto putColumns = [&](bool fileName) {
         for (const TFilesColumn& column : FilesColumnTable())
-            if (column.Write && (std::string(column.Column) == "FileName") == fileName)
+            if (column.Write && (std::strcmp(column.Column, "FileName") == 0) == fileName)
                 put(QString::fromLatin1(column.Column), column.Write(info),
-                    column.Same(asImported, info));
+                    update && column.Same(asImported, info));
     };
     putColumns(true);
     if (group) {

@@ -313,9 +313,10 @@ TPostRows& TPostSql::run(const QString& sql, const QVariantList& binds, const QS
                 const QByteArray b = v.toByteArray();
                 sqlite3_bind_blob(rows.Stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             } else {
-                const QString t = v.toString();
-                sqlite3_bind_text16(rows.Stmt, i + 1, t.utf16(), int(t.size() * 2),
-                                    SQLITE_TRANSIENT);
+                // As UTF-8, the encoding SQLite keeps a site in: bound as UTF-16, the text is
+                // turned over again by the engine, character by character.
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(rows.Stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
         }
         const int step = sqlite3_step(rows.Stmt);

@@ -38,6 +38,18 @@ TEST_P(IniReadTest, ReadsValueByTheRules)
     EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
 }
 
+// A reader that checks the file's bytes in other ways too reads them once and parses those:
+// the bytes come back as the file holds them (a mark kept), and read by the same rules.
+TEST_P(IniReadTest, ReadsTheBytesOfAFileReadAlreadyAlike)
+{
+    const ReadCase& c = GetParam();
+    writeFile(path("t.ini"), c.file);
+    std::string bytes = ReadIniFileBytes(path("t.ini"));
+    EXPECT_EQ(bytes, c.file);
+    const TIniFile ini(path("t.ini"), TIniFile::FromBytes, std::move(bytes));
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniReadTest,
     ::testing::Values(
