@@ -17,41 +17,41 @@
 #pragma GCC visibility push(hidden)
 #include <sqlite3.h>
 
-#define WYR_SQLITE_FUNCTIONS(X) \
-    X(sqlite3_bind_blob)                                                                     \
-    X(sqlite3_bind_double)                                                                   \
-    X(sqlite3_bind_int)                                                                      \
-    X(sqlite3_bind_int64)                                                                    \
-    X(sqlite3_bind_null)                                                                     \
-    X(sqlite3_bind_text16)                                                                   \
-    X(sqlite3_busy_timeout)                                                                  \
-    X(sqlite3_changes)                                                                       \
-    X(sqlite3_clear_bindings)                                                                \
-    X(sqlite3_close)                                                                         \
-    X(sqlite3_close_v2)                                                                      \
-    X(sqlite3_column_blob)                                                                   \
-    X(sqlite3_column_bytes)                                                                  \
-    X(sqlite3_column_count)                                                                  \
-    X(sqlite3_column_double)                                                                 \
-    X(sqlite3_column_int64)                                                                  \
-    X(sqlite3_column_name)                                                                   \
-    X(sqlite3_column_text)                                                                   \
-    X(sqlite3_column_type)                                                                   \
-    X(sqlite3_db_config)                                                                     \
-    X(sqlite3_errcode)                                                                       \
-    X(sqlite3_errmsg)                                                                        \
-    X(sqlite3_errmsg16)                                                                      \
-    X(sqlite3_exec)                                                                          \
-    X(sqlite3_finalize)                                                                      \
-    X(sqlite3_free)                                                                          \
-    X(sqlite3_interrupt)                                                                     \
-    X(sqlite3_limit)                                                                         \
-    X(sqlite3_open_v2)                                                                       \
-    X(sqlite3_prepare_v2)                                                                    \
-    X(sqlite3_prepare_v3)                                                                    \
-    X(sqlite3_reset)                                                                         \
-    X(sqlite3_set_authorizer)                                                                \
-    X(sqlite3_step)                                                                          \
+#define WYR_SQLITE_FUNCTIONS(X)                                                                    \
+    X(sqlite3_bind_blob)                                                                           \
+    X(sqlite3_bind_double)                                                                         \
+    X(sqlite3_bind_int)                                                                            \
+    X(sqlite3_bind_int64)                                                                          \
+    X(sqlite3_bind_null)                                                                           \
+    X(sqlite3_bind_text16)                                                                         \
+    X(sqlite3_busy_timeout)                                                                        \
+    X(sqlite3_changes)                                                                             \
+    X(sqlite3_clear_bindings)                                                                      \
+    X(sqlite3_close)                                                                               \
+    X(sqlite3_close_v2)                                                                            \
+    X(sqlite3_column_blob)                                                                         \
+    X(sqlite3_column_bytes)                                                                        \
+    X(sqlite3_column_count)                                                                        \
+    X(sqlite3_column_double)                                                                       \
+    X(sqlite3_column_int64)                                                                        \
+    X(sqlite3_column_name)                                                                         \
+    X(sqlite3_column_text)                                                                         \
+    X(sqlite3_column_type)                                                                         \
+    X(sqlite3_db_config)                                                                           \
+    X(sqlite3_errcode)                                                                             \
+    X(sqlite3_errmsg)                                                                              \
+    X(sqlite3_errmsg16)                                                                            \
+    X(sqlite3_exec)                                                                                \
+    X(sqlite3_finalize)                                                                            \
+    X(sqlite3_free)                                                                                \
+    X(sqlite3_interrupt)                                                                           \
+    X(sqlite3_limit)                                                                               \
+    X(sqlite3_open_v2)                                                                             \
+    X(sqlite3_prepare_v2)                                                                          \
+    X(sqlite3_prepare_v3)                                                                          \
+    X(sqlite3_reset)                                                                               \
+    X(sqlite3_set_authorizer)                                                                      \
+    X(sqlite3_step)                                                                                \
     X(sqlite3_stmt_readonly)
 
 namespace {
@@ -118,7 +118,7 @@ void wyrsqlite::RequireSqlite()
 }
 
 // The forwarders, with the library's own signatures.
-int sqlite3_bind_blob(sqlite3_stmt* a0, int a1, const void* a2, int a3, void(*a4)(void*))
+int sqlite3_bind_blob(sqlite3_stmt* a0, int a1, const void* a2, int a3, void (*a4)(void*))
 {
     return sqlite().sqlite3_bind_blob_(a0, a1, a2, a3, a4);
 }
@@ -143,7 +143,7 @@ int sqlite3_bind_null(sqlite3_stmt* a0, int a1)
     return sqlite().sqlite3_bind_null_(a0, a1);
 }
 
-int sqlite3_bind_text16(sqlite3_stmt* a0, int a1, const void* a2, int a3, void(*a4)(void*))
+int sqlite3_bind_text16(sqlite3_stmt* a0, int a1, const void* a2, int a3, void (*a4)(void*))
 {
     return sqlite().sqlite3_bind_text16_(a0, a1, a2, a3, a4);
 }
@@ -256,7 +256,8 @@ const void* sqlite3_errmsg16(sqlite3* a0)
     return sqlite().sqlite3_errmsg16_(a0);
 }
 
-int sqlite3_exec(sqlite3* a0, const char* a1, int (*a2)(void*,int,char**,char**), void* a3, char** a4)
+int sqlite3_exec(sqlite3* a0, const char* a1, int (*a2)(void*, int, char**, char**), void* a3,
+                 char** a4)
 {
     return sqlite().sqlite3_exec_(a0, a1, a2, a3, a4);
 }
@@ -295,7 +296,8 @@ int sqlite3_prepare_v2(sqlite3* a0, const char* a1, int a2, sqlite3_stmt** a3, c
     return sqlite().sqlite3_prepare_v2_(a0, a1, a2, a3, a4);
 }
 
-int sqlite3_prepare_v3(sqlite3* a0, const char* a1, int a2, unsigned int a3, sqlite3_stmt** a4, const char** a5)
+int sqlite3_prepare_v3(sqlite3* a0, const char* a1, int a2, unsigned int a3, sqlite3_stmt** a4,
+                       const char** a5)
 {
     return sqlite().sqlite3_prepare_v3_(a0, a1, a2, a3, a4, a5);
 }
@@ -305,7 +307,10 @@ int sqlite3_reset(sqlite3_stmt* a0)
     return sqlite().sqlite3_reset_(a0);
 }
 
-int sqlite3_set_authorizer(sqlite3* a0, int (*a1)(void*,int,const char*,const char*,const char*,const char*), void* a2)
+int sqlite3_set_authorizer(sqlite3* a0,
+                           int (*a1)(void*, int, const char*, const char*, const char*,
+                                     const char*),
+                           void* a2)
 {
     return sqlite().sqlite3_set_authorizer_(a0, a1, a2);
 }
