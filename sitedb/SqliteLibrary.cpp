@@ -23,6 +23,7 @@
     X(sqlite3_bind_int)                                                                            \
     X(sqlite3_bind_int64)                                                                          \
     X(sqlite3_bind_null)                                                                           \
+    X(sqlite3_bind_text)                                                                           \
     X(sqlite3_bind_text16)                                                                         \
     X(sqlite3_busy_timeout)                                                                        \
     X(sqlite3_changes)                                                                             \
@@ -141,6 +142,11 @@ int sqlite3_bind_int64(sqlite3_stmt* a0, int a1, sqlite3_int64 a2)
 int sqlite3_bind_null(sqlite3_stmt* a0, int a1)
 {
     return sqlite().sqlite3_bind_null_(a0, a1);
+}
+
+int sqlite3_bind_text(sqlite3_stmt* a0, int a1, const char* a2, int a3, void (*a4)(void*))
+{
+    return sqlite().sqlite3_bind_text_(a0, a1, a2, a3, a4);
 }
 
 int sqlite3_bind_text16(sqlite3_stmt* a0, int a1, const void* a2, int a3, void (*a4)(void*))
