@@ -121,8 +121,7 @@ void TFormVTNMain::buildWindow()
     column->addWidget(lineRule);
     MessageLine = new TMessageLine(this);
     // Two lines of its font, whatever the font's resolution.
-    MessageLine->setMinimumHeight(
-        std::max(MessageLineHeight - 2, 2 * MessageLine->fontMetrics().lineSpacing() + 4));
+    MessageLine->KeepRoomFor(2, MessageLineHeight - 2);
     auto* messageRow = new QHBoxLayout;
     messageRow->setContentsMargins(4, 0, 4, 0);
     messageRow->addWidget(MessageLine);

@@ -28,9 +28,33 @@ TMessageLine* TMessageLine::Of(const QWidget* widget)
     return widget->window()->findChild<TMessageLine*>(QStringLiteral("MessageLine"));
 }
 
+void TMessageLine::KeepRoomFor(int lines, int atLeast)
+{
+    m_roomLines = lines;
+    m_roomAtLeast = atLeast;
+    fitRoom();
+}
+
+void TMessageLine::fitRoom()
+{
+    int height = m_roomAtLeast;
+    if (m_roomLines > 0 && !text().isEmpty())
+        height = std::max(height, m_roomLines * fontMetrics().lineSpacing() + 2 * margin());
+    if (height > minimumHeight())
+        setMinimumHeight(height);
+}
+
+void TMessageLine::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRoom();
+}
+
 void TMessageLine::showText(const QString& text, bool note)
 {
     setText(text);
+    fitRoom();
     setToolTip(text);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, note ? QColor(0xB0, 0x00, 0x00) : QColor(Qt::black));
@@ -129,7 +153,10 @@ QString TMessageLine::ShownText() const
 
 QSize TMessageLine::minimumSizeHint() const
 {
-    // Any width does: the text is fitted to it. The window gives the height.
+    // Any width does: the text is fitted to it. The window gives the height. An empty line asks
+    // for no room of its own, so that its font is first measured when there is a text.
+    if (text().isEmpty())
+        return QSize(0, 2 * margin());
     return QSize(fontMetrics().averageCharWidth() * 10, fontMetrics().lineSpacing() + 2 * margin());
 }
 

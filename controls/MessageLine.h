@@ -19,6 +19,11 @@ public:
     QWidget* NoteField() const { return m_noteField; }
     QString Status() const { return m_status; }
 
+    // Room for so many lines of the line's font, and never less than atLeast pixels. The font is
+    // measured once there is a text to show: an empty line loads no face of its own, which
+    // spares the window's start a font it does not draw.
+    void KeepRoomFor(int lines, int atLeast);
+
     // The line of the window that holds the widget, if that window has one.
     static TMessageLine* Of(const QWidget* widget);
 
@@ -33,10 +38,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showText(const QString& text, bool note);
+    void fitRoom();
 
+    int m_roomLines = 0;
+    int m_roomAtLeast = 0;
     QString m_status;
     QPointer<QWidget> m_noteField;
 };

@@ -5,7 +5,6 @@
 #include "Prompts.h"
 #include "Settings.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -94,11 +93,12 @@ TNoVTNDlg::TNoVTNDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Wide enough for the whole caption in the window manager's title bar: a bold variant of the
-    // desktop font, and room for the bar's icon and buttons.
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160;
+    // Wide enough for the whole caption in the window manager's title bar, which is commonly a
+    // bold variant of the desktop font, and room for the bar's icon and buttons. The caption is
+    // measured in the desktop font the message is drawn in, with a sixth more for the bold face
+    // (the common desktop faces run up to 14 % wider in bold): loading a bold face only to
+    // measure one line cost the start as much as drawing the whole dialog.
+    const int captionWidth = QFontMetrics(font()).horizontalAdvance(windowTitle()) * 7 / 6 + 160;
     int width = std::max(440, captionWidth);
     // Never wider than the screen: there the window manager shortens the caption itself.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,4 +1,5 @@
 #include "VTNDatabase.h"
+#include "SqliteLibrary.h"
 
 #include "QueryRun.h"
 #include "SiteSql.h"
@@ -132,6 +133,10 @@ void TVTNDatabase::useDriver(TSiteEngine engine)
     m_server = nullptr;
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(DatabaseName);
+    // Loaded here rather than by Qt's driver, so that the library binds its own functions
+    // within itself first.
+    if (engine == TSiteEngine::SQLite)
+        wyrsqlite::RequireSqlite();
     m_db = QSqlDatabase::addDatabase(DriverName(engine), DatabaseName);
 }
 

@@ -65,6 +65,7 @@ private slots:
     void dialogsStartInTheLastFolder();
     void longPathShortenedInTheMiddle_data();
     void longPathShortenedInTheMiddle();
+    void messageLineHoldsTwoLinesOfItsFont();
     void fillInRequestGoesOnceFilled_data();
     void fillInRequestGoesOnceFilled();
     void previewHandOverAsTheDesktopAnswered_data();
@@ -268,6 +269,28 @@ void TestWindow::longPathShortenedInTheMiddle()
         w.resize(w.width() + 300, w.height());
         QTRY_VERIFY(line->ShownText().size() > shown.size());
     }
+}
+
+// The message line keeps room for two lines of its own font, also of a font taller than the
+// window's fixed room, once it has a text to show.
+void TestWindow::messageLineHoldsTwoLinesOfItsFont()
+{
+    TWindowFixture f;
+    TFormVTNMain& w = f.StartWithUploader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TMessageLine* line = messageLine(w);
+    QVERIFY(line);
+    QFont tall = line->font();
+    tall.setPixelSize(40);
+    line->setFont(tall);
+    line->ShowStatus(QStringLiteral("Saved to the folder of uploads, and a second line of words"));
+    const int twoLines = 2 * line->fontMetrics().lineSpacing();
+    QTRY_VERIFY2(line->contentsRect().height() >= twoLines,
+                 qPrintable(QStringLiteral("%1 high, two lines %2")
+                                .arg(line->contentsRect().height())
+                                .arg(twoLines)));
+    QCOMPARE(line->ShownText().count(QLatin1Char('\n')), 1);
 }
 
 void TestWindow::fillInRequestGoesOnceFilled_data()

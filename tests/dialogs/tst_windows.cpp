@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -201,6 +203,8 @@ private slots:
     void tabLeavesTheGrid();
     void tabLeavesACellBeingTyped();
     void selectFileAltLetters();
+    void noDatabaseDialogHoldsItsCaptionInBold_data();
+    void noDatabaseDialogHoldsItsCaptionInBold();
 };
 
 void TestDialogWindows::runsAtTheResolutionAsked()
@@ -460,6 +464,36 @@ void TestDialogWindows::selectFileAltLetters()
     QTRY_VERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(prompts.Unexpected, QStringList());
+}
+
+void TestDialogWindows::noDatabaseDialogHoldsItsCaptionInBold_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addRow("the desktop's own font") << QString();
+    // Faces whose bold runs wider than most (DejaVu by about 14 %), and a serif one.
+    for (const char* family : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"})
+        QTest::addRow("%s", family) << QString::fromLatin1(family);
+}
+
+// The dialog is wide enough for its caption in the bold desktop font, with room for the title
+// bar's icon and buttons, whatever the desktop font; only a narrower screen makes it narrower.
+void TestDialogWindows::noDatabaseDialogHoldsItsCaptionInBold()
+{
+    QFETCH(QString, family);
+    const QFont desktop = QApplication::font();
+    if (!family.isEmpty()) {
+        QFont font = desktop;
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    TNoVTNDlg d;
+    const int needs = QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 160;
+    QApplication::setFont(desktop);
+    const int screen = d.screen()->availableGeometry().width() - 20;
+    QVERIFY2(d.width() >= std::min(needs, screen),
+             qPrintable(QStringLiteral("%1 wide, needs %2").arg(d.width()).arg(needs)));
 }
 
 QTEST_MAIN(TestDialogWindows)

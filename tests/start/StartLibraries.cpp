@@ -1,6 +1,7 @@
 // Which shared libraries the real programs load, read from the dynamic loader's own log
 // (LD_DEBUG=files): a start without a server site and the tool's commands on an SQLite site load
-// nothing of PostgreSQL's client stack, which comes only with a server site.
+// nothing of PostgreSQL's client stack, which comes only with a server site; SQLite's library
+// comes only with an SQLite site.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -141,6 +142,18 @@ TEST_P(StartLibraries, TheClientStackComesOnlyWithAServerSite)
         } else if (!GetParam().ServerSite) {
             EXPECT_FALSE(found) << library << " loaded:\n" << loaded;
         }
+    }
+}
+
+TEST_P(StartLibraries, SqlitesLibraryComesOnlyWithAnSqliteSite)
+{
+    const std::string loaded = run();
+    ASSERT_NE(loaded.find("libQt6Core.so"), std::string::npos) << loaded;
+    const bool found = loaded.find("libsqlite3.so") != std::string::npos;
+    // The tool's connection starts on SQLite's driver before it reads a server's address, so a
+    // server site's run may load it as well.
+    if (GetParam().Site || !GetParam().ServerSite) {
+        EXPECT_EQ(found, GetParam().Site) << loaded;
     }
 }
 
