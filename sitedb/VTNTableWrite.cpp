@@ -26,7 +26,7 @@ void TVTNTable::Edit()
     checkBrowse();
     if (!m_hasRow)
         fail(QStringLiteral("there is no row to edit"));
-    m_edit = m_current.Values;
+    m_edit = m_current.Values.All();
     m_changed = QVector<bool>(m_columns.size(), false);
     m_state = TVTNTableState::Edit;
 }
@@ -141,7 +141,7 @@ void TVTNTable::execUnlessChanged(const QString& sql, const QVariantList& binds,
 void TVTNTable::writeRow()
 {
     if (m_state == TVTNTableState::Edit) {
-        UpdateStored(m_current.Values, m_edit, m_changed);
+        UpdateStored(m_current.Values.All(), m_edit, m_changed);
         return;
     }
     m_database.EndRead();
@@ -232,7 +232,7 @@ void TVTNTable::Delete()
     if (!m_hasRow)
         fail(QStringLiteral("there is no row to delete"));
     try {
-        DeleteStored(m_current.Values);
+        DeleteStored(m_current.Values.All());
     } catch (const EVTNError&) {
         if (m_database.Connected() && stale()) {
             Refresh();
