@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QSqlQuery;
@@ -127,9 +128,10 @@ public:
     void RemoveListener(int id);
 
 private:
-    // A row's values by column: made whole as a file's row is read, or, for a server's row, kept
-    // in the server's text form (the result shared by the rows read from it) and each converted
-    // the first time it is asked for, so that a look-up pays only for the fields it uses.
+    // A row's values by column (or its identity): made whole as a file's row is read, or, for a
+    // server's row, kept in the server's text form (the result shared by the rows read from it) and
+    // each converted the first time it is asked for, so that a look-up pays only for the fields it
+    // uses.
     class RowValues
     {
     public:
@@ -163,7 +165,7 @@ private:
     };
     struct Row
     {
-        QVariantList Ident; // rowid of a file, the primary key on a server
+        RowValues Ident; // rowid of a file, the primary key on a server
         RowValues Values;
     };
     struct Order
@@ -251,6 +253,7 @@ private:
     std::string m_openError;
 
     QStringList m_columns;
+    mutable std::unordered_map<std::string, int> m_fieldIndex; // FindField's answers
     QStringList m_primaryKey;
     std::string m_orderName;
     QStringList m_orderColumns;    // without rowid

@@ -215,8 +215,11 @@ TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
 {
     Row row;
     const int n = static_cast<int>(m_ident.size());
+    QVector<QVariant> ident;
+    ident.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.Ident << query.value(i);
+        ident.push_back(query.value(i));
+    row.Ident = RowValues(std::move(ident));
     QVector<QVariant> values;
     values.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
@@ -254,9 +257,11 @@ TVTNTable::Row TVTNTable::rowFrom(sqlite3_stmt* statement) const
 {
     Row row;
     const int n = static_cast<int>(m_ident.size());
-    row.Ident.reserve(n);
+    QVector<QVariant> ident;
+    ident.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.Ident.push_back(sqliteValue(statement, i));
+        ident.push_back(sqliteValue(statement, i));
+    row.Ident = RowValues(std::move(ident));
     QVector<QVariant> values;
     values.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
@@ -323,9 +328,7 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     const int n = static_cast<int>(m_ident.size());
     for (int r = 0; r < found; ++r) {
         Row row;
-        row.Ident.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.Ident.push_back(serverValue(result, r, c));
+        row.Ident = RowValues(owned, r, 0, n);
         row.Values = RowValues(owned, r, n, static_cast<int>(m_columns.size()));
         rows.push_back(std::move(row));
     }
@@ -417,7 +420,18 @@ std::string TVTNTable::AsString(const std::string& field) const
 
 std::int64_t TVTNTable::AsInteger(const std::string& field) const
 {
-    return VariantToInteger(Value(field), ToQ(field), ToQ(m_fileName));
+    const QVariant value = Value(field);
+    // A whole number is taken as it is; the names, made only for a value that may not be one,
+    // cost more than the look-up of the field.
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    default:
+        return VariantToInteger(value, ToQ(field), ToQ(m_fileName));
+    }
 }
 
 bool TVTNTable::AsBoolean(const std::string& field) const

@@ -171,14 +171,15 @@ void TVTNTable::writeRow()
     bindAll(q, binds);
     if (!q.exec())
         fail(m_database.FailureText(q.lastError()));
-    m_current.Ident.clear();
+    QVector<QVariant> ident;
     if (server()) {
         if (q.next())
             for (int i = 0; i < m_ident.size(); ++i)
-                m_current.Ident << q.value(i);
+                ident << q.value(i);
     } else {
-        m_current.Ident << q.lastInsertId();
+        ident << q.lastInsertId();
     }
+    m_current.Ident = RowValues(std::move(ident));
 }
 
 void TVTNTable::Post()
