@@ -459,10 +459,10 @@ bool TVTNDatabase::BeginReadAlone()
 }
 
 void TVTNDatabase::KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
-                                 std::vector<bool> nulls, pg_result* result)
+                                 std::vector<bool> nulls, std::shared_ptr<const pg_result> result)
 {
     m_firstRead.emplace(
-        TFirstRead{std::move(statement), std::move(params), std::move(nulls), {result, &PQclear}});
+        TFirstRead{std::move(statement), std::move(params), std::move(nulls), std::move(result)});
 }
 
 namespace {

@@ -108,9 +108,10 @@ public:
     // the action read again, the snapshot then begun runs it once more and refuses the action
     // when the site changed in between, so every read of an action still sees one state.
     bool BeginReadAlone();
-    // Takes the result, kept until the action reads again or ends.
+    // Shares the result (the rows read from it keep it too), kept until the action reads again
+    // or ends.
     void KeepFirstRead(QByteArray statement, std::vector<QByteArray> params,
-                       std::vector<bool> nulls, pg_result* result);
+                       std::vector<bool> nulls, std::shared_ptr<const pg_result> result);
     // Ends the action's reading and its transaction, if one is running. Called before every
     // write: a write inside a read transaction would have to upgrade SQLite's lock and fail at
     // once when another program reads, where on its own it waits for it.
@@ -155,7 +156,7 @@ private:
         QByteArray Statement;
         std::vector<QByteArray> Params;
         std::vector<bool> Nulls;
-        std::unique_ptr<pg_result, void (*)(pg_result*)> Result;
+        std::shared_ptr<const pg_result> Result;
     };
     std::optional<TFirstRead> m_firstRead;
     void recheckFirstRead();

@@ -65,6 +65,7 @@ void TVTNTable::Open()
         if (server() && primaryKey.isEmpty())
             fail(QStringLiteral("the table has no primary key"));
         m_columns = columns;
+        m_fieldIndex.clear();
         m_primaryKey = primaryKey;
         m_ident = server() ? primaryKey : QStringList{QStringLiteral("rowid")};
         m_orders = std::move(orders);
@@ -277,7 +278,15 @@ QStringList TVTNTable::OrderColumns() const
 
 int TVTNTable::FindField(const std::string& field) const
 {
-    return indexOfName(m_columns, field);
+    // The same few names are asked for again and again (a record's fields each time one is
+    // read): each is looked for among the columns once.
+    if (const auto found = m_fieldIndex.find(field); found != m_fieldIndex.end())
+        return found->second;
+    const int i = indexOfName(m_columns, field);
+    if (m_fieldIndex.size() >= 256)
+        m_fieldIndex.clear();
+    m_fieldIndex.emplace(field, i);
+    return i;
 }
 
 bool TVTNTable::HasField(const std::string& field) const

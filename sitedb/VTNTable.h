@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QSqlQuery;
 struct sqlite3_stmt;
+struct pg_result;
 
 enum class TVTNTableState { Browse, Insert, Edit };
 
@@ -126,10 +128,45 @@ public:
     void RemoveListener(int id);
 
 private:
+    // A row's values by column (or its identity): made whole as a file's row is read, or, for a
+    // server's row, kept in the server's text form (the result shared by the rows read from it) and
+    // each converted the first time it is asked for, so that a look-up pays only for the fields it
+    // uses.
+    class RowValues
+    {
+    public:
+        RowValues() = default;
+        explicit RowValues(QVector<QVariant> values)
+            : m_values(std::move(values)), m_count(static_cast<int>(m_values.size()))
+        {
+        }
+        RowValues(std::shared_ptr<const pg_result> result, int row, int first, int count)
+            : m_result(std::move(result)), m_row(row), m_first(first), m_count(count)
+        {
+        }
+        int size() const { return m_count; }
+        const QVariant& operator[](int i) const
+        {
+            return m_result && (m_converted.empty() || !m_converted[std::size_t(i)]) ? convert(i)
+                                                                                     : m_values[i];
+        }
+        QVector<QVariant> All() const;
+        bool operator==(const RowValues& other) const;
+        bool operator!=(const RowValues& other) const { return !(*this == other); }
+
+    private:
+        const QVariant& convert(int i) const;
+        mutable QVector<QVariant> m_values;
+        mutable std::vector<bool> m_converted; // a server's row: per column, once one is asked for
+        std::shared_ptr<const pg_result> m_result;
+        int m_row = 0;
+        int m_first = 0;
+        int m_count = 0;
+    };
     struct Row
     {
-        QVariantList Ident; // rowid of a file, the primary key on a server
-        QVector<QVariant> Values;
+        RowValues Ident; // rowid of a file, the primary key on a server
+        RowValues Values;
     };
     struct Order
     {
@@ -158,7 +195,6 @@ private:
     void checkActive() const;
     void checkBrowse() const;
     int fieldIndex(const std::string& field) const; // throws for a missing field
-    const QVector<QVariant>& shownValues() const;
     QString selectList() const;
     // The kinds of look-up with a statement of their own for the current order and filter.
     enum Lookup {
@@ -217,6 +253,7 @@ private:
     std::string m_openError;
 
     QStringList m_columns;
+    mutable std::unordered_map<std::string, int> m_fieldIndex; // FindField's answers
     QStringList m_primaryKey;
     std::string m_orderName;
     QStringList m_orderColumns;    // without rowid

@@ -181,15 +181,50 @@ QVariant serverValue(const PGresult* result, int row, int column)
 }
 } // namespace
 
+const QVariant& TVTNTable::RowValues::convert(int i) const
+{
+    if (m_converted.empty()) {
+        m_values.resize(m_count);
+        m_converted.assign(static_cast<std::size_t>(m_count), false);
+    }
+    m_values[i] = serverValue(m_result.get(), m_row, m_first + i);
+    m_converted[static_cast<std::size_t>(i)] = true;
+    return m_values.at(i);
+}
+
+QVector<QVariant> TVTNTable::RowValues::All() const
+{
+    if (m_result)
+        for (int i = 0; i < m_count; ++i)
+            if (m_converted.empty() || !m_converted[static_cast<std::size_t>(i)])
+                convert(i);
+    return m_values;
+}
+
+bool TVTNTable::RowValues::operator==(const RowValues& other) const
+{
+    if (m_count != other.m_count)
+        return false;
+    for (int i = 0; i < m_count; ++i)
+        if ((*this)[i] != other[i])
+            return false;
+    return true;
+}
+
 TVTNTable::Row TVTNTable::rowFrom(const QSqlQuery& query) const
 {
     Row row;
     const int n = static_cast<int>(m_ident.size());
+    QVector<QVariant> ident;
+    ident.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.Ident << query.value(i);
-    row.Values.reserve(m_columns.size());
+        ident.push_back(query.value(i));
+    row.Ident = RowValues(std::move(ident));
+    QVector<QVariant> values;
+    values.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
-        row.Values.push_back(query.value(i + n));
+        values.push_back(query.value(i + n));
+    row.Values = RowValues(std::move(values));
     return row;
 }
 
@@ -222,12 +257,16 @@ TVTNTable::Row TVTNTable::rowFrom(sqlite3_stmt* statement) const
 {
     Row row;
     const int n = static_cast<int>(m_ident.size());
-    row.Ident.reserve(n);
+    QVector<QVariant> ident;
+    ident.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.Ident.push_back(sqliteValue(statement, i));
-    row.Values.reserve(m_columns.size());
+        ident.push_back(sqliteValue(statement, i));
+    row.Ident = RowValues(std::move(ident));
+    QVector<QVariant> values;
+    values.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
-        row.Values.push_back(sqliteValue(statement, i + n));
+        values.push_back(sqliteValue(statement, i + n));
+    row.Values = RowValues(std::move(values));
     return row;
 }
 
@@ -276,7 +315,8 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     if (m_filtered)
         values[0] = texts[0].constData();
     PGconn* server = m_database.ServerHandle();
-    std::unique_ptr<PGresult, void (*)(PGresult*)> owned(
+    // Shared by the rows read from it, which convert a value only when it is asked for.
+    const std::shared_ptr<const PGresult> owned(
         PQexecPrepared(server, statement.constData(), count, values.data(), nullptr, nullptr, 0),
         &PQclear);
     const PGresult* result = owned.get();
@@ -288,12 +328,8 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
     const int n = static_cast<int>(m_ident.size());
     for (int r = 0; r < found; ++r) {
         Row row;
-        row.Ident.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.Ident.push_back(serverValue(result, r, c));
-        row.Values.reserve(m_columns.size());
-        for (int c = 0; c < m_columns.size(); ++c)
-            row.Values.push_back(serverValue(result, r, c + n));
+        row.Ident = RowValues(owned, r, 0, n);
+        row.Values = RowValues(owned, r, n, static_cast<int>(m_columns.size()));
         rows.push_back(std::move(row));
     }
     if (alone) {
@@ -301,7 +337,7 @@ std::vector<TVTNTable::Row> TVTNTable::readServer(const QByteArray& statement,
         for (int k = 0; k < count; ++k)
             nulls.push_back(values[k] == nullptr);
         m_database.KeepFirstRead(statement, std::vector<QByteArray>(texts.begin(), texts.end()),
-                                 std::move(nulls), owned.release());
+                                 std::move(nulls), owned);
     }
     return rows;
 }
@@ -364,19 +400,12 @@ std::int64_t TVTNTable::CountWhere(const std::string& field, const QVariant& val
     return q.value(0).toLongLong();
 }
 
-const QVector<QVariant>& TVTNTable::shownValues() const
-{
-    static const QVector<QVariant> none;
-    if (m_state != TVTNTableState::Browse)
-        return m_edit;
-    return m_hasRow ? m_current.Values : none;
-}
-
 QVariant TVTNTable::Value(const std::string& field) const
 {
     const int i = fieldIndex(field);
-    const QVector<QVariant>& values = shownValues();
-    return i < values.size() ? values[i] : QVariant();
+    if (m_state != TVTNTableState::Browse)
+        return i < m_edit.size() ? m_edit[i] : QVariant();
+    return m_hasRow && i < m_current.Values.size() ? m_current.Values[i] : QVariant();
 }
 
 bool TVTNTable::IsNull(const std::string& field) const
@@ -391,7 +420,18 @@ std::string TVTNTable::AsString(const std::string& field) const
 
 std::int64_t TVTNTable::AsInteger(const std::string& field) const
 {
-    return VariantToInteger(Value(field), ToQ(field), ToQ(m_fileName));
+    const QVariant value = Value(field);
+    // A whole number is taken as it is; the names, made only for a value that may not be one,
+    // cost more than the look-up of the field.
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    default:
+        return VariantToInteger(value, ToQ(field), ToQ(m_fileName));
+    }
 }
 
 bool TVTNTable::AsBoolean(const std::string& field) const

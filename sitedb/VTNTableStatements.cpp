@@ -63,7 +63,7 @@ QVariantList TVTNTable::identBinds(const Row& row) const
 {
     QVariantList binds;
     for (int i = 0; i < m_ident.size(); ++i)
-        binds << row.Ident.value(i);
+        binds << (i < row.Ident.size() ? row.Ident[i] : QVariant());
     return binds;
 }
 

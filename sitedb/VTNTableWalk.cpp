@@ -52,9 +52,9 @@ std::vector<TVTNTable::Row> TVTNTable::readAfter(const Row& row, int limit) cons
         keys << row.Values[m_columns.indexOf(c)];
         anyNull = anyNull || keys.back().isNull();
     }
-    for (const QVariant& v : row.Ident) {
-        keys << v;
-        anyNull = anyNull || v.isNull();
+    for (int i = 0; i < row.Ident.size(); ++i) {
+        keys << row.Ident[i];
+        anyNull = anyNull || keys.back().isNull();
     }
     const int n = static_cast<int>(keys.size());
     QVariantList binds;

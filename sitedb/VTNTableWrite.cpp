@@ -26,7 +26,7 @@ void TVTNTable::Edit()
     checkBrowse();
     if (!m_hasRow)
         fail(QStringLiteral("there is no row to edit"));
-    m_edit = m_current.Values;
+    m_edit = m_current.Values.All();
     m_changed = QVector<bool>(m_columns.size(), false);
     m_state = TVTNTableState::Edit;
 }
@@ -141,7 +141,7 @@ void TVTNTable::execUnlessChanged(const QString& sql, const QVariantList& binds,
 void TVTNTable::writeRow()
 {
     if (m_state == TVTNTableState::Edit) {
-        UpdateStored(m_current.Values, m_edit, m_changed);
+        UpdateStored(m_current.Values.All(), m_edit, m_changed);
         return;
     }
     m_database.EndRead();
@@ -171,14 +171,15 @@ void TVTNTable::writeRow()
     bindAll(q, binds);
     if (!q.exec())
         fail(m_database.FailureText(q.lastError()));
-    m_current.Ident.clear();
+    QVector<QVariant> ident;
     if (server()) {
         if (q.next())
             for (int i = 0; i < m_ident.size(); ++i)
-                m_current.Ident << q.value(i);
+                ident << q.value(i);
     } else {
-        m_current.Ident << q.lastInsertId();
+        ident << q.lastInsertId();
     }
+    m_current.Ident = RowValues(std::move(ident));
 }
 
 void TVTNTable::Post()
@@ -232,7 +233,7 @@ void TVTNTable::Delete()
     if (!m_hasRow)
         fail(QStringLiteral("there is no row to delete"));
     try {
-        DeleteStored(m_current.Values);
+        DeleteStored(m_current.Values.All());
     } catch (const EVTNError&) {
         if (m_database.Connected() && stale()) {
             Refresh();

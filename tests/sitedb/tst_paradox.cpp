@@ -798,6 +798,30 @@ private slots:
             TSite site(uri);
             QCOMPARE(site.Db.Database().tables(QSql::Tables), QStringList());
         }
+        // A row the server itself refuses (a compiler's name twice) fails its batch; the rows are
+        // then tried one by one, the one refused is named with the server's text, and the
+        // tables after it still go in as far as the end (no other record is refused).
+        std::map<QString, TPxTable> twice = siteTables();
+        twice[QStringLiteral("VTNCOMP.DB")].Records[3][1] = txt("Delphi 1.0");
+        const QString sameName = m_dir.filePath(QStringLiteral("servertwice"));
+        QVERIFY(writeSite(sameName, twice));
+        const TParadoxImportReport engine = ImportParadoxSite(sameName, uri);
+        const QStringList lines = engine.Lines();
+        QVERIFY(!engine.Complete());
+        QVERIFY2(lines.contains(QStringLiteral("VTNCOMP.DB: 4 read, 0 written, 1 refused")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(lines.contains(QStringLiteral("Nothing was written: 1 record was refused.")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList named = lines.filter(QStringLiteral("  record 4: "));
+        QCOMPARE(named.size(), 1);
+        // The server's message with its error code, as Qt's driver reports a failed statement.
+        QVERIFY2(named[0].contains(QStringLiteral("unique")) &&
+                     named[0].endsWith(QStringLiteral("(23505)")),
+                 qPrintable(named[0]));
+        {
+            TSite site(uri);
+            QCOMPARE(site.Db.Database().tables(QSql::Tables), QStringList());
+        }
         QVERIFY(ImportParadoxSite(m_site, uri).Complete());
         {
             TSite site(uri);
