@@ -97,7 +97,12 @@ void TFormVTNMain::setCurrentFile(const QString& fileName)
 
 void TFormVTNMain::showUnsaved(bool unsaved)
 {
-    setWindowModified(unsaved);
+    // A new description's bare caption has no place for the mark: the state is kept all the
+    // same (a later file name shows it), without Qt's warning for a title that cannot show it.
+    if (m_currentFile.isEmpty())
+        setAttribute(Qt::WA_WindowModified, unsaved);
+    else
+        setWindowModified(unsaved);
 }
 
 void TFormVTNMain::markUnsavedSoon()
