@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -36,6 +38,19 @@ QString QtFilter(const QString& filter)
 QString ProposedName(const TFileDialogRequest& request)
 {
     return request.FileName.contains(QLatin1Char('*')) ? QString() : request.FileName;
+}
+
+// Qt's own file dialog opens at a size of its own, larger than a small screen at a large scale,
+// where its buttons would be out of reach: it opens within the screen and in its middle.
+void FitScreen(QFileDialog& dlg, QWidget* parent)
+{
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = dlg.size().boundedTo(room.size() * 9 / 10).expandedTo(dlg.minimumSize());
+    dlg.resize(size);
+    dlg.move(room.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 } // namespace
 
@@ -161,6 +176,7 @@ QString TDesktopPrompts::OpenFileName(QWidget* parent, const TFileDialogRequest&
     if (!request.Folder.isEmpty())
         dlg.setDirectory(request.Folder);
     dlg.selectFile(ProposedName(request));
+    FitScreen(dlg, parent);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -176,6 +192,7 @@ QString TDesktopPrompts::SaveFileName(QWidget* parent, const TFileDialogRequest&
     if (!request.Folder.isEmpty())
         dlg.setDirectory(request.Folder);
     dlg.selectFile(ProposedName(request));
+    FitScreen(dlg, parent);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

@@ -7,6 +7,7 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "NoVTNDlg.h"
+#include "Prompts.h"
 #include "ScriptedPrompts.h"
 #include "SiteFixture.h"
 #include "SitePostDlg.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -205,6 +207,8 @@ private slots:
     void selectFileAltLetters();
     void noDatabaseDialogHoldsItsCaptionInBold_data();
     void noDatabaseDialogHoldsItsCaptionInBold();
+    void fileDialogsFitTheScreen_data();
+    void fileDialogsFitTheScreen();
 };
 
 void TestDialogWindows::runsAtTheResolutionAsked()
@@ -494,6 +498,45 @@ void TestDialogWindows::noDatabaseDialogHoldsItsCaptionInBold()
     const int screen = d.screen()->availableGeometry().width() - 20;
     QVERIFY2(d.width() >= std::min(needs, screen),
              qPrintable(QStringLiteral("%1 wide, needs %2").arg(d.width()).arg(needs)));
+}
+
+void TestDialogWindows::fileDialogsFitTheScreen_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+// Qt's own file dialog, as the desktop prompts show it: whole on the screen, so that its buttons
+// can be reached at a large scale too.
+void TestDialogWindows::fileDialogsFitTheScreen()
+{
+    QFETCH(bool, save);
+    QRect shown;
+    QRect room;
+    QTimer::singleShot(0, [&]() {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->frameGeometry();
+            room = dialog->screen()->availableGeometry();
+            dialog->close();
+        }
+    });
+    TDesktopPrompts prompts;
+    const TFileDialogRequest request{QStringLiteral("mycomp.wyr"),
+                                     QStringLiteral("WyrBuilder file (*.wyr)|*.wyr"),
+                                     QStringLiteral("wyr")};
+    if (save)
+        prompts.SaveFileName(nullptr, request);
+    else
+        prompts.OpenFileName(nullptr, request);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(room.width())
+                                                  .arg(room.height())));
 }
 
 QTEST_MAIN(TestDialogWindows)
