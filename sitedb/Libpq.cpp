@@ -1,3 +1,4 @@
+#include "LoadedLibrary.h"
 #include "VTNErrors.h"
 
 #include <dlfcn.h>
@@ -20,22 +21,14 @@ const char* const LibraryName = "libpq.so.5";
 
 TLibpq load()
 {
-    void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        throw EVTNError("PostgreSQL's client library libpq (package libpq5) is not installed");
+    const char* const named = "PostgreSQL's client library libpq (package libpq5)";
+    void* library = wyrload::Open(LibraryName, RTLD_NOW | RTLD_LOCAL, named);
     TLibpq functions;
     std::string missing;
-#define WYR_LIBPQ_FIND(name)                                                                       \
-    functions.name##_ = reinterpret_cast<decltype(functions.name##_)>(dlsym(library, #name));      \
-    if (!functions.name##_)                                                                        \
-        missing += (missing.empty() ? "" : ", ") + std::string(#name);
+#define WYR_LIBPQ_FIND(name) wyrload::Find(library, #name, functions.name##_, missing);
     WYR_LIBPQ_FUNCTIONS(WYR_LIBPQ_FIND)
 #undef WYR_LIBPQ_FIND
-    if (!missing.empty()) {
-        dlclose(library);
-        throw EVTNError("PostgreSQL's client library libpq (package libpq5) is too old: it lacks " +
-                        missing);
-    }
+    wyrload::RequireAll(library, missing, named);
     return functions; // the library stays loaded for the rest of the run
 }
 

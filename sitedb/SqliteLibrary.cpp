@@ -7,6 +7,7 @@
 // library itself or for Qt's driver. A function missing from the list fails at link time
 // rather than linking the library back in.
 #include "SqliteLibrary.h"
+#include "LoadedLibrary.h"
 #include "VTNErrors.h"
 
 #include <dlfcn.h>
@@ -85,22 +86,14 @@ constexpr int DeepBind = RTLD_DEEPBIND;
 
 TSqlite load()
 {
-    void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL | DeepBind);
-    if (!library)
-        throw EVTNError("SQLite's library libsqlite3 (package libsqlite3-0) is not installed");
+    const char* const named = "SQLite's library libsqlite3 (package libsqlite3-0)";
+    void* library = wyrload::Open(LibraryName, RTLD_NOW | RTLD_LOCAL | DeepBind, named);
     TSqlite functions;
     std::string missing;
-#define WYR_SQLITE_FIND(name)                                                                      \
-    functions.name##_ = reinterpret_cast<decltype(functions.name##_)>(dlsym(library, #name));      \
-    if (!functions.name##_)                                                                        \
-        missing += (missing.empty() ? "" : ", ") + std::string(#name);
+#define WYR_SQLITE_FIND(name) wyrload::Find(library, #name, functions.name##_, missing);
     WYR_SQLITE_FUNCTIONS(WYR_SQLITE_FIND)
 #undef WYR_SQLITE_FIND
-    if (!missing.empty()) {
-        dlclose(library);
-        throw EVTNError("SQLite's library libsqlite3 (package libsqlite3-0) is too old: it lacks " +
-                        missing);
-    }
+    wyrload::RequireAll(library, missing, named);
     return functions; // the library stays loaded for the rest of the run
 }
 

@@ -198,6 +198,14 @@ inline void waitUntilSettled(TFormVTNMain& w)
     QTRY_VERIFY(built());
 }
 
+// Shows the window and waits until it is settled; the caller looks at QTest::currentTestFailed().
+inline void showSettled(TFormVTNMain& w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    waitUntilSettled(w);
+}
+
 // A control of the window by its object name, as a test reaches it; the pages are built first,
 // as a visit to them would.
 template <class W> W* control(TFormVTNMain& w, const char* name)

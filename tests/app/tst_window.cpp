@@ -92,9 +92,7 @@ void TestWindow::titleNamesTheFile()
     freshFolder(QStringLiteral("prög dir"));
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    waitUntilSettled(w);
+    showSettled(w);
     if (QTest::currentTestFailed())
         return;
     // A new description keeps the caption as it is, also once it holds changes.
@@ -149,9 +147,7 @@ void TestWindow::unsavedMarkFollowsTheTyping()
     QFETCH(int, undoKey);
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    waitUntilSettled(w);
+    showSettled(w);
     if (QTest::currentTestFailed())
         return;
     f.Prompts->FileAnswers.push_back(beside("marked.wyr"));
@@ -376,9 +372,7 @@ void TestWindow::spokenByRoleAndLabel()
 {
     TWindowFixture f;
     TFormVTNMain& w = f.StartWithUploader();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    waitUntilSettled(w);
+    showSettled(w);
     if (QTest::currentTestFailed())
         return;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
