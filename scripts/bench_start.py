@@ -86,7 +86,22 @@ def report(results, sides, measures):
     print("load average %.2f %.2f %.2f on %d cores" % (load + (os.cpu_count(),)))
 
 
+def check_arguments():
+    """--help shows the usage; an argument the script does not know is a usage error, not a run
+    with the defaults."""
+    known = ("--bin=", "--reps=", "--callgrind=", "--platform=")
+    for a in sys.argv[1:]:
+        if a in ("-h", "--help"):
+            print(__doc__)
+            sys.exit(0)
+        if not a.startswith(known):
+            sys.stderr.write("bench_start.py: unknown argument %s\n" % a)
+            sys.stderr.write(__doc__[__doc__.index("usage:"):])
+            sys.exit(64)
+
+
 def main():
+    check_arguments()
     here = os.path.dirname(os.path.abspath(__file__))
     bindir = os.path.abspath(option("bin", os.path.join(here, "..", "build", "bin")))
     reps = int(option("reps", "10"))
