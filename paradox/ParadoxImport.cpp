@@ -1,6 +1,7 @@
 // The import of a Paradox site: the target file, the one transaction that fills it, and the
 // report of what was brought over.
 #include "ParadoxParts.h"
+#include "ParadoxServerRows.h"
 
 #include "NewSiteFile.h"
 #include "SiteSql.h"
@@ -25,15 +26,12 @@
 #include <sqlite3.h>
 
 #include "Libpq.h"
-#include "ServerText.h"
 // pxlib's header declares its C functions without C linkage.
 extern "C" {
 #include <paradox.h>
 }
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,14 +69,10 @@ public:
         if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
                                  qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
             wyrpq::RequireLibpq();
-            m_pg = *static_cast<PGconn* const*>(handle.constData());
+            m_serverRows.emplace(*static_cast<PGconn* const*>(handle.constData()));
         }
     }
-    ~TImport()
-    {
-        finishSqlite();
-        finishServer();
-    }
+    ~TImport() { finishSqlite(); }
     TImport(const TImport&) = delete;
     TImport& operator=(const TImport&) = delete;
 
@@ -125,7 +119,7 @@ public:
         // statements for the engine, within the engines' limit of bound values.
         m_batchRows = std::clamp(MaxBoundValues / std::max(1, int(m_columns.size())), 1, 256);
         m_statements.clear();
-        finishServer();
+        forgetServerStatements();
         m_pending.clear();
         finishSqlite();
         if (m_sqlite) {
@@ -182,7 +176,7 @@ public:
         }
         flush(out);
         m_statements.clear();
-        finishServer();
+        forgetServerStatements();
         finishSqlite();
         // Refusals found by the database come when their batch goes in: in record order again.
         std::stable_sort(
@@ -214,14 +208,26 @@ private:
         auto found = m_statements.find(rows);
         if (found != m_statements.end())
             return found->second;
+        QSqlQuery& q = m_statements.emplace(rows, QSqlQuery(m_db)).first->second;
+        q.setForwardOnly(true);
+        if (!q.prepare(batchSql(rows)))
+            fail(m_fileName + QStringLiteral(": ") + engineText(q.lastError()));
+        return q;
+    }
+
+    void forgetServerStatements()
+    {
+        if (m_serverRows)
+            m_serverRows->Forget();
+    }
+
+    // The insert of a batch of rows.
+    QString batchSql(int rows) const
+    {
         QStringList marks;
         for (int i = 0; i < rows; ++i)
             marks << m_rowMarks;
-        QSqlQuery& q = m_statements.emplace(rows, QSqlQuery(m_db)).first->second;
-        q.setForwardOnly(true);
-        if (!q.prepare(m_insertHead + marks.join(QLatin1Char(',')) + m_insertTail))
-            fail(m_fileName + QStringLiteral(": ") + engineText(q.lastError()));
-        return q;
+        return m_insertHead + marks.join(QLatin1Char(',')) + m_insertTail;
     }
 
     QString keyText(const std::vector<QVariant>& row) const
@@ -239,105 +245,17 @@ private:
     {
         if (!m_server)
             return;
-        const QByteArray sql = QByteArray(what) + " SAVEPOINT paradox_rows";
-        if (!m_pg) {
-            exec(QString::fromLatin1(sql));
-            return;
-        }
-        const std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexec(m_pg, sql.constData()),
-                                                                    &PQclear);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            fail(serverError(result.get()));
-    }
-
-    // The engine's text of a failed statement as Qt's driver gives it.
-    QString serverError(const PGresult* result) const
-    {
-        QString text = QString::fromUtf8(PQerrorMessage(m_pg));
-        if (const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr)
-            text += QLatin1Char('(') + QString::fromLatin1(state) + QLatin1Char(')');
-        return text;
-    }
-
-    // The server's prepared statement for a batch of rows.
-    const QByteArray& serverStatement(int rows)
-    {
-        auto found = m_serverStatements.find(rows);
-        if (found != m_serverStatements.end())
-            return found->second;
-        QStringList marks;
-        for (int i = 0; i < rows; ++i)
-            marks << m_rowMarks;
-        static std::uint64_t names = 0;
-        const QByteArray name = "wyr_import_" + QByteArray::number(++names);
-        const QByteArray sql =
-            NumberedParameters(m_insertHead + marks.join(QLatin1Char(',')) + m_insertTail);
-        const std::unique_ptr<PGresult, void (*)(PGresult*)> result(
-            PQprepare(m_pg, name.constData(), sql.constData(), 0, nullptr), &PQclear);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            fail(m_fileName + QStringLiteral(": ") + serverError(result.get()));
-        return m_serverStatements.emplace(rows, name).first->second;
-    }
-
-    // Lets the server forget the table's statements.
-    void finishServer() noexcept
-    {
-        if (m_pg && !m_serverStatements.empty() && PQstatus(m_pg) == CONNECTION_OK) {
-            QByteArray sql;
-            for (const auto& kept : m_serverStatements)
-                sql += "DEALLOCATE " + kept.second + ";";
-            PQclear(PQexec(m_pg, sql.constData()));
-        }
-        m_serverStatements.clear();
-    }
-
-    // A value as the text the server reads for the literal Qt's driver would write; false for
-    // a null.
-    static bool serverText(const QVariant& v, QByteArray& text)
-    {
-        if (v.isNull())
-            return false;
-        switch (v.typeId()) {
-        case QMetaType::QString: {
-            const QString* s = static_cast<const QString*>(v.constData());
-            if (s->isNull())
-                return false;
-            text = s->toUtf8();
-            return true;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-            if (bytes->isNull())
-                return false;
-            text = "\\x" + bytes->toHex();
-            return true;
-        }
-        case QMetaType::Bool:
-            text = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-            return true;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            text = QByteArray::number(v.toLongLong());
-            return true;
-        case QMetaType::Double: {
-            const double d = v.toDouble();
-            text = std::isnan(d) ? QByteArrayLiteral("NaN")
-                   : std::isinf(d)
-                       ? (d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"))
-                       : v.toString().toLatin1();
-            return true;
-        }
-        default:
-            text = v.toString().toUtf8();
-            return true;
-        }
+        if (m_serverRows)
+            m_serverRows->Savepoint(what);
+        else
+            exec(QString::fromLatin1(what) + QStringLiteral(" SAVEPOINT paradox_rows"));
     }
 
     // Inserts the rows; the number that went in. A row whose key is there already (returned by
     // no row) is refused as a duplicate.
     long insert(TParadoxTableReport& out, const TPendingRow* rows, int count, QString& error)
     {
-        if (m_pg)
+        if (m_serverRows)
             return insertServer(out, rows, count, error);
         QSqlQuery& q = statement(count);
         int at = 0;
@@ -366,34 +284,17 @@ private:
     // The same through the server's client library.
     long insertServer(TParadoxTableReport& out, const TPendingRow* rows, int count, QString& error)
     {
-        const QByteArray& name = serverStatement(count);
-        const std::size_t n = m_columns.size() * std::size_t(count);
-        m_texts.resize(n);
-        m_params.resize(n);
-        std::size_t at = 0;
+        const QByteArray* name = m_serverRows->Statement(count);
+        if (!name)
+            name = &m_serverRows->Prepare(count, batchSql(count), m_fileName);
+        m_serverRows->Clear();
         for (int i = 0; i < count; ++i)
-            for (const QVariant& v : rows[i].Values) {
-                m_params[at] = serverText(v, m_texts[at]) ? m_texts[at].constData() : nullptr;
-                ++at;
-            }
-        const std::unique_ptr<PGresult, void (*)(PGresult*)> result(
-            PQexecPrepared(m_pg, name.constData(), int(n), m_params.data(), nullptr, nullptr, 0),
-            &PQclear);
-        const ExecStatusType status = PQresultStatus(result.get());
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            error = serverError(result.get());
-            return -1;
-        }
-        if (m_keyColumns.empty())
-            return count;
+            for (const QVariant& v : rows[i].Values)
+                m_serverRows->Add(v);
         QHash<QString, int> inserted;
-        const int got = PQntuples(result.get());
-        for (int r = 0; r < got; ++r) {
-            QStringList parts;
-            for (std::size_t k = 0; k < m_keyColumns.size(); ++k)
-                parts << ServerValue(result.get(), r, int(k)).toString();
-            ++inserted[parts.join(QChar(0x1f))];
-        }
+        const long got = m_serverRows->Insert(*name, m_keyColumns.size(), inserted, error);
+        if (got < 0 || m_keyColumns.empty())
+            return got < 0 ? -1 : count;
         return duplicates(out, rows, count, inserted, got);
     }
 
@@ -649,10 +550,7 @@ private:
     QString m_insertHead, m_rowMarks, m_insertTail;
     int m_batchRows = 1;
     std::map<int, QSqlQuery> m_statements;
-    PGconn* m_pg = nullptr;
-    std::map<int, QByteArray> m_serverStatements;
-    std::vector<QByteArray> m_texts;
-    std::vector<const char*> m_params;
+    std::optional<TServerRows> m_serverRows;
     std::vector<TPendingRow> m_pending;
     sqlite3* m_sqlite = nullptr;
     sqlite3_stmt* m_sqliteInsert = nullptr;
