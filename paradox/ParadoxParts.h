@@ -98,7 +98,8 @@ private:
     TParadoxLimits m_limits;
     int m_fd = -1;
     int m_pid = -1;
-    qint64 m_waitedMs = 0;
+    // Counted in microseconds: many waits shorter than a millisecond each still add up.
+    qint64 m_waitedUs = 0;
     QString m_current; // the table being read, for errors
     QByteArray m_frame;
     quint8 m_kind = 0;

@@ -377,13 +377,13 @@ bool TParadoxStream::readFrame()
     m_in.reset();
     auto readExactly = [this](char* into, qsizetype size) {
         for (qsizetype done = 0; done < size;) {
-            const qint64 left = m_limits.TimeLimitMs - m_waitedMs;
-            if (left <= 0)
+            const qint64 leftUs = qint64(m_limits.TimeLimitMs) * 1000 - m_waitedUs;
+            if (leftUs <= 0)
                 return false;
             pollfd p{m_fd, POLLIN, 0};
             const auto start = std::chrono::steady_clock::now();
-            const int ready = ::poll(&p, 1, int(std::min<qint64>(left, 1000)));
-            m_waitedMs += std::chrono::duration_cast<std::chrono::milliseconds>(
+            const int ready = ::poll(&p, 1, int(std::min<qint64>((leftUs + 999) / 1000, 1000)));
+            m_waitedUs += std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - start)
                               .count();
             if (ready < 0 && errno != EINTR)
@@ -428,7 +428,7 @@ bool TParadoxStream::readFrame()
 // ended, naming the table it was reading.
 void TParadoxStream::readerFailed()
 {
-    const bool timedOut = m_waitedMs >= m_limits.TimeLimitMs;
+    const bool timedOut = m_waitedUs >= qint64(m_limits.TimeLimitMs) * 1000;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
